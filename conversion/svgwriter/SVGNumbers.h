@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace librevenge {
+class RVNGProperty;
+}
+
+namespace tessaly {
+
+// Four decimals, a full stop, no minus sign for values that round to zero at
+// that precision's threshold (|v| < 0.0001), and 0.0000 for values that are
+// not finite.
+std::string formatNumber(double value);
+void appendNumber(std::string &out, double value);
+
+// A length property in inches, by its unit. Lengths are written in points.
+double toInches(const librevenge::RVNGProperty &property);
+void appendLength(std::string &out, const librevenge::RVNGProperty &property);
+
+// The shortest general form with six significant digits, as "%g" writes it.
+void appendGeneralNumber(std::string &out, double value);
+
+} // namespace tessaly

@@ -1,0 +1,48 @@
+#pragma once
+
+// librevenge's property headers need the binary-data type declared first.
+#include <librevenge/RVNGBinaryData.h>
+#include <librevenge/RVNGPropertyList.h>
+#include <librevenge/RVNGPropertyListVector.h>
+#include <librevenge/RVNGString.h>
+#include <librevenge/RVNGStringVector.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace tessaly {
+
+namespace DrawingSVG {
+class Table;
+}
+
+// Everything one SVG page writer remembers during a conversion. The
+// counters only grow, so every id built from them is unique over all pages.
+class SVGWriterState
+{
+public:
+    SVGWriterState(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &namespaceName);
+
+    std::map<int32_t, librevenge::RVNGPropertyList> spanStyles;
+    librevenge::RVNGPropertyListVector gradientStops;
+    librevenge::RVNGPropertyList currentStyle;
+    int32_t gradientCounter = 1;
+    int32_t shadowCounter = 1;
+    int32_t patternCounter = 1;
+    int32_t startMarkerCounter = 1;
+    int32_t endMarkerCounter = 1;
+    int32_t groupCounter = 1000;
+    int32_t layerCounter = 1000;
+    std::string namespaceName;
+    std::string elementPrefix;
+    // The page being written; one growing buffer, copied once at endPage.
+    std::string pageSink;
+    librevenge::RVNGStringVector &pages;
+    librevenge::RVNGString masterPageName;
+    std::map<std::string, std::string> masterPages;
+    std::shared_ptr<DrawingSVG::Table> currentTable;
+};
+
+} // namespace tessaly
