@@ -12,7 +12,12 @@ namespace tessaly {
 
 // The process-wide store of temporary bitmap files. Every bitmap of every
 // conversion is written here as <UUID>.bmp in the temporary directory; the
-// document that ran the conversion deletes its files when it goes away.
+// document that ran the conversion deletes its files when it goes away (see
+// BitmapRecorder). The store never deletes a file and never forgets a path.
+//
+// Threads: saveBitmap runs on whichever thread converts; savedFileURLs and
+// copyAllToDirectory usually on the main thread. Creation and every access
+// to the set of paths are serialised, so any thread may call any method.
 class TMPManager : public QObject
 {
     Q_OBJECT
@@ -22,20 +27,29 @@ public:
 
     static TMPManager *instance();
 
-    // Writes the bytes to a new temporary file and returns its file URL text,
-    // or a null QString when the file could not be written. didSaveFile is
-    // emitted on the calling thread before this returns.
+    // Writes the bytes atomically to a new temporary file and returns its
+    // file URL text (QUrl::FullyEncoded), or a null QString when the file
+    // could not be written; then nothing is recorded and nothing emitted.
+    // didSaveFile is emitted on the calling thread before this returns.
     QString saveBitmap(const unsigned char *bytes, std::size_t length);
 
+    // The URL text of every file ever saved, spelled exactly as saveBitmap
+    // returned it.
     QSet<QString> savedFileURLs() const;
+
+    // Copies every file ever saved into the directory under its own name.
+    // A copy that fails (destination exists, source gone, directory not
+    // writable) logs one "error: ..." line and the others go on.
     void copyAllToDirectory(const QString &directory) const;
 
 signals:
-    // Connect with Qt::DirectConnection: it is emitted on the converting thread.
+    // Connect with Qt::DirectConnection: it is emitted on the saving thread,
+    // which is the converting thread, while the conversion waits.
     void didSaveFile(const QUrl &filePath);
 
 private:
     TMPManager();
+    QSet<QString> savedPaths() const;
 
     mutable QMutex m_mutex;
     QSet<QString> m_savedPaths;

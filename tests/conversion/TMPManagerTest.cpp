@@ -1,0 +1,278 @@
+#include "conversion/TMPManager.h"
+
+#include "LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QtTest>
+
+using tessaly::TMPManager;
+using tessaly::test::LogCapture;
+
+namespace {
+
+// Points the temporary directory at a folder of the test's choosing for as
+// long as it lives.
+class TemporaryDirectoryOverride
+{
+public:
+    explicit TemporaryDirectoryOverride(const QString &path)
+        : m_hadValue(qEnvironmentVariableIsSet("TMPDIR")), m_previous(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryDirectoryOverride()
+    {
+        if (m_hadValue)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_hadValue;
+    QByteArray m_previous;
+};
+
+// Records every announcement together with the thread it arrived on.
+class SaveObserver
+{
+public:
+    SaveObserver()
+    {
+        TMPManager *store = TMPManager::instance();
+        m_connection = QObject::connect(store, &TMPManager::didSaveFile, store, [this](const QUrl &url) {
+            urls.append(url);
+            threads.append(QThread::currentThread());
+        }, Qt::DirectConnection);
+    }
+    ~SaveObserver() { QObject::disconnect(m_connection); }
+
+    QList<QUrl> urls;
+    QList<QThread *> threads;
+
+private:
+    QMetaObject::Connection m_connection;
+};
+
+QString save(const QByteArray &bytes)
+{
+    return TMPManager::instance()->saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                              std::size_t(bytes.size()));
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+const QRegularExpression bitmapFileName(QStringLiteral(
+    "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp$"));
+
+} // namespace
+
+class TMPManagerTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void savesBytesAndAnnouncesThem_data();
+    void savesBytesAndAnnouncesThem();
+    void identicalBytesGiveTwoFiles();
+    void announcesOnTheSavingThread();
+    void failedWriteRecordsNothing_data();
+    void failedWriteRecordsNothing();
+    void copiesAndLogsEachFailure_data();
+    void copiesAndLogsEachFailure();
+};
+
+void TMPManagerTest::savesBytesAndAnnouncesThem_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("zero length") << QStringLiteral("plain") << QByteArray();
+    QTest::newRow("bitmap header") << QStringLiteral("plain") << QByteArray("BM\x36\x00\x00\x00", 6);
+    QTest::newRow("bytes with nul and high bits") << QStringLiteral("plain") << QByteArray("\x00\xff\x80\x00\x7f", 5);
+    QTest::newRow("one mebibyte") << QStringLiteral("plain") << QByteArray(1 << 20, '\x5a');
+    QTest::newRow("folder with a space") << QStringLiteral("temp files") << QByteArray("abc");
+    QTest::newRow("folder with non-ASCII and percent") << QStringLiteral("tmp %20 \u00e9t\u00e9") << QByteArray("abc");
+}
+
+void TMPManagerTest::savesBytesAndAnnouncesThem()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QByteArray, bytes);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath(folderName);
+    QVERIFY(QDir().mkpath(folder));
+    TemporaryDirectoryOverride tempDir(folder);
+    SaveObserver observer;
+
+    const QString urlText = save(bytes);
+
+    QVERIFY(!urlText.isNull());
+    QVERIFY(urlText.startsWith(QStringLiteral("file:///")));
+    QVERIFY2(!urlText.contains(QLatin1Char(' ')), qPrintable(urlText));
+    const QString path = QUrl(urlText).toLocalFile();
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QVERIFY2(bitmapFileName.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
+    QCOMPARE(contentsOf(path), bytes);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+
+    QVERIFY(TMPManager::instance()->savedFileURLs().contains(urlText));
+    QCOMPARE(observer.urls.size(), 1);
+    QCOMPARE(observer.urls.first().toLocalFile(), path);
+}
+
+void TMPManagerTest::identicalBytesGiveTwoFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    SaveObserver observer;
+    const QSet<QString> before = TMPManager::instance()->savedFileURLs();
+
+    const QString first = save("same");
+    const QString second = save("same");
+
+    QVERIFY(!first.isNull());
+    QVERIFY(!second.isNull());
+    QVERIFY(first != second);
+    QCOMPARE(observer.urls.size(), 2);
+    QCOMPARE(TMPManager::instance()->savedFileURLs() - before, (QSet<QString>{first, second}));
+    QCOMPARE(contentsOf(QUrl(first).toLocalFile()), QByteArray("same"));
+    QCOMPARE(contentsOf(QUrl(second).toLocalFile()), QByteArray("same"));
+}
+
+void TMPManagerTest::announcesOnTheSavingThread()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    SaveObserver observer;
+
+    QString urlText;
+    std::unique_ptr<QThread> worker(QThread::create([&urlText] { urlText = save("from a worker"); }));
+    worker->start();
+    QVERIFY(worker->wait());
+
+    QVERIFY(!urlText.isNull());
+    QCOMPARE(observer.threads.size(), 1);
+    QCOMPARE(observer.threads.first(), worker.get());
+    QVERIFY(observer.threads.first() != QThread::currentThread());
+}
+
+void TMPManagerTest::failedWriteRecordsNothing_data()
+{
+    QTest::addColumn<QString>("temporaryDirectory");
+
+    QTest::newRow("missing folder") << QStringLiteral("does-not-exist/deeper");
+    QTest::newRow("a regular file, not a folder") << QStringLiteral("plain-file");
+}
+
+void TMPManagerTest::failedWriteRecordsNothing()
+{
+    QFETCH(QString, temporaryDirectory);
+
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    QFile plainFile(root.filePath(QStringLiteral("plain-file")));
+    QVERIFY(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    TemporaryDirectoryOverride tempDir(root.filePath(temporaryDirectory));
+    SaveObserver observer;
+    const QSet<QString> before = TMPManager::instance()->savedFileURLs();
+
+    const QString urlText = save("lost");
+
+    QVERIFY(urlText.isNull());
+    QCOMPARE(TMPManager::instance()->savedFileURLs(), before);
+    QVERIFY(observer.urls.isEmpty());
+    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("plain-file")});
+}
+
+void TMPManagerTest::copiesAndLogsEachFailure_data()
+{
+    QTest::addColumn<bool>("destinationHoldsFirstName");
+    QTest::addColumn<bool>("secondSourceDeleted");
+
+    QTest::newRow("all copy") << false << false;
+    QTest::newRow("destination already holds one name") << true << false;
+    QTest::newRow("one source already deleted") << false << true;
+    QTest::newRow("both faults") << true << true;
+}
+
+void TMPManagerTest::copiesAndLogsEachFailure()
+{
+    QFETCH(bool, destinationHoldsFirstName);
+    QFETCH(bool, secondSourceDeleted);
+
+    QTemporaryDir source;
+    QTemporaryDir destination;
+    QVERIFY(source.isValid());
+    QVERIFY(destination.isValid());
+    TemporaryDirectoryOverride tempDir(source.path());
+
+    const QStringList saved = {QUrl(save("first")).toLocalFile(), QUrl(save("second")).toLocalFile(),
+                               QUrl(save("third")).toLocalFile()};
+    const QString occupied = QDir(destination.path()).filePath(QFileInfo(saved[0]).fileName());
+    if (destinationHoldsFirstName) {
+        QFile existing(occupied);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+    }
+    if (secondSourceDeleted)
+        QVERIFY(QFile::remove(saved[1]));
+
+    // The store remembers the files of earlier saves too, some long deleted:
+    // each of those must fail on its own and be logged on its own.
+    int expectedFailures = 0;
+    QStringList expectedCopies;
+    for (const QString &urlText : TMPManager::instance()->savedFileURLs()) {
+        const QString path = QUrl(urlText).toLocalFile();
+        const bool fails = !QFileInfo::exists(path)
+            || QFileInfo::exists(QDir(destination.path()).filePath(QFileInfo(path).fileName()));
+        if (fails)
+            ++expectedFailures;
+        else
+            expectedCopies.append(path);
+    }
+    QVERIFY(expectedFailures >= int(destinationHoldsFirstName) + int(secondSourceDeleted));
+
+    QStringList errorLines;
+    {
+        LogCapture log;
+        TMPManager::instance()->copyAllToDirectory(destination.path());
+        errorLines = log.linesStartingWith(QStringLiteral("error: "));
+        QCOMPARE(log.lines().size(), errorLines.size());
+    }
+
+    QCOMPARE(errorLines.size(), expectedFailures);
+    for (const QString &path : expectedCopies)
+        QCOMPARE(contentsOf(QDir(destination.path()).filePath(QFileInfo(path).fileName())), contentsOf(path));
+    if (destinationHoldsFirstName) {
+        QCOMPARE(contentsOf(occupied), QByteArray("keep me"));
+        QCOMPARE(errorLines.filter(QFileInfo(saved[0]).fileName()).size(), 1);
+    }
+    if (secondSourceDeleted) {
+        QVERIFY(!QFileInfo::exists(QDir(destination.path()).filePath(QFileInfo(saved[1]).fileName())));
+        QCOMPARE(errorLines.filter(QFileInfo(saved[1]).fileName()).size(), 1);
+    }
+    QCOMPARE(contentsOf(QDir(destination.path()).filePath(QFileInfo(saved[2]).fileName())), QByteArray("third"));
+}
+
+QTEST_GUILESS_MAIN(TMPManagerTest)
+#include "TMPManagerTest.moc"
