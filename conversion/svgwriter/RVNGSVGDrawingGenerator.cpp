@@ -1,8 +1,175 @@
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
+#include "conversion/svgwriter/DrawingSVGTable.h"
+#include "conversion/svgwriter/SVGBitmapLink.h"
+#include "conversion/svgwriter/SVGMarkup.h"
+#include "conversion/svgwriter/SVGNumbers.h"
+#include "conversion/svgwriter/SVGStyleWriter.h"
 #include "conversion/svgwriter/SVGWriterState.h"
+#include "conversion/svgwriter/SVGXMLText.h"
+
+#include <cmath>
+#include <string_view>
 
 namespace tessaly {
+
+namespace {
+
+using librevenge::RVNGProperty;
+using librevenge::RVNGPropertyList;
+using librevenge::RVNGPropertyListVector;
+
+constexpr const char *SvgNamespace = "http://www.w3.org/2000/svg";
+constexpr const char *XlinkNamespace = "http://www.w3.org/1999/xlink";
+
+// Sizes the root element to the drawing once the web view has laid it out.
+// Every line is padded with spaces to its fixed width.
+constexpr std::string_view ScriptBlock =
+    "<svg:script><![CDATA[                                  \n"
+    "var svgElement = document.getElementById(\"svgRoot\"); \n"
+    "var gElement = document.getElementById(\"rootGroup\"); \n"
+    "var b = gElement.getBBox();                            \n"
+    "svgElement.setAttribute(\"width\", b.width);           \n"
+    "svgElement.setAttribute(\"height\", b.height);         \n"
+    "svgElement.setAttribute(\"viewBox\", [b.x,b.y,b.width,b.height]); \n"
+    "]]></svg:script>                                       \n";
+
+// Beyond this magnitude an angle is first reduced with fmod, so the
+// turn-at-a-time normalising loops below stay short; smaller angles keep the
+// loops' exact rounding.
+constexpr double AngleReductionThreshold = 36000.0;
+
+// Brings an angle in degrees into [-180, 180]; not-a-number stays so.
+double halfTurnRange(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return std::nan("");
+    if (std::fabs(degrees) > AngleReductionThreshold)
+        degrees = std::fmod(degrees, 360.0);
+    while (degrees > 180)
+        degrees -= 360;
+    while (degrees < -180)
+        degrees += 360;
+    return degrees;
+}
+
+double inchesOrZero(const RVNGPropertyList &list, const char *key)
+{
+    const RVNGProperty *property = list[key];
+    return property ? toInches(*property) : 0.0;
+}
+
+bool hasAll(const RVNGPropertyList &list, std::initializer_list<const char *> keys)
+{
+    for (const char *key : keys) {
+        if (!list[key])
+            return false;
+    }
+    return true;
+}
+
+bool flagIsSet(const RVNGPropertyList &list, const char *key)
+{
+    const RVNGProperty *property = list[key];
+    return property && property->getInt() != 0;
+}
+
+// x="..." y="..." in points from inches, as text and cell anchors use.
+void appendAnchor(std::string &out, double xInches, double yInches)
+{
+    out += "x=\"";
+    appendNumber(out, 72 * xInches);
+    out += "\" y=\"";
+    appendNumber(out, 72 * yInches);
+    out += '"';
+}
+
+void appendCoordinatePair(std::string &out, const RVNGProperty &x, const RVNGProperty &y)
+{
+    appendLength(out, x);
+    out += ',';
+    appendLength(out, y);
+}
+
+// One segment of a path's d value; segments it cannot read add nothing.
+void appendPathSegment(std::string &out, const RVNGPropertyList &segment)
+{
+    const RVNGProperty *actionProperty = segment["librevenge:path-action"];
+    if (!actionProperty)
+        return;
+    const librevenge::RVNGString actionText = actionProperty->getStr();
+    if (actionText.size() != 1)
+        return;
+    const char action = actionText.cstr()[0];
+    const RVNGProperty *x = segment["svg:x"];
+    const RVNGProperty *y = segment["svg:y"];
+    const RVNGProperty *x1 = segment["svg:x1"];
+    const RVNGProperty *y1 = segment["svg:y1"];
+    const RVNGProperty *x2 = segment["svg:x2"];
+    const RVNGProperty *y2 = segment["svg:y2"];
+
+    if (action == 'H' && x) {
+        out += "\nH";
+        appendLength(out, *x);
+    } else if (action == 'V' && y) {
+        out += "\nV";
+        appendLength(out, *y);
+    } else if ((action == 'M' || action == 'L' || action == 'T') && x && y) {
+        out += '\n';
+        out += action;
+        appendCoordinatePair(out, *x, *y);
+    } else if ((action == 'Q' || action == 'S') && x && y && x1 && y1) {
+        out += '\n';
+        out += action;
+        appendCoordinatePair(out, *x1, *y1);
+        out += ' ';
+        appendCoordinatePair(out, *x, *y);
+    } else if (action == 'C' && x && y && x1 && y1 && x2 && y2) {
+        out += "\nC";
+        appendCoordinatePair(out, *x1, *y1);
+        out += ' ';
+        appendCoordinatePair(out, *x2, *y2);
+        out += ' ';
+        appendCoordinatePair(out, *x, *y);
+    } else if (action == 'A' && x && y && segment["svg:rx"] && segment["svg:ry"]) {
+        const RVNGProperty *rotation = segment["librevenge:rotate"];
+        const RVNGProperty *largeArc = segment["librevenge:large-arc"];
+        const RVNGProperty *sweep = segment["librevenge:sweep"];
+        out += "\nA";
+        appendCoordinatePair(out, *segment["svg:rx"], *segment["svg:ry"]);
+        out += ' ';
+        appendNumber(out, rotation ? rotation->getDouble() : 0.0);
+        out += ' ';
+        appendInteger(out, largeArc ? largeArc->getInt() : 1);
+        out += ',';
+        appendInteger(out, sweep ? sweep->getInt() : 1);
+        out += ' ';
+        appendCoordinatePair(out, *x, *y);
+    } else if (action == 'Z') {
+        out += "\nZ";
+    }
+}
+
+struct SpanAttribute
+{
+    const char *key;
+    const char *attributeStart;
+    bool numeric;
+};
+
+constexpr SpanAttribute SpanAttributes[] = {
+    {"style:font-name", "font-family=\"", false},
+    {"fo:font-style", "font-style=\"", false},
+    {"fo:font-weight", "font-weight=\"", false},
+    {"fo:font-variant", "font-variant=\"", false},
+    {"fo:font-size", "font-size=\"", true},
+    {"fo:color", "fill=\"", false},
+    {"fo:text-transform", "text-transform=\"", false},
+    {"svg:fill-opacity", "fill-opacity=\"", true},
+    {"svg:stroke-opacity", "stroke-opacity=\"", true},
+};
+
+} // namespace
 
 RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace)
     : m_state(new SVGWriterState(pages, nmSpace))
@@ -14,7 +181,9 @@ RVNGSVGDrawingGenerator::~RVNGSVGDrawingGenerator()
     delete m_state;
 }
 
-void RVNGSVGDrawingGenerator::startDocument(const librevenge::RVNGPropertyList &/*propList*/)
+// ---- document frame: nothing of these reaches the page -------------------
+
+void RVNGSVGDrawingGenerator::startDocument(const RVNGPropertyList & /*propList*/)
 {
 }
 
@@ -22,43 +191,120 @@ void RVNGSVGDrawingGenerator::endDocument()
 {
 }
 
-void RVNGSVGDrawingGenerator::setDocumentMetaData(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::setDocumentMetaData(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::defineEmbeddedFont(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::defineEmbeddedFont(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::startPage(const librevenge::RVNGPropertyList &/*propList*/)
+// ---- pages and master pages ----------------------------------------------
+
+void RVNGSVGDrawingGenerator::startPage(const RVNGPropertyList &propList)
 {
+    std::string &out = m_state->pageSink;
+    if (const RVNGProperty *masterName = propList["librevenge:master-page-name"]) {
+        const auto recorded = m_state->masterPages.find(masterName->getStr().cstr());
+        if (recorded != m_state->masterPages.end()) {
+            out += recorded->second;
+            return;
+        }
+    }
+    appendOpenTag(out, m_state->elementPrefix, "svg id=\"svgRoot\" version=\"1.1\" xmlns");
+    if (!m_state->namespaceName.empty()) {
+        out += ':';
+        out += m_state->namespaceName;
+    }
+    out += "=\"";
+    out += SvgNamespace;
+    out += "\" xmlns:xlink=\"";
+    out += XlinkNamespace;
+    out += "\" ";
+    if (const RVNGProperty *width = propList["svg:width"])
+        appendLengthAttribute(out, "width", *width);
+    if (const RVNGProperty *height = propList["svg:height"]) {
+        out += "height=\"";
+        appendLength(out, *height);
+        out += '"';
+    }
+    out += " >\n<svg:g id=\"rootGroup\">\n";
 }
 
 void RVNGSVGDrawingGenerator::endPage()
 {
+    std::string &out = m_state->pageSink;
+    out += "</svg:g>\n";
+    appendCloseTag(out, m_state->elementPrefix, "svg");
+    out += '\n';
+    out += ScriptBlock;
+    m_state->pages.append(librevenge::RVNGString(out.c_str()));
+    out.clear();
 }
 
-void RVNGSVGDrawingGenerator::startMasterPage(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::startMasterPage(const RVNGPropertyList &propList)
 {
+    const RVNGProperty *name = propList["librevenge:master-page-name"];
+    if (!m_state->masterPageName.empty() || !name)
+        return;
+    m_state->masterPageName = name->getStr();
+    RVNGPropertyList pageProperties(propList);
+    pageProperties.remove("librevenge:master-page-name");
+    startPage(pageProperties);
 }
 
 void RVNGSVGDrawingGenerator::endMasterPage()
 {
+    if (!m_state->masterPageName.empty()) {
+        m_state->masterPages[m_state->masterPageName.cstr()] = m_state->pageSink;
+        m_state->masterPageName.clear();
+    }
+    m_state->pageSink.clear();
 }
 
-void RVNGSVGDrawingGenerator::setStyle(const librevenge::RVNGPropertyList &/*propList*/)
+// ---- layers, groups, embedded graphics -----------------------------------
+
+void RVNGSVGDrawingGenerator::setStyle(const RVNGPropertyList &propList)
 {
+    m_state->currentStyle = propList;
+    const RVNGPropertyListVector *stops = propList.child("svg:linearGradient");
+    if (!stops)
+        stops = propList.child("svg:radialGradient");
+    m_state->gradientStops = stops ? *stops : RVNGPropertyListVector();
+    SVGStyleWriter(*m_state).writeStyleDefinitions();
 }
 
-void RVNGSVGDrawingGenerator::startLayer(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::writeStyleAttribute()
 {
+    SVGStyleWriter(*m_state).writeStyleAttribute();
+}
+
+void RVNGSVGDrawingGenerator::startLayer(const RVNGPropertyList &propList)
+{
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "g id=\"Layer");
+    if (const RVNGProperty *name = propList["draw:layer"])
+        appendEscapedProperty(out, *name);
+    else if (const RVNGProperty *id = propList["svg:id"])
+        appendEscapedProperty(out, *id);
+    else
+        appendInteger(out, m_state->layerCounter++);
+    out += '"';
+    if (const RVNGProperty *fillRule = propList["svg:fill-rule"]) {
+        out += " fill-rule=\"";
+        appendEscapedProperty(out, *fillRule);
+        out += '"';
+    }
+    out += " >\n";
 }
 
 void RVNGSVGDrawingGenerator::endLayer()
 {
+    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "g");
+    m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::startEmbeddedGraphics(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::startEmbeddedGraphics(const RVNGPropertyList & /*propList*/)
 {
 }
 
@@ -66,103 +312,314 @@ void RVNGSVGDrawingGenerator::endEmbeddedGraphics()
 {
 }
 
-void RVNGSVGDrawingGenerator::openGroup(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openGroup(const RVNGPropertyList & /*propList*/)
 {
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "g id=\"Group");
+    appendInteger(out, m_state->groupCounter++);
+    out += "\" >\n";
 }
 
 void RVNGSVGDrawingGenerator::closeGroup()
 {
+    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "g");
+    m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::drawRectangle(const librevenge::RVNGPropertyList &/*propList*/)
+// ---- shapes ----------------------------------------------------------------
+
+void RVNGSVGDrawingGenerator::drawRectangle(const RVNGPropertyList &propList)
+{
+    if (!hasAll(propList, {"svg:x", "svg:y", "svg:width", "svg:height"}))
+        return;
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "rect ");
+    appendLengthAttribute(out, "x", *propList["svg:x"]);
+    appendLengthAttribute(out, "y", *propList["svg:y"]);
+    appendLengthAttribute(out, "width", *propList["svg:width"]);
+    appendLengthAttribute(out, "height", *propList["svg:height"]);
+    const RVNGProperty *rx = propList["svg:rx"];
+    const RVNGProperty *ry = propList["svg:ry"];
+    if (rx && ry && rx->getDouble() > 0 && ry->getDouble() > 0) {
+        appendLengthAttribute(out, "rx", *rx);
+        appendLengthAttribute(out, "ry", *ry);
+    }
+    writeStyleAttribute();
+    out += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawEllipse(const RVNGPropertyList &propList)
+{
+    if (!hasAll(propList, {"svg:cx", "svg:cy", "svg:rx", "svg:ry"}))
+        return;
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "ellipse ");
+    appendLengthAttribute(out, "cx", *propList["svg:cx"]);
+    appendLengthAttribute(out, "cy", *propList["svg:cy"]);
+    appendLengthAttribute(out, "rx", *propList["svg:rx"]);
+    appendLengthAttribute(out, "ry", *propList["svg:ry"]);
+    writeStyleAttribute();
+    const RVNGProperty *rotation = propList["librevenge:rotate"];
+    if (rotation && rotation->getDouble() != 0) {
+        out += " transform=\" rotate(";
+        appendNumber(out, -rotation->getDouble());
+        out += ", ";
+        appendLength(out, *propList["svg:cx"]);
+        out += ", ";
+        appendLength(out, *propList["svg:cy"]);
+        out += ")\" ";
+    }
+    out += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawPolygon(const RVNGPropertyList &propList)
+{
+    const RVNGPropertyListVector *vertices = propList.child("svg:points");
+    if (vertices && vertices->count() > 0)
+        writePolyShape(*vertices, true);
+}
+
+void RVNGSVGDrawingGenerator::drawPolyline(const RVNGPropertyList &propList)
+{
+    const RVNGPropertyListVector *vertices = propList.child("svg:points");
+    if (vertices && vertices->count() > 0)
+        writePolyShape(*vertices, false);
+}
+
+void RVNGSVGDrawingGenerator::writePolyShape(const RVNGPropertyListVector &vertices, bool closed)
+{
+    const unsigned long count = vertices.count();
+    if (count < 2)
+        return;
+    std::string &out = m_state->pageSink;
+    if (count == 2) {
+        const RVNGPropertyList &start = vertices[0];
+        const RVNGPropertyList &end = vertices[1];
+        if (!hasAll(start, {"svg:x", "svg:y"}) || !hasAll(end, {"svg:x", "svg:y"}))
+            return;
+        appendOpenTag(out, m_state->elementPrefix, "line ");
+        appendLengthAttribute(out, "x1", *start["svg:x"]);
+        out += ' ';
+        appendLengthAttribute(out, "y1", *start["svg:y"]);
+        appendLengthAttribute(out, "x2", *end["svg:x"]);
+        out += " y2=\"";
+        appendLength(out, *end["svg:y"]);
+        out += "\"\n";
+        writeStyleAttribute();
+        out += "/>\n";
+        return;
+    }
+    appendOpenTag(out, m_state->elementPrefix, closed ? "polygon " : "polyline ");
+    out += "points=\"";
+    for (unsigned long i = 0; i < count; ++i) {
+        const RVNGPropertyList &vertex = vertices[i];
+        if (!hasAll(vertex, {"svg:x", "svg:y"}))
+            continue;
+        appendLength(out, *vertex["svg:x"]);
+        out += ' ';
+        appendLength(out, *vertex["svg:y"]);
+        if (i + 1 < count)
+            out += ", ";
+    }
+    out += "\"\n";
+    writeStyleAttribute();
+    out += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList &propList)
+{
+    const RVNGPropertyListVector *segments = propList.child("svg:d");
+    if (!segments)
+        return;
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "path d=\" ");
+    for (unsigned long i = 0; i < segments->count(); ++i)
+        appendPathSegment(out, (*segments)[i]);
+    out += "\" \n";
+    writeStyleAttribute();
+    out += "/>\n";
+}
+
+void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList)
+{
+    const RVNGProperty *mimeType = propList["librevenge:mime-type"];
+    const RVNGProperty *binaryData = propList["office:binary-data"];
+    if (!mimeType || mimeType->getStr().empty() || !binaryData)
+        return;
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "image ");
+    if (hasAll(propList, {"svg:x", "svg:y", "svg:width", "svg:height"})) {
+        const double x = toInches(*propList["svg:x"]);
+        const double y = toInches(*propList["svg:y"]);
+        const double width = toInches(*propList["svg:width"]);
+        const double height = toInches(*propList["svg:height"]);
+        const char *names[] = {"x=\"", "\" y=\"", "\" width=\"", "\" height=\""};
+        const double values[] = {x, y, width, height};
+        for (int i = 0; i < 4; ++i) {
+            out += names[i];
+            appendNumber(out, 72 * values[i]);
+        }
+        out += "\" ";
+        const bool flipX = flagIsSet(propList, "draw:mirror-horizontal");
+        const bool flipY = flagIsSet(propList, "draw:mirror-vertical");
+        const RVNGProperty *rotation = propList["librevenge:rotate"];
+        if (flipX || flipY || rotation) {
+            const double centreX = x + width * 0.5;
+            const double centreY = y + height * 0.5;
+            out += "transform=\" translate(";
+            appendNumber(out, 72 * centreX);
+            out += ", ";
+            appendNumber(out, 72 * centreY);
+            out += ")  scale(";
+            out += flipX ? "-1" : "1";
+            out += ", ";
+            out += flipY ? "-1" : "1";
+            out += ") ";
+            if (rotation) {
+                out += " rotate(";
+                appendNumber(out, halfTurnRange(rotation->getDouble()));
+                out += ") ";
+            }
+            out += " translate(";
+            appendNumber(out, -72 * centreX);
+            out += ", ";
+            appendNumber(out, -72 * centreY);
+            out += ") \" ";
+        }
+    }
+    // A bitmap the store could not write keeps its element with an empty
+    // reference, so the rest of the page stays as it is.
+    out += "xlink:href=\"";
+    appendEscapedXML(out, bitmapFileURL(*binaryData));
+    out += "\" />\n";
+}
+
+void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::drawEllipse(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
+// ---- text --------------------------------------------------------------------
 
-void RVNGSVGDrawingGenerator::drawPolygon(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)
 {
-}
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "text ");
+    double left = 0;
+    double top = 0;
+    if (hasAll(propList, {"svg:x", "svg:y"})) {
+        left = toInches(*propList["svg:x"]);
+        top = toInches(*propList["svg:y"]);
+    }
+    const double centreX = propList["svg:width"] ? left + toInches(*propList["svg:width"]) / 2 : left;
+    const double height = inchesOrZero(propList, "svg:height");
+    const double centreY = top + height / 2;
 
-void RVNGSVGDrawingGenerator::drawPolyline(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
+    double baseline = top + height;
+    if (const RVNGProperty *align = propList["draw:textarea-vertical-align"]) {
+        const librevenge::RVNGString alignment = align->getStr();
+        if (alignment == "middle") {
+            baseline = centreY;
+        } else if (alignment == "bottom") {
+            if (const RVNGProperty *padding = propList["fo:padding-bottom"])
+                baseline -= padding->getDouble();
+        } else {
+            baseline = top;
+        }
+    }
+    double anchorX = left;
+    if (const RVNGProperty *padding = propList["fo:padding-left"])
+        anchorX += padding->getDouble();
+    appendAnchor(out, anchorX, baseline);
 
-void RVNGSVGDrawingGenerator::drawPath(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::drawGraphicObject(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::drawConnector(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::startTextObject(const librevenge::RVNGPropertyList &/*propList*/)
-{
+    // A rotation that is not a finite number counts as none.
+    const RVNGProperty *rotation = propList["librevenge:rotate"];
+    const double degrees = rotation ? rotation->getDouble() : 0.0;
+    if (degrees != 0 && std::isfinite(degrees)) {
+        out += " transform=\"rotate(";
+        appendNumber(out, halfTurnRange(degrees));
+        out += ", ";
+        appendNumber(out, 72 * centreX);
+        out += ", ";
+        appendNumber(out, 72 * centreY);
+        out += ")\" ";
+    }
+    out += ">\n";
 }
 
 void RVNGSVGDrawingGenerator::endTextObject()
 {
+    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "text");
+    m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::startTableObject(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::defineCharacterStyle(const RVNGPropertyList &propList)
 {
+    if (const RVNGProperty *spanId = propList["librevenge:span-id"])
+        m_state->spanStyles[spanId->getInt()] = propList;
 }
 
-void RVNGSVGDrawingGenerator::openTableRow(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
 {
+    const RVNGPropertyList *effective = &propList;
+    if (const RVNGProperty *spanId = propList["librevenge:span-id"]) {
+        const auto defined = m_state->spanStyles.find(spanId->getInt());
+        if (defined != m_state->spanStyles.end())
+            effective = &defined->second;
+    }
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "tspan ");
+    for (const SpanAttribute &attribute : SpanAttributes) {
+        const RVNGProperty *property = (*effective)[attribute.key];
+        if (!property)
+            continue;
+        out += attribute.attributeStart;
+        if (attribute.numeric)
+            appendNumber(out, property->getDouble());
+        else
+            appendEscapedProperty(out, *property);
+        out += "\" ";
+    }
+    out += ">\n";
 }
 
-void RVNGSVGDrawingGenerator::closeTableRow()
+void RVNGSVGDrawingGenerator::closeSpan()
 {
-}
-
-void RVNGSVGDrawingGenerator::openTableCell(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::closeTableCell()
-{
-}
-
-void RVNGSVGDrawingGenerator::insertCoveredTableCell(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::endTableObject()
-{
+    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "tspan");
+    m_state->pageSink += '\n';
 }
 
 void RVNGSVGDrawingGenerator::insertTab()
 {
+    m_state->pageSink += '\t';
 }
 
 void RVNGSVGDrawingGenerator::insertSpace()
 {
+    m_state->pageSink += ' ';
 }
 
-void RVNGSVGDrawingGenerator::insertText(const librevenge::RVNGString &/*text*/)
+void RVNGSVGDrawingGenerator::insertText(const librevenge::RVNGString &text)
 {
+    appendEscapedXML(m_state->pageSink, std::string_view(text.cstr(), text.size()));
 }
 
 void RVNGSVGDrawingGenerator::insertLineBreak()
 {
+    m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::insertField(const librevenge::RVNGPropertyList &/*propList*/)
+// The writer does no line layout: paragraphs, lists, fields and links leave
+// no trace in the page.
+
+void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::openOrderedListLevel(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openOrderedListLevel(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::openUnorderedListLevel(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openUnorderedListLevel(const RVNGPropertyList & /*propList*/)
 {
 }
 
@@ -174,7 +631,7 @@ void RVNGSVGDrawingGenerator::closeUnorderedListLevel()
 {
 }
 
-void RVNGSVGDrawingGenerator::openListElement(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openListElement(const RVNGPropertyList & /*propList*/)
 {
 }
 
@@ -182,11 +639,11 @@ void RVNGSVGDrawingGenerator::closeListElement()
 {
 }
 
-void RVNGSVGDrawingGenerator::defineParagraphStyle(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList & /*propList*/)
 {
 }
 
-void RVNGSVGDrawingGenerator::openParagraph(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList & /*propList*/)
 {
 }
 
@@ -194,24 +651,67 @@ void RVNGSVGDrawingGenerator::closeParagraph()
 {
 }
 
-void RVNGSVGDrawingGenerator::defineCharacterStyle(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::openSpan(const librevenge::RVNGPropertyList &/*propList*/)
-{
-}
-
-void RVNGSVGDrawingGenerator::closeSpan()
-{
-}
-
-void RVNGSVGDrawingGenerator::openLink(const librevenge::RVNGPropertyList &/*propList*/)
+void RVNGSVGDrawingGenerator::openLink(const RVNGPropertyList & /*propList*/)
 {
 }
 
 void RVNGSVGDrawingGenerator::closeLink()
 {
+}
+
+// ---- tables --------------------------------------------------------------------
+
+void RVNGSVGDrawingGenerator::startTableObject(const RVNGPropertyList &propList)
+{
+    if (!m_state->currentTable)
+        m_state->currentTable = std::make_shared<DrawingSVG::Table>(propList);
+}
+
+void RVNGSVGDrawingGenerator::openTableRow(const RVNGPropertyList &propList)
+{
+    if (m_state->currentTable)
+        m_state->currentTable->addRow(propList);
+}
+
+void RVNGSVGDrawingGenerator::closeTableRow()
+{
+    if (m_state->currentTable)
+        m_state->currentTable->advanceRow();
+}
+
+void RVNGSVGDrawingGenerator::openTableCell(const RVNGPropertyList &propList)
+{
+    DrawingSVG::Table *table = m_state->currentTable.get();
+    if (!table)
+        return;
+    if (const RVNGProperty *column = propList["librevenge:column"])
+        table->column = column->getInt();
+    if (const RVNGProperty *row = propList["librevenge:row"])
+        table->row = row->getInt();
+    const auto [x, y] = table->cellPosition(table->column, table->row);
+    std::string &out = m_state->pageSink;
+    appendOpenTag(out, m_state->elementPrefix, "text ");
+    appendAnchor(out, x, y);
+    out += ">\n";
+    const RVNGProperty *spanned = propList["table:number-columns-spanned"];
+    table->column += spanned ? spanned->getInt() : 1;
+}
+
+void RVNGSVGDrawingGenerator::closeTableCell()
+{
+    if (!m_state->currentTable)
+        return;
+    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "text");
+    m_state->pageSink += '\n';
+}
+
+void RVNGSVGDrawingGenerator::insertCoveredTableCell(const RVNGPropertyList & /*propList*/)
+{
+}
+
+void RVNGSVGDrawingGenerator::endTableObject()
+{
+    m_state->currentTable.reset();
 }
 
 } // namespace tessaly

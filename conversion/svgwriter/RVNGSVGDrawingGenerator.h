@@ -88,6 +88,9 @@ public:
     void closeLink() override;
 
 private:
+    void writeStyleAttribute();
+    void writePolyShape(const librevenge::RVNGPropertyListVector &vertices, bool closed);
+
     SVGWriterState *m_state;
 };
 
