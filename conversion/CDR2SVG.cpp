@@ -1,0 +1,164 @@
+#include "conversion/CDR2SVG.h"
+
+#include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
+
+#include <QByteArrayView>
+#include <QFile>
+
+#include <libcdr/libcdr.h>
+#include <librevenge-stream/librevenge-stream.h>
+#include <librevenge/RVNGString.h>
+#include <librevenge/RVNGStringVector.h>
+
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace tessaly {
+
+const char *const CDR2SVG::ErrorDomain = "NSCocoaErrorDomain";
+const char *const CDR2SVG::UnsupportedFormatText = "Unsupported file format!";
+const char *const CDR2SVG::CannotOpenText = "Cannot open this file, Please contact support!";
+
+namespace {
+
+constexpr QByteArrayView xhtmlHeader =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+    "<body>\n"
+    "<?import namespace=\"svg\" urn=\"http://www.w3.org/2000/svg\"?>\n";
+
+constexpr QByteArrayView pageSeparator = "<hr/>\n";
+
+// Each page is preceded by the prologue of a stand-alone SVG file, kept in a
+// comment so that the page can be cut out and saved as it is.
+constexpr QByteArrayView pagePrologue =
+    "<!-- \n"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" "
+    "\"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n"
+    " -->\n";
+
+constexpr QByteArrayView pageEnd = "\n";
+
+constexpr QByteArrayView xhtmlFooter =
+    "</body>\n"
+    "</html>\n";
+
+void setError(ConversionError *error, int code, const char *description)
+{
+    if (!error)
+        return;
+    error->domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
+    error->code = code;
+    error->description = QString::fromUtf8(description);
+}
+
+// A page as UTF-8 bytes. Valid pages are only looked at, not copied; a page
+// with broken sequences is repaired into `repaired`, which must outlive the
+// returned view.
+QByteArrayView pageBytes(const librevenge::RVNGString &page, QByteArray &repaired)
+{
+    const QByteArrayView bytes(page.cstr(), qsizetype(page.size()));
+    if (bytes.isValidUtf8())
+        return bytes;
+    repaired = QString::fromUtf8(bytes).toUtf8();
+    return repaired;
+}
+
+bool isSupportedDrawing(librevenge::RVNGInputStream &input)
+{
+    try {
+        return libcdr::CDRDocument::isSupported(&input);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+CDR2SVG::CDR2SVG(const QString &filePath)
+    : m_filePath(filePath)
+{
+}
+
+CDR2SVG::~CDR2SVG() = default;
+
+bool CDR2SVG::convertToSVG(ConversionError *error)
+{
+    const QByteArray localPath = QFile::encodeName(m_filePath);
+    librevenge::RVNGFileStream input(localPath.constData());
+    if (isSupportedDrawing(input) && parseSvg(&input, error))
+        return true;
+    setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+    return false;
+}
+
+bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *error)
+{
+    librevenge::RVNGStringVector pages;
+    if (!input || !generateSVGPages(input, pages) || pages.empty()) {
+        setError(error, CannotOpenCode, CannotOpenText);
+        return false;
+    }
+    try {
+        XHTMLText xhtml = wrapPages(pages);
+        setSvgData(std::move(xhtml.bytes), std::move(xhtml.pageRanges));
+        return true;
+    } catch (const std::bad_alloc &) {
+        setError(error, CannotOpenCode, CannotOpenText);
+        return false;
+    }
+}
+
+bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages)
+{
+    // Anything thrown inside the parse (a broken record, memory running out
+    // while writing a page) counts as a drawing that could not be read.
+    try {
+        const librevenge::RVNGString nmSpace("");
+        RVNGSVGDrawingGenerator generator(pages, nmSpace);
+        return libcdr::CDRDocument::parse(input, &generator);
+    } catch (...) {
+        return false;
+    }
+}
+
+CDR2SVG::XHTMLText CDR2SVG::wrapPages(const librevenge::RVNGStringVector &pages)
+{
+    const unsigned pageCount = pages.size();
+    std::vector<QByteArray> repairedPages(pageCount);
+    std::vector<QByteArrayView> pageTexts;
+    pageTexts.reserve(pageCount);
+    qsizetype size = xhtmlHeader.size() + xhtmlFooter.size();
+    for (unsigned index = 0; index < pageCount; ++index) {
+        pageTexts.push_back(pageBytes(pages[index], repairedPages[index]));
+        size += (index ? pageSeparator.size() : 0) + pagePrologue.size() + pageTexts.back().size() + pageEnd.size();
+    }
+
+    XHTMLText xhtml;
+    xhtml.bytes.reserve(size);
+    xhtml.pageRanges.reserve(qsizetype(pageCount));
+    xhtml.bytes.append(xhtmlHeader);
+    for (unsigned index = 0; index < pageCount; ++index) {
+        if (index)
+            xhtml.bytes.append(pageSeparator);
+        xhtml.bytes.append(pagePrologue);
+        xhtml.pageRanges.append(PageRange{xhtml.bytes.size(), pageTexts[index].size()});
+        xhtml.bytes.append(pageTexts[index]);
+        xhtml.bytes.append(pageEnd);
+    }
+    xhtml.bytes.append(xhtmlFooter);
+    return xhtml;
+}
+
+void CDR2SVG::setSvgData(QByteArray data, QList<PageRange> ranges)
+{
+    m_svgData = std::move(data);
+    m_pageRanges = std::move(ranges);
+}
+
+} // namespace tessaly

@@ -1,0 +1,79 @@
+#include "conversion/SVGFileConverter.h"
+
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+#include "conversion/SVGExporter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+namespace tessaly {
+
+namespace {
+
+QString describe(const QList<SVGExporter::Problem> &problems)
+{
+    QStringList lines;
+    for (const SVGExporter::Problem &problem : problems)
+        lines.append(problem.path + QStringLiteral(": ") + problem.reason);
+    return lines.join(QStringLiteral("; "));
+}
+
+// Deletes the conversion's temporary bitmaps, except those that already lie
+// in the output folder: when the SVG is saved into the temporary folder
+// itself, they are the copies the SVG file refers to.
+void removeTemporaryBitmaps(const QList<QUrl> &bitmaps, const QString &outputFolder)
+{
+    const QString canonicalOutput = QFileInfo(outputFolder).canonicalFilePath();
+    QList<QUrl> temporary;
+    for (const QUrl &bitmap : bitmaps)
+        if (QFileInfo(bitmap.toLocalFile()).canonicalPath() != canonicalOutput)
+            temporary.append(bitmap);
+    BitmapRecorder::removeFiles(temporary);
+}
+
+} // namespace
+
+QString SVGFileConverter::outputPathFor(const QString &drawingPath, const QString &outputFolder)
+{
+    const QFileInfo drawing(drawingPath);
+    const QString folder = outputFolder.isEmpty() ? drawing.path() : outputFolder;
+    return QDir::cleanPath(QDir(folder).filePath(drawing.completeBaseName() + QStringLiteral(".svg")));
+}
+
+SVGFileConverter::Result SVGFileConverter::convert(const QString &drawingPath, const QString &svgPath,
+                                                   bool replaceExisting)
+{
+    Result result;
+    const QFileInfo svgFile(svgPath);
+    if (svgFile.exists() && !replaceExisting) {
+        result.outputExisted = true;
+        result.error = QStringLiteral("%1 already exists").arg(svgPath);
+        return result;
+    }
+    if (!QDir().mkpath(svgFile.absolutePath())) {
+        result.error = QStringLiteral("cannot create the folder %1").arg(svgFile.absolutePath());
+        return result;
+    }
+
+    BitmapRecorder recorder;
+    CDR2SVG conversion(drawingPath);
+    ConversionError error;
+    const bool converted = conversion.convertToSVG(&error);
+    recorder.stop();
+    if (!converted) {
+        recorder.removeRecordedFiles();
+        result.error = error.description;
+        return result;
+    }
+
+    const SVGExporter::Result exported = SVGExporter::exportDrawing(conversion.svgData(), recorder.files(), svgPath);
+    removeTemporaryBitmaps(recorder.files(), svgFile.absolutePath());
+    result.converted = exported.succeeded();
+    result.pageCount = conversion.pageCount();
+    result.error = describe(exported.problems);
+    return result;
+}
+
+} // namespace tessaly

@@ -1,0 +1,251 @@
+#include "conversion/BitmapRecorder.h"
+#include "conversion/SVGExporter.h"
+#include "conversion/TMPManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <memory>
+
+using tessaly::BitmapRecorder;
+using tessaly::SVGExporter;
+using tessaly::TMPManager;
+
+namespace {
+
+class TemporaryDirectoryOverride
+{
+public:
+    explicit TemporaryDirectoryOverride(const QString &path)
+        : m_hadValue(qEnvironmentVariableIsSet("TMPDIR")), m_previous(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TemporaryDirectoryOverride()
+    {
+        if (m_hadValue)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+
+private:
+    bool m_hadValue;
+    QByteArray m_previous;
+};
+
+QUrl saveBitmap(const QByteArray &bytes)
+{
+    return QUrl(TMPManager::instance()->saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                   std::size_t(bytes.size())));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString fileNameOf(const QUrl &url)
+{
+    return QFileInfo(url.toLocalFile()).fileName();
+}
+
+// Fills "@0", "@1", ... with one text per bitmap and "@F" with the URL of a
+// bitmap that belongs to some other drawing.
+QByteArray fill(QByteArray text, const QList<QByteArray> &perBitmap, const QByteArray &foreign)
+{
+    for (qsizetype index = 0; index < perBitmap.size(); ++index)
+        text.replace("@" + QByteArray::number(index), perBitmap[index]);
+    return text.replace("@F", foreign);
+}
+
+// Bitmaps as a conversion leaves them: files in a temporary folder whose
+// path needs escaping in a URL.
+struct BitmapFixture
+{
+    BitmapFixture()
+        : folder(root.filePath(QStringLiteral("temp files")))
+    {
+        QDir().mkpath(folder);
+        TemporaryDirectoryOverride tempDir(folder);
+        foreign = saveBitmap("another drawing's bitmap");
+        BitmapRecorder recorder;
+        own = {saveBitmap("first bitmap"), saveBitmap("second bitmap")};
+        recorded = recorder.files();
+    }
+    ~BitmapFixture()
+    {
+        BitmapRecorder::removeFiles(own);
+        BitmapRecorder::removeFiles({foreign});
+    }
+
+    QList<QByteArray> ownURLTexts() const
+    {
+        return {SVGExporter::urlText(own[0]), SVGExporter::urlText(own[1])};
+    }
+    QList<QByteArray> ownFileNames() const
+    {
+        return {QFile::encodeName(fileNameOf(own[0])), QFile::encodeName(fileNameOf(own[1]))};
+    }
+
+    QTemporaryDir root;
+    QString folder;
+    QUrl foreign;
+    QList<QUrl> own;
+    QList<QUrl> recorded;
+};
+
+const QByteArray pageText = "<svg:svg><svg:image xlink:href=\"@0\"/><svg:pattern><svg:image xlink:href=\"@1\"/>"
+                            "</svg:pattern><svg:image xlink:href=\"@0\"/></svg:svg>\n";
+
+} // namespace
+
+class SVGExporterTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void recordsOnlyItsOwnThread();
+    void removesRecordedFiles();
+    void makesOwnReferencesRelative_data();
+    void makesOwnReferencesRelative();
+    void exportsTextAndOwnBitmaps_data();
+    void exportsTextAndOwnBitmaps();
+};
+
+void SVGExporterTest::recordsOnlyItsOwnThread()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+
+    QList<QUrl> workerRecorded;
+    QUrl savedByWorker;
+    QUrl savedHere;
+    {
+        BitmapRecorder recorder;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            BitmapRecorder workerRecorder;
+            savedByWorker = saveBitmap("worker");
+            workerRecorded = workerRecorder.files();
+        }));
+        savedHere = saveBitmap("here");
+        worker->start();
+        QVERIFY(worker->wait());
+        recorder.stop();
+        saveBitmap("after stop");
+
+        QCOMPARE(recorder.files(), QList<QUrl>{savedHere});
+    }
+    QCOMPARE(workerRecorded, QList<QUrl>{savedByWorker});
+    QVERIFY(savedHere != savedByWorker);
+}
+
+void SVGExporterTest::removesRecordedFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    BitmapRecorder recorder;
+    const QUrl kept = saveBitmap("one");
+    const QUrl alreadyGone = saveBitmap("two");
+    QVERIFY(QFile::remove(alreadyGone.toLocalFile()));
+
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
+
+    QVERIFY(!QFileInfo::exists(kept.toLocalFile()));
+    QVERIFY(recorder.files().isEmpty());
+    QVERIFY(QDir(folder.path()).isEmpty());
+}
+
+void SVGExporterTest::makesOwnReferencesRelative_data()
+{
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("no reference") << QByteArray("<svg:svg><svg:rect/></svg:svg>");
+    QTest::newRow("image and pattern references") << pageText;
+    QTest::newRow("reference at the very start and end") << QByteArray("@0 and @1");
+    QTest::newRow("another drawing's bitmap stays") << QByteArray("<svg:image xlink:href=\"@F\"/>@0");
+    QTest::newRow("other file URLs stay") << QByteArray("<a href=\"file:///etc/hosts\"/>file://@1file://");
+    QTest::newRow("cut-off reference stays") << QByteArray("@0 file:///tm");
+}
+
+void SVGExporterTest::makesOwnReferencesRelative()
+{
+    QFETCH(QByteArray, text);
+    BitmapFixture bitmaps;
+    const QByteArray foreignURL = SVGExporter::urlText(bitmaps.foreign);
+    QVERIFY(bitmaps.ownURLTexts()[0].contains("%20"));
+
+    const QByteArray relative = SVGExporter::withRelativeBitmapReferences(
+        fill(text, bitmaps.ownURLTexts(), foreignURL), bitmaps.own);
+
+    QCOMPARE(relative, fill(text, bitmaps.ownFileNames(), foreignURL));
+}
+
+void SVGExporterTest::exportsTextAndOwnBitmaps_data()
+{
+    QTest::addColumn<QString>("situation");
+
+    QTest::newRow("fresh folder") << QStringLiteral("fresh");
+    QTest::newRow("saved twice into one folder") << QStringLiteral("twice");
+    QTest::newRow("into the temporary folder itself") << QStringLiteral("temporary folder");
+    QTest::newRow("a bitmap already deleted") << QStringLiteral("bitmap deleted");
+    QTest::newRow("folder missing") << QStringLiteral("folder missing");
+}
+
+void SVGExporterTest::exportsTextAndOwnBitmaps()
+{
+    QFETCH(QString, situation);
+    BitmapFixture bitmaps;
+    QCOMPARE(bitmaps.recorded, bitmaps.own);
+    QTemporaryDir destinationRoot;
+    QVERIFY(destinationRoot.isValid());
+    QString destination = destinationRoot.path();
+    if (situation == QStringLiteral("temporary folder"))
+        destination = bitmaps.folder;
+    if (situation == QStringLiteral("folder missing"))
+        destination = destinationRoot.filePath(QStringLiteral("missing"));
+    if (situation == QStringLiteral("bitmap deleted"))
+        QVERIFY(QFile::remove(bitmaps.own[1].toLocalFile()));
+    const QString svgPath = QDir(destination).filePath(QStringLiteral("drawing.svg"));
+    const QByteArray xhtml = fill(pageText, bitmaps.ownURLTexts(), QByteArray());
+
+    if (situation == QStringLiteral("twice"))
+        QVERIFY(SVGExporter::exportDrawing("an earlier save", bitmaps.recorded, svgPath).succeeded());
+    const SVGExporter::Result result = SVGExporter::exportDrawing(xhtml, bitmaps.recorded, svgPath);
+
+    if (situation == QStringLiteral("folder missing")) {
+        QVERIFY(!result.svgWritten);
+        QVERIFY(!result.succeeded());
+        QCOMPARE(result.problems.size(), 3);
+        QCOMPARE(result.problems.last().path, svgPath);
+        QVERIFY(!result.problems.last().reason.isEmpty());
+        QVERIFY(!QFileInfo::exists(destination));
+        return;
+    }
+
+    QVERIFY(result.svgWritten);
+    QCOMPARE(readFile(svgPath), fill(pageText, bitmaps.ownFileNames(), QByteArray()));
+    QCOMPARE(readFile(QDir(destination).filePath(fileNameOf(bitmaps.own[0]))), QByteArray("first bitmap"));
+    QStringList expectedFiles = {QStringLiteral("drawing.svg"), fileNameOf(bitmaps.own[0])};
+    if (situation == QStringLiteral("bitmap deleted")) {
+        QCOMPARE(result.problems.size(), 1);
+        QCOMPARE(result.problems.first().path, bitmaps.own[1].toLocalFile());
+    } else {
+        QVERIFY(result.succeeded());
+        QCOMPARE(readFile(QDir(destination).filePath(fileNameOf(bitmaps.own[1]))), QByteArray("second bitmap"));
+        expectedFiles.append(fileNameOf(bitmaps.own[1]));
+    }
+    if (situation == QStringLiteral("temporary folder"))
+        expectedFiles.append(fileNameOf(bitmaps.foreign));
+    expectedFiles.sort();
+    QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
+}
+
+QTEST_GUILESS_MAIN(SVGExporterTest)
+#include "SVGExporterTest.moc"
