@@ -1,0 +1,97 @@
+#include "tools/thumbnailer/ThumbnailRenderer.h"
+
+#include "conversion/CDR2SVG.h"
+#include "tools/thumbnailer/ConversionBitmapCleaner.h"
+#include "tools/thumbnailer/EmbeddedPreview.h"
+#include "tools/thumbnailer/PageSvg.h"
+#include "tools/thumbnailer/SvgRasterizer.h"
+#include "tools/thumbnailer/ThumbnailGeometry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+
+#include <libcdr/libcdr.h>
+#include <librevenge-stream/librevenge-stream.h>
+
+namespace tessaly {
+
+namespace {
+
+Thumbnail failure(const QString &error)
+{
+    Thumbnail thumbnail;
+    thumbnail.error = error;
+    return thumbnail;
+}
+
+// libcdr's own test, as the conversion makes it: a file it would refuse gets
+// no thumbnail, whatever picture it may carry.
+bool isCorelDrawing(const QString &filePath)
+{
+    try {
+        librevenge::RVNGFileStream stream(QFile::encodeName(filePath).constData());
+        return libcdr::CDRDocument::isSupported(&stream);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+ThumbnailRenderer::ThumbnailRenderer(int longerSide, Source source)
+    : m_longerSide(longerSide)
+    , m_source(source)
+{
+}
+
+Thumbnail ThumbnailRenderer::render(const QString &filePath) const
+{
+    if (!ThumbnailGeometry::isValidLongerSide(m_longerSide))
+        return failure(QStringLiteral("Thumbnail size %1 is outside %2 to %3 pixels.")
+                           .arg(m_longerSide)
+                           .arg(ThumbnailGeometry::MinimumLongerSide)
+                           .arg(ThumbnailGeometry::MaximumLongerSide));
+    if (!isCorelDrawing(filePath))
+        return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
+    if (m_source == Source::EmbeddedPreviewOrDrawing) {
+        const QImage preview = EmbeddedPreview::load(filePath);
+        if (EmbeddedPreview::covers(preview, m_longerSide))
+            return fromPreview(preview);
+    }
+    return fromDrawing(filePath);
+}
+
+Thumbnail ThumbnailRenderer::fromPreview(const QImage &preview) const
+{
+    const QSize size = ThumbnailGeometry::fitLongerSide(preview.size(), m_longerSide);
+    Thumbnail thumbnail;
+    thumbnail.fromEmbeddedPreview = true;
+    thumbnail.image = QImage(size, QImage::Format_RGB32);
+    thumbnail.image.fill(Qt::white);
+    // scaled() averages areas when shrinking; the painter only composes the
+    // result onto white, for previews that have transparency.
+    QPainter painter(&thumbnail.image);
+    painter.drawImage(QPoint(0, 0), preview.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return thumbnail;
+}
+
+Thumbnail ThumbnailRenderer::fromDrawing(const QString &filePath) const
+{
+    ConversionBitmapCleaner bitmaps;
+    CDR2SVG conversion(filePath);
+    ConversionError conversionError;
+    if (!conversion.convertToSVG(&conversionError))
+        return failure(conversionError.description.isEmpty() ? QString::fromUtf8(CDR2SVG::UnsupportedFormatText)
+                                                             : conversionError.description);
+    const QByteArray page = PageSvg::firstPage(conversion);
+    if (page.isEmpty())
+        return failure(QStringLiteral("The drawing has no page to show."));
+
+    Thumbnail thumbnail;
+    // The temporary bitmap store keeps every bitmap in the temporary folder.
+    thumbnail.image = SvgRasterizer::render(page, QDir::tempPath(), m_longerSide, &thumbnail.error);
+    return thumbnail;
+}
+
+} // namespace tessaly

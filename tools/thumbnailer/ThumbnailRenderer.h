@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace tessaly {
+
+// What a thumbnail request gives back: the picture, or why there is none.
+struct Thumbnail
+{
+    QImage image;                   // Format_RGB32, white where the page has no ink
+    QString error;                  // set when image is null
+    bool fromEmbeddedPreview = false;
+
+    bool isValid() const { return !image.isNull(); }
+};
+
+// Makes the thumbnail of a CorelDRAW drawing's first page: its longer side
+// longerSide pixels, proportions kept, on white. Uses the preview picture the
+// file carries when it is large enough, else converts the drawing and paints
+// the page. Writes no file of its own and leaves none of the conversion's
+// temporary bitmaps behind.
+//
+// Each call is independent; any thread (conversions are independent).
+class ThumbnailRenderer
+{
+public:
+    enum class Source {
+        EmbeddedPreviewOrDrawing,   // the usual, fastest way
+        DrawingOnly,                // always convert, e.g. to measure the conversion's share
+    };
+
+    explicit ThumbnailRenderer(int longerSide, Source source = Source::EmbeddedPreviewOrDrawing);
+
+    int longerSide() const { return m_longerSide; }
+
+    Thumbnail render(const QString &filePath) const;
+
+private:
+    Thumbnail fromPreview(const QImage &preview) const;
+    Thumbnail fromDrawing(const QString &filePath) const;
+
+    int m_longerSide;
+    Source m_source;
+};
+
+} // namespace tessaly

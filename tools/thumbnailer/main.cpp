@@ -1,0 +1,64 @@
+#include "tools/thumbnailer/ThumbnailRenderer.h"
+#include "tools/thumbnailer/ThumbnailerCommandLine.h"
+
+#include <QCoreApplication>
+#include <QSaveFile>
+
+#include <cstdio>
+
+using namespace tessaly;
+
+namespace {
+
+enum ExitCode { Success = 0, NoThumbnail = 1, BadArguments = 2 };
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "tessaly-thumbnailer: %s\n", qUtf8Printable(text));
+}
+
+// The file appears complete or not at all: file managers read it as soon as
+// we exit and cache whatever they find.
+bool writePng(const QImage &image, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (!image.save(&file, "PNG")) {
+        file.cancelWriting();
+        *error = QStringLiteral("cannot encode the PNG");
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Only QtCore is needed to run: pictures are painted by librsvg and
+    // encoded by QImage, neither of which needs a display.
+    QCoreApplication app(argc, argv);
+    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(app.arguments().mid(1));
+    if (!commandLine.isValid()) {
+        printError(commandLine.error);
+        return BadArguments;
+    }
+    const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
+    if (!thumbnail.isValid()) {
+        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, thumbnail.error));
+        return NoThumbnail;
+    }
+    QString error;
+    if (!writePng(thumbnail.image, commandLine.outputPath, &error)) {
+        printError(QStringLiteral("%1: %2").arg(commandLine.outputPath, error));
+        return NoThumbnail;
+    }
+    return Success;
+}
