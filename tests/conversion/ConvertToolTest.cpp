@@ -1,0 +1,280 @@
+// Runs tessaly-convert as a user would and checks what it leaves on disk.
+// Rows that need a real drawing take it from the shared corpus and skip
+// when the corpus is absent.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString drawingWithBitmap = QStringLiteral("wrafab-bangkongm__mdesign.cdr");
+const QString twoPageDrawing = QStringLiteral("aspose-imaging__MultiPage.cdr");
+
+QString corpusFile(const QString &name)
+{
+    return QDir(QString::fromUtf8(TESSALY_CORPUS_DIR)).filePath(name);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList filesIn(const QString &folder, const QString &pattern = QStringLiteral("*"))
+{
+    return QDir(folder).entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QSet<QString> referencedBitmaps(const QByteArray &svg)
+{
+    static const QRegularExpression bitmapName(
+        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp"));
+    QSet<QString> names;
+    for (const QRegularExpressionMatch &match : bitmapName.globalMatch(QString::fromUtf8(svg)))
+        names.insert(match.captured());
+    return names;
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// A scratch area: "in" for drawings, "tmp" as the temporary folder the
+// converter sees, and the output folders the test names.
+class Workspace
+{
+public:
+    Workspace()
+    {
+        QDir().mkpath(in());
+        QDir().mkpath(tmp());
+    }
+    bool isValid() const { return m_root.isValid(); }
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+    QString in() const { return path(QStringLiteral("in")); }
+    QString tmp() const { return path(QStringLiteral("tmp")); }
+
+    // Places a corpus drawing (or given bytes) in "in" under the given name.
+    bool addCorpusDrawing(const QString &corpusName, const QString &name) const
+    {
+        return QFile::copy(corpusFile(corpusName), QDir(in()).filePath(name));
+    }
+    bool addFile(const QString &name, const QByteArray &bytes) const
+    {
+        return writeFile(QDir(in()).filePath(name), bytes);
+    }
+
+    Run run(const QStringList &arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tmp());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_root.path());
+        process.start(QStringLiteral(TESSALY_CONVERT_PATH), arguments);
+        Run run;
+        if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+            return run;
+        run.exitCode = process.exitCode();
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+bool corpusPresent()
+{
+    return QFileInfo::exists(corpusFile(drawingWithBitmap)) && QFileInfo::exists(corpusFile(twoPageDrawing));
+}
+
+} // namespace
+
+class ConvertToolTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandLine_data();
+    void commandLine();
+    void writesSVGWithItsOwnBitmaps_data();
+    void writesSVGWithItsOwnBitmaps();
+    void keepsExistingOutputUnlessForced_data();
+    void keepsExistingOutputUnlessForced();
+    void goesOnAfterAFailure();
+};
+
+void ConvertToolTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("mentioned");
+
+    QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("--force");
+    QTest::newRow("no drawing") << QStringList{} << 2 << QStringLiteral("no drawing");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("a.cdr")} << 1
+                                    << QStringLiteral("frobnicate");
+    QTest::newRow("text file") << QStringList{QStringLiteral("in/notes.cdr")} << 1
+                               << QStringLiteral("notes.cdr: Unsupported file format!");
+    QTest::newRow("missing file") << QStringList{QStringLiteral("in/absent.cdr")} << 1
+                                  << QStringLiteral("absent.cdr: Unsupported file format!");
+    QTest::newRow("output folder under a file") << QStringList{QStringLiteral("-o"), QStringLiteral("in/notes.cdr/out"),
+                                                               QStringLiteral("in/notes.cdr")}
+                                                << 1 << QStringLiteral("notes.cdr: cannot create the folder");
+}
+
+void ConvertToolTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, mentioned);
+
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addFile(QStringLiteral("notes.cdr"), "a plain text file\n"));
+
+    const Run run = workspace.run(arguments);
+
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.out + run.err).contains(mentioned), qPrintable(run.out + run.err));
+    QCOMPARE(filesIn(workspace.in()), QStringList{QStringLiteral("notes.cdr")});
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+void ConvertToolTest::writesSVGWithItsOwnBitmaps_data()
+{
+    QTest::addColumn<QString>("corpusName");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<int>("pages");
+
+    QTest::newRow("beside the drawing") << drawingWithBitmap << QStringList{} << QStringLiteral("in") << 1;
+    QTest::newRow("into a new folder") << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("out/svg files")}
+                                       << QStringLiteral("out/svg files") << 1;
+    QTest::newRow("two pages") << twoPageDrawing << QStringList{QStringLiteral("--output"), QStringLiteral("out")}
+                               << QStringLiteral("out") << 2;
+    // The bitmaps are already where the SVG file looks for them: they must
+    // survive the clean-up of temporary bitmaps.
+    QTest::newRow("into the temporary folder") << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("tmp")}
+                                               << QStringLiteral("tmp") << 1;
+}
+
+void ConvertToolTest::writesSVGWithItsOwnBitmaps()
+{
+    QFETCH(QString, corpusName);
+    QFETCH(QStringList, options);
+    QFETCH(QString, outputFolder);
+    QFETCH(int, pages);
+    if (!corpusPresent())
+        QSKIP("the public drawings are not available");
+
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addCorpusDrawing(corpusName, QStringLiteral("drawing.cdr")));
+    // Another drawing's leftover bitmap: it must not be carried along.
+    QVERIFY(writeFile(QDir(workspace.tmp()).filePath(QStringLiteral("00000000-0000-0000-0000-000000000000.bmp")), "x"));
+
+    const Run run = workspace.run(options + QStringList{QStringLiteral("in/drawing.cdr")});
+
+    const QString svgPath = outputFolder + QStringLiteral("/drawing.svg");
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("drawing.cdr -> %1 (%2)\n")
+                          .arg(svgPath, pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QByteArray svg = readFile(workspace.path(svgPath));
+    QVERIFY(svg.startsWith("<?xml"));
+    QCOMPARE(svg.count("<hr/>\n"), qsizetype(pages - 1));
+    QVERIFY(!svg.contains("file://"));
+
+    QSet<QString> expectedFiles = referencedBitmaps(svg);
+    for (const QString &bitmap : expectedFiles)
+        QVERIFY2(QFileInfo(QDir(workspace.path(outputFolder)).filePath(bitmap)).size() > 0, qPrintable(bitmap));
+    expectedFiles.insert(QStringLiteral("drawing.svg"));
+    if (outputFolder == QStringLiteral("in"))
+        expectedFiles.insert(QStringLiteral("drawing.cdr"));
+    if (outputFolder == QStringLiteral("tmp"))
+        expectedFiles.insert(QStringLiteral("00000000-0000-0000-0000-000000000000.bmp"));
+    const QStringList written = filesIn(workspace.path(outputFolder));
+    QCOMPARE(QSet<QString>(written.begin(), written.end()), expectedFiles);
+    if (outputFolder != QStringLiteral("tmp"))
+        QCOMPARE(filesIn(workspace.tmp()), QStringList{QStringLiteral("00000000-0000-0000-0000-000000000000.bmp")});
+}
+
+void ConvertToolTest::keepsExistingOutputUnlessForced_data()
+{
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("without --force") << false << 1;
+    QTest::newRow("with --force") << true << 0;
+}
+
+void ConvertToolTest::keepsExistingOutputUnlessForced()
+{
+    QFETCH(bool, force);
+    QFETCH(int, exitCode);
+    if (!corpusPresent())
+        QSKIP("the public drawings are not available");
+
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addCorpusDrawing(drawingWithBitmap, QStringLiteral("drawing.cdr")));
+    QVERIFY(workspace.addFile(QStringLiteral("drawing.svg"), "an earlier result"));
+    QStringList arguments{QStringLiteral("in/drawing.cdr")};
+    if (force)
+        arguments.prepend(QStringLiteral("--force"));
+
+    const Run run = workspace.run(arguments);
+
+    QCOMPARE(run.exitCode, exitCode);
+    const QByteArray svg = readFile(QDir(workspace.in()).filePath(QStringLiteral("drawing.svg")));
+    if (force) {
+        QVERIFY(svg.startsWith("<?xml"));
+    } else {
+        QCOMPARE(svg, QByteArray("an earlier result"));
+        QVERIFY2(run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists (use --force")),
+                 qPrintable(run.err));
+        QCOMPARE(filesIn(workspace.in(), QStringLiteral("*.bmp")), QStringList{});
+    }
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+void ConvertToolTest::goesOnAfterAFailure()
+{
+    if (!corpusPresent())
+        QSKIP("the public drawings are not available");
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addFile(QStringLiteral("broken.cdr"), "not a drawing"));
+    QVERIFY(workspace.addCorpusDrawing(twoPageDrawing, QStringLiteral("pages.cdr")));
+    QVERIFY(workspace.addFile(QStringLiteral("empty.cdr"), QByteArray()));
+
+    const Run run = workspace.run({QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("in/broken.cdr"),
+                                   QStringLiteral("in/pages.cdr"), QStringLiteral("in/empty.cdr")});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QStringLiteral("pages.cdr -> out/pages.svg (2 pages)\n"));
+    QCOMPARE(run.err, QStringLiteral("broken.cdr: Unsupported file format!\nempty.cdr: Unsupported file format!\n"));
+    QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")), QStringList{QStringLiteral("pages.svg")});
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ConvertToolTest)
+#include "ConvertToolTest.moc"

@@ -1,0 +1,163 @@
+// Converts every public drawing of the shared corpus and checks the result
+// against what MANIFEST.tsv records about libcdr's reading of it. Skips
+// when the corpus is not there.
+
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <memory>
+
+using tessaly::BitmapRecorder;
+using tessaly::CDR2SVG;
+using tessaly::ConversionError;
+
+namespace {
+
+QString corpusDirectory()
+{
+    return QString::fromUtf8(TESSALY_CORPUS_DIR);
+}
+
+struct ManifestRow
+{
+    QString file;
+    bool supported = false;
+    bool parses = false;
+    int pages = 0;
+};
+
+QList<ManifestRow> readManifest(const QString &path)
+{
+    QFile manifest(path);
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QList<QByteArray> header = manifest.readLine().trimmed().split('\t');
+    const qsizetype fileColumn = header.indexOf("file");
+    const qsizetype supportedColumn = header.indexOf("libcdr_supported");
+    const qsizetype parseColumn = header.indexOf("libcdr_parse_ok");
+    const qsizetype pagesColumn = header.indexOf("pages");
+    QList<ManifestRow> rows;
+    while (!manifest.atEnd()) {
+        const QList<QByteArray> fields = manifest.readLine().chopped(1).split('\t');
+        if (fields.size() != header.size())
+            continue;
+        rows.append({QString::fromUtf8(fields[fileColumn]), fields[supportedColumn] == "1",
+                     fields[parseColumn] == "1", fields[pagesColumn].toInt()});
+    }
+    return rows;
+}
+
+bool isCMX(const QString &file)
+{
+    return file.endsWith(QStringLiteral(".cmx"), Qt::CaseInsensitive);
+}
+
+// Parses the whole text as XML; returns the error, or an empty text, and
+// counts the svg elements that are direct children of the body.
+QString checkXHTML(const QByteArray &xhtml, int *pageElements)
+{
+    QXmlStreamReader reader(xhtml);
+    int depth = 0;
+    *pageElements = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            if (depth == 3 && reader.name() == QStringLiteral("svg"))
+                ++*pageElements;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+    if (reader.hasError())
+        return QStringLiteral("line %1, column %2: %3")
+            .arg(reader.lineNumber())
+            .arg(reader.columnNumber())
+            .arg(reader.errorString());
+    return QString();
+}
+
+} // namespace
+
+class CorpusConversionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void convertsAsLibcdrReads_data();
+    void convertsAsLibcdrReads();
+
+private:
+    // Temporary bitmaps of the conversions go here, so that none outlives
+    // the test even when a check fails halfway.
+    std::unique_ptr<QTemporaryDir> m_bitmapFolder;
+};
+
+void CorpusConversionTest::initTestCase()
+{
+    if (!QFileInfo::exists(corpusDirectory() + QStringLiteral("/MANIFEST.tsv")))
+        QSKIP("the public drawings are not available");
+    m_bitmapFolder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_bitmapFolder->isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_bitmapFolder->path()));
+}
+
+void CorpusConversionTest::convertsAsLibcdrReads_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("convertible");
+    QTest::addColumn<int>("pages");
+
+    const QString corpus = corpusDirectory();
+    for (const ManifestRow &row : readManifest(corpus + QStringLiteral("/MANIFEST.tsv"))) {
+        // CMX files are exchange files, not drawings: libcdr's drawing
+        // parser may read them, but the converter must turn them away.
+        const bool convertible = row.supported && row.parses && !isCMX(row.file);
+        QTest::newRow(qPrintable(row.file)) << QDir(corpus).filePath(row.file) << convertible << row.pages;
+    }
+}
+
+void CorpusConversionTest::convertsAsLibcdrReads()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, convertible);
+    QFETCH(int, pages);
+
+    BitmapRecorder bitmaps;
+    CDR2SVG conversion(path);
+    ConversionError error;
+    const bool converted = conversion.convertToSVG(&error);
+    bitmaps.stop();
+    const QList<QUrl> bitmapFiles = bitmaps.files();
+    QCOMPARE(bitmaps.removeRecordedFiles(), 0);
+
+    if (!convertible) {
+        QVERIFY(!converted);
+        QCOMPARE(error.code, 10);
+        QCOMPARE(error.description, QStringLiteral("Unsupported file format!"));
+        QVERIFY(conversion.svgData().isNull());
+        return;
+    }
+    QVERIFY2(converted, qPrintable(error.description));
+    QCOMPARE(conversion.pageCount(), pages);
+    const QByteArray &xhtml = conversion.svgData();
+    QVERIFY(xhtml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"));
+    QVERIFY(xhtml.endsWith("</body>\n</html>\n"));
+    QCOMPARE(xhtml.count("<hr/>\n<!-- \n"), qsizetype(pages - 1));
+    int pageElements = 0;
+    const QString xmlError = checkXHTML(xhtml, &pageElements);
+    QVERIFY2(xmlError.isEmpty(), qPrintable(xmlError));
+    QCOMPARE(pageElements, pages);
+    for (const QUrl &bitmap : bitmapFiles)
+        QVERIFY2(xhtml.contains(bitmap.toString(QUrl::FullyEncoded).toUtf8()), qPrintable(bitmap.toString()));
+}
+
+QTEST_GUILESS_MAIN(CorpusConversionTest)
+#include "CorpusConversionTest.moc"
