@@ -129,7 +129,8 @@ void ConvertToolTest::commandLine_data()
 
     QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("--force");
     QTest::newRow("no drawing") << QStringList{} << 2 << QStringLiteral("no drawing");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("a.cdr")} << 1
+    QTest::newRow("option without its folder") << QStringList{QStringLiteral("-o")} << 2 << QStringLiteral("-o");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("a.cdr")} << 2
                                     << QStringLiteral("frobnicate");
     QTest::newRow("text file") << QStringList{QStringLiteral("in/notes.cdr")} << 1
                                << QStringLiteral("notes.cdr: Unsupported file format!");

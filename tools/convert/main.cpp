@@ -48,8 +48,8 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(description));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption outputOption(QStringList{QStringLiteral("o"), QStringLiteral("output")},
                                           QStringLiteral("Write the SVG files and bitmaps into <DIR>."),
                                           QStringLiteral("DIR"));
@@ -58,10 +58,16 @@ int main(int argc, char *argv[])
     parser.addOption(forceOption);
     parser.addPositionalArgument(QStringLiteral("FILE.cdr"), QStringLiteral("The drawings to convert."),
                                  QStringLiteral("FILE.cdr..."));
-    parser.process(app);
-
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        err << "tessaly-convert: " << parser.errorText() << " (see --help)\n";
+        return exitUsage;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(exitAllConverted);
+    if (parser.isSet(versionOption))
+        parser.showVersion();
     const QStringList drawings = parser.positionalArguments();
     if (drawings.isEmpty()) {
         err << "tessaly-convert: no drawing given (see --help)\n";
