@@ -1,0 +1,144 @@
+#pragma once
+
+#include "conversion/ConversionError.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QMainWindow;
+class QThread;
+class QThreadPool;
+class QWidget;
+
+namespace Ui {
+class Document;
+}
+
+namespace tessaly {
+
+class CDR2SVG;
+class CDRLoadOperation;
+class CDRWebViewContainer;
+class LoadingPanel;
+class Popover;
+class PromotionView;
+
+// One open CorelDRAW file. Reading the file queues its conversion on the
+// process-wide conversion queue; meanwhile a loading panel spins. Success
+// shows the document window with every page in a web view, failure presents
+// the error and closes the document. Owns its conversion service and the
+// temporary bitmap files written during its conversion, which it deletes
+// when it is destroyed.
+//
+// Lives on the main thread and is owned through a shared_ptr (the document
+// controller's and the queued operation's). Everything runs on the main
+// thread except the bitmap recording, which runs on the conversion worker.
+class Document : public QObject, public std::enable_shared_from_this<Document>
+{
+    Q_OBJECT
+public:
+    enum class State { Read, Waiting, Converting, Shown, Failed, Closed };
+    Q_ENUM(State)
+
+    Document();
+    ~Document() override;
+
+    // Creates the conversion service for the file and queues its
+    // conversion. Must be called on a document owned by a shared_ptr.
+    bool readFromURL(const QUrl &url, ConversionError *error);
+    // Loads the window (hidden until converted) and shows the loading panel;
+    // once shown, brings the window to the front instead.
+    void showWindows();
+    void close();
+
+    QUrl fileURL() const { return m_fileURL; }
+    QString displayName() const;
+    QString windowTitle() const { return m_display; }
+    State state() const { return m_state; }
+    QMainWindow *window() const;
+    LoadingPanel *loadingPanel() const;
+    CDRWebViewContainer *webViewContainer() const;
+    CDR2SVG *convertor() const { return m_convertor.get(); }
+    QList<QUrl> tempURLs() const;
+
+    // The serial queue on which every document's conversion runs.
+    static QThreadPool *convertOperationQueue();
+
+    // Called by the load operation on the main thread, which it blocks.
+    void cdrLoadOperationWillStart(CDRLoadOperation *operation);
+    void cdrLoadOperationDidFinish(CDRLoadOperation *operation);
+    void cdrLoadOperationDidFailWithError(const ConversionError &error);
+
+    // Export: ask for a destination and write the drawing there.
+    void saveAsSVG();
+    void saveAsPDF();
+
+    // Zoom: the slider's position as a value from -1 to 1 (magnification 4^v).
+    void scaleSliderAction(double sliderValue);
+    void zoomIn();
+    void zoomOut();
+    void actualSize();
+
+    // The promotional popovers, anchored to the widget that asked.
+    void showiOSPopoverAction(QWidget *sender);
+    void showProPopoverAction(QWidget *sender);
+    Popover *iosPopover() const;
+    Popover *pdfPopover() const;
+    QWidget *detachedWindow() const;
+    QWidget *detachableWindowForPopover(Popover *popover);
+    void popoverDidClose(Popover *popover);
+
+signals:
+    void stateChanged(tessaly::Document::State state);
+    // The drawing finished loading into the web view (ok false on failure).
+    void drawingLoaded(bool ok);
+    // An export finished: written is false when it failed or was cancelled.
+    void exportFinished(const QString &path, bool written);
+
+private:
+    void setState(State state);
+    void loadWindow();
+    void showLoadingPanel();
+    void hideLoadingPanel();
+    void showDocumentWindow();
+    void subscribeToBitmapStore(QThread *convertingThread);
+    void unsubscribeFromBitmapStore();
+    void onFileSaved(const QUrl &fileURL);
+    void displayDrawing();
+    void removeTemporaryFiles();
+    void presentExportFailure(const QString &path, const QString &reason);
+    void writeSVG(const QString &path);
+    void writePDF(const QString &path, const QByteArray &pdf);
+    void createPopover();
+    void createProPopover();
+    void showPopover(Popover *popover, QWidget *sender);
+    void detachPopover(Popover *popover);
+    void setSliderValue(double sliderValue);
+
+    QUrl m_fileURL;
+    QString m_display;
+    State m_state = State::Read;
+    std::unique_ptr<CDR2SVG> m_convertor;
+
+    // Appended on the conversion worker, read on the main thread.
+    mutable QMutex m_tempURLsMutex;
+    QList<QUrl> m_tempURLs;
+    QMetaObject::Connection m_bitmapSubscription;
+
+    std::unique_ptr<Ui::Document> m_ui;
+    std::unique_ptr<QMainWindow> m_window;
+    QPointer<LoadingPanel> m_loadingPanel;
+    QUrl m_drawingURL;
+
+    QPointer<Popover> m_iosPopover;
+    QPointer<Popover> m_pdfPopover;
+    std::unique_ptr<QWidget> m_detachedWindow;
+};
+
+} // namespace tessaly

@@ -1,0 +1,75 @@
+#include "document/DocumentScheme.h"
+
+#include "document/DocumentSchemeHandler.h"
+#include "document/LocalOnlyRequestInterceptor.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUuid>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
+
+namespace tessaly {
+
+const char *const DocumentScheme::Name = "tessaly-drawing";
+
+namespace {
+
+QPointer<QWebEngineProfile> g_profile;
+QPointer<DocumentSchemeHandler> g_handler;
+
+void configureSettings(QWebEngineSettings *settings)
+{
+    // The page's own script sizes each page, so scripts stay on; everything
+    // else a drawing does not need is off.
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+}
+
+} // namespace
+
+void DocumentScheme::registerScheme()
+{
+    QWebEngineUrlScheme scheme(Name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QWebEngineProfile *DocumentScheme::profile()
+{
+    if (!g_profile) {
+        g_profile = new QWebEngineProfile(QCoreApplication::instance());
+        g_handler = new DocumentSchemeHandler(g_profile);
+        g_profile->installUrlSchemeHandler(Name, g_handler);
+        g_profile->setUrlRequestInterceptor(new LocalOnlyRequestInterceptor(g_profile));
+        configureSettings(g_profile->settings());
+    }
+    return g_profile;
+}
+
+QUrl DocumentScheme::publish(const QByteArray &data, const QByteArray &mimeType)
+{
+    profile();
+    const QString key = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    g_handler->publish(key, data, mimeType);
+    QUrl url;
+    url.setScheme(QLatin1String(Name));
+    url.setPath(key);
+    return url;
+}
+
+void DocumentScheme::withdraw(const QUrl &url)
+{
+    if (g_handler)
+        g_handler->withdraw(url.path());
+}
+
+} // namespace tessaly

@@ -1,0 +1,151 @@
+#include "platform/DocumentController.h"
+
+#include "conversion/ConversionError.h"
+#include "document/Document.h"
+#include "platform/AlertPresenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QThread>
+
+namespace tessaly {
+
+namespace {
+
+// Both sides compared as canonical paths, so "a/../x.cdr" and a symbolic
+// link find the document already showing the file.
+QString comparablePath(const QUrl &url)
+{
+    const QString local = url.toLocalFile();
+    const QString canonical = QFileInfo(local).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(local).absoluteFilePath()) : canonical;
+}
+
+ConversionError noSuchFileError(const QUrl &url)
+{
+    const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
+    return ConversionError{QStringLiteral("NSCocoaErrorDomain"), 260,
+                           QCoreApplication::translate("DocumentController",
+                                                       "The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.")
+                               .arg(name)};
+}
+
+// Documents are QObjects with windows: whoever drops the last reference (the
+// conversion worker, or a document closing itself), the object is deleted by
+// the main thread's event loop.
+void deleteOnMainThread(Document *document)
+{
+    document->deleteLater();
+}
+
+} // namespace
+
+DocumentController::DocumentController() = default;
+
+DocumentController *DocumentController::sharedDocumentController()
+{
+    static DocumentController *const controller = new DocumentController;
+    return controller;
+}
+
+QString DocumentController::openDialogNameFilter()
+{
+    return QCoreApplication::translate("DocumentController", "CorelDRAW drawings (*.[cC][dD][rR])");
+}
+
+void DocumentController::openDocument(QWidget *parent)
+{
+    auto *dialog = new QFileDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(openDialogNameFilter());
+    connect(dialog, &QFileDialog::filesSelected, this, &DocumentController::openFiles);
+    dialog->open();
+}
+
+void DocumentController::openFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        openDocumentWithContentsOfURL(url, true, [](Document *, bool, const ConversionError *error) {
+            if (error)
+                AlertPresenter::shared()->presentError(*error);
+        });
+    }
+}
+
+void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool display, OpenCompletion completion)
+{
+    if (!completion)
+        completion = [](Document *, bool, const ConversionError *) {};
+
+    if (Document *open = documentForURL(url)) {
+        if (display)
+            open->showWindows();
+        completion(open, true, nullptr);
+        return;
+    }
+    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) {
+        const ConversionError error = noSuchFileError(url);
+        completion(nullptr, false, &error);
+        return;
+    }
+
+    std::shared_ptr<Document> document(new Document, &deleteOnMainThread);
+    ConversionError error;
+    if (!document->readFromURL(QUrl::fromLocalFile(comparablePath(url)), &error)) {
+        completion(nullptr, false, &error);
+        return;
+    }
+    m_documents.push_back(document);
+    emit documentAdded(document.get());
+    if (display)
+        document->showWindows();
+    completion(document.get(), false, nullptr);
+}
+
+Document *DocumentController::documentForURL(const QUrl &url) const
+{
+    if (!url.isLocalFile())
+        return nullptr;
+    const QString wanted = comparablePath(url);
+    for (const auto &document : m_documents) {
+        if (comparablePath(document->fileURL()) == wanted)
+            return document.get();
+    }
+    return nullptr;
+}
+
+QList<Document *> DocumentController::documents() const
+{
+    QList<Document *> open;
+    for (const auto &document : m_documents)
+        open.append(document.get());
+    return open;
+}
+
+void DocumentController::closeAllDocuments()
+{
+    // close() removes each document from the list, so work on a copy.
+    const auto open = m_documents;
+    for (const auto &document : open)
+        document->close();
+}
+
+void DocumentController::removeDocument(Document *document)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->get() != document)
+            continue;
+        // Keep the reference until the signal has been delivered.
+        const std::shared_ptr<Document> leaving = *it;
+        m_documents.erase(it);
+        emit documentRemoved(document);
+        return;
+    }
+}
+
+} // namespace tessaly

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+
+class QMainWindow;
+class QMenuBar;
+class QWidget;
+
+namespace tessaly {
+
+// What the commands of the File and View menus do in one window. A command
+// without a handler is shown disabled (e.g. Save as SVG in the batch window).
+struct MenuHandlers
+{
+    std::function<void()> saveAsSVG;
+    std::function<void()> saveAsPDF;
+    std::function<void()> zoomIn;
+    std::function<void()> zoomOut;
+    std::function<void()> actualSize;
+};
+
+// The one place the menu bar is built. Every top-level window carries its
+// own copy: File (Open, Close, Save as SVG, Save as PDF, Quit) and View
+// (Zoom In, Zoom Out, Actual Size), then whatever the registered extensions
+// add (the shell's Window and Help menus). Actions are named "action<Name>"
+// (actionOpen, actionSaveAsSVG, ...) and menus "menu<Title>".
+class MainMenu
+{
+public:
+    // Called for every menu bar built afterwards, in registration order,
+    // with the window that carries it. Register before windows are made.
+    using Extension = std::function<void(QMenuBar *menuBar, QWidget *window)>;
+    static void addExtension(Extension extension);
+    static void clearExtensions();
+
+    // Builds the menu bar and sets it on the window.
+    static QMenuBar *install(QMainWindow *window, const MenuHandlers &handlers = {});
+    // Builds a menu bar owned by window, for windows that are no QMainWindow.
+    static QMenuBar *create(QWidget *window, const MenuHandlers &handlers = {});
+};
+
+} // namespace tessaly

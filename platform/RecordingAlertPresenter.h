@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/AlertPresenter.h"
+
+#include <QList>
+
+namespace tessaly {
+
+// For tests: records every alert and answers with a preset button index
+// at once, without showing anything.
+class RecordingAlertPresenter : public AlertPresenter
+{
+public:
+    struct Alert
+    {
+        QString message;
+        QString informative;
+        QStringList buttons;
+    };
+
+    int runModal(const QString &message, const QString &informative,
+                 const QStringList &buttons, QWidget *parent = nullptr) override;
+
+    const QList<Alert> &alerts() const { return m_alerts; }
+    void clear() { m_alerts.clear(); }
+    void setAnswer(int buttonIndex) { m_answer = buttonIndex; }
+
+private:
+    QList<Alert> m_alerts;
+    int m_answer = 0;
+};
+
+} // namespace tessaly
