@@ -1,0 +1,412 @@
+#include "bench/BenchDriver.h"
+
+#include "bench/CaseProcess.h"
+#include "bench/StressDrawings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace tessaly::bench {
+
+namespace {
+
+constexpr double ConversionRatioTarget = 1.10;
+constexpr double MemoryFactorTarget = 2.0;
+constexpr double LinearSpreadTarget = 1.3;
+constexpr int WallRepeats = 3;
+
+struct GroupResult
+{
+    QString name;
+    int files = 0;
+    bool counted = false;          // instructions, else processor time
+    qint64 floorCost = 0;
+    qint64 oursCost = 0;
+    qint64 floorCpuNanoseconds = 0;
+    qint64 oursCpuNanoseconds = 0;
+    qint64 floorPeakKilobytes = 0; // the largest over the group's files
+    qint64 oursPeakKilobytes = 0;
+    qint64 memoryLimitKilobytes = 0; // of the file whose peak comes closest to its limit
+    bool memoryHolds = true;
+    qint64 outputBytes = 0;
+    int failures = 0;              // files that libcdr or we could not read
+    QString worstFile;
+    double worstRatio = 0.0;
+
+    double ratio() const { return floorCost > 0 ? double(oursCost) / double(floorCost) : 0.0; }
+    bool holds() const { return ratio() <= ConversionRatioTarget && memoryHolds; }
+};
+
+void print(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString megabytes(qint64 kilobytes)
+{
+    return QString::number(kilobytes / 1024.0, 'f', 1);
+}
+
+QString milliseconds(qint64 nanoseconds)
+{
+    return QString::number(nanoseconds / 1e6, 'f', 1);
+}
+
+QString cost(qint64 value, bool counted)
+{
+    return counted ? QString::number(value / 1e6, 'f', 1) + QStringLiteral(" MIr")
+                   : milliseconds(value) + QStringLiteral(" ms");
+}
+
+QString yesNo(bool holds)
+{
+    return holds ? QStringLiteral("yes") : QStringLiteral("NO");
+}
+
+QString row(const QStringList &cells, const QList<int> &widths)
+{
+    QString line;
+    for (int index = 0; index < cells.size(); ++index)
+        line += cells[index].leftJustified(widths.value(index, 10)) + u' ';
+    return line.trimmed();
+}
+
+// The native runs repeated: the least processor time counts, the largest peak.
+QList<FileMeasurement> measureNative(const CaseProcess &process, const QString &kind, const QStringList &files,
+                                     int repeats, QString *error)
+{
+    QList<FileMeasurement> best;
+    for (int round = 0; round < repeats; ++round) {
+        const QList<FileMeasurement> measured = process.runNative(kind, files, error);
+        if (measured.size() != files.size())
+            return {};
+        if (best.isEmpty()) {
+            best = measured;
+            continue;
+        }
+        for (int index = 0; index < files.size(); ++index) {
+            best[index].cpuNanoseconds = std::min(best[index].cpuNanoseconds, measured[index].cpuNanoseconds);
+            best[index].peakKilobytes = std::max(best[index].peakKilobytes, measured[index].peakKilobytes);
+        }
+    }
+    return best;
+}
+
+std::optional<GroupResult> measureGroup(const CaseProcess &process, const QString &name, const QStringList &files,
+                                        bool counted, QString *error)
+{
+    const int repeats = counted ? 1 : WallRepeats;
+    const QList<FileMeasurement> floor = measureNative(process, QStringLiteral("floor"), files, repeats, error);
+    const QList<FileMeasurement> ours = measureNative(process, QStringLiteral("ours"), files, repeats, error);
+    if (floor.size() != files.size() || ours.size() != files.size())
+        return std::nullopt;
+    QList<qint64> floorCosts;
+    QList<qint64> oursCosts;
+    if (counted) {
+        floorCosts = process.countInstructions(QStringLiteral("floor"), files, error);
+        oursCosts = process.countInstructions(QStringLiteral("ours"), files, error);
+        if (floorCosts.size() != files.size() || oursCosts.size() != files.size())
+            return std::nullopt;
+    } else {
+        for (int index = 0; index < files.size(); ++index) {
+            floorCosts.append(floor[index].cpuNanoseconds);
+            oursCosts.append(ours[index].cpuNanoseconds);
+        }
+    }
+
+    GroupResult result;
+    result.name = name;
+    result.files = int(files.size());
+    result.counted = counted;
+    double closestToLimit = -1.0;
+    for (int index = 0; index < files.size(); ++index) {
+        result.floorCpuNanoseconds += floor[index].cpuNanoseconds;
+        result.oursCpuNanoseconds += ours[index].cpuNanoseconds;
+        result.floorPeakKilobytes = std::max(result.floorPeakKilobytes, floor[index].peakKilobytes);
+        result.oursPeakKilobytes = std::max(result.oursPeakKilobytes, ours[index].peakKilobytes);
+        result.outputBytes += ours[index].outputBytes;
+        // Within twice what the text itself and libcdr's own parse need.
+        const qint64 limit = qint64(MemoryFactorTarget * (ours[index].outputBytes / 1024 + floor[index].peakKilobytes));
+        const double share = double(ours[index].peakKilobytes) / double(limit);
+        if (share > closestToLimit) {
+            closestToLimit = share;
+            result.memoryLimitKilobytes = limit;
+        }
+        if (ours[index].peakKilobytes > limit)
+            result.memoryHolds = false;
+        if (!floor[index].ok || !ours[index].ok) {
+            ++result.failures;
+            continue;
+        }
+        if (floorCosts[index] < 0 || oursCosts[index] < 0)
+            continue;
+        result.floorCost += floorCosts[index];
+        result.oursCost += oursCosts[index];
+        const double ratio = floorCosts[index] > 0 ? double(oursCosts[index]) / double(floorCosts[index]) : 0.0;
+        if (ratio > result.worstRatio) {
+            result.worstRatio = ratio;
+            result.worstFile = QFileInfo(files[index]).fileName();
+        }
+    }
+    return result;
+}
+
+const QList<int> ConversionWidths{34, 5, 14, 14, 7, 10, 10, 9, 9, 9, 6};
+
+void printConversionHeader()
+{
+    print(row({QStringLiteral("case"), QStringLiteral("files"), QStringLiteral("floor"), QStringLiteral("ours"),
+               QStringLiteral("ratio"), QStringLiteral("floor cpu"), QStringLiteral("ours cpu"),
+               QStringLiteral("floor MB"), QStringLiteral("ours MB"), QStringLiteral("limit MB"),
+               QStringLiteral("holds")},
+              ConversionWidths));
+}
+
+void printConversionRow(const GroupResult &result)
+{
+    print(row({result.name, QString::number(result.files), cost(result.floorCost, result.counted),
+               cost(result.oursCost, result.counted), QString::number(result.ratio(), 'f', 3),
+               milliseconds(result.floorCpuNanoseconds), milliseconds(result.oursCpuNanoseconds),
+               megabytes(result.floorPeakKilobytes), megabytes(result.oursPeakKilobytes),
+               megabytes(result.memoryLimitKilobytes), yesNo(result.holds())},
+              ConversionWidths));
+    if (result.files > 1 && !result.worstFile.isEmpty())
+        print(QStringLiteral("    worst single drawing: %1, ratio %2 (%3)")
+                  .arg(result.worstFile, QString::number(result.worstRatio, 'f', 3),
+                       result.worstRatio <= ConversionRatioTarget ? QStringLiteral("within") : QStringLiteral("over")));
+    if (result.failures)
+        print(QStringLiteral("    %1 drawing(s) neither libcdr nor we could read (left out of the ratio)")
+                  .arg(result.failures));
+}
+
+QStringList drawingsIn(const QString &directory)
+{
+    QStringList files;
+    const QDir dir(directory);
+    if (directory.isEmpty() || !dir.exists())
+        return files;
+    for (const QString &name : dir.entryList({QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files, QDir::Name))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+// Costs per unit of work between neighbouring scales: a linear cost gives
+// the same figure for 1x to 10x as for 10x to 100x, whatever the fixed cost.
+struct Slopes
+{
+    double low = 0.0;
+    double high = 0.0;
+    double spread() const
+    {
+        const double smaller = std::min(low, high);
+        return smaller > 0 ? std::max(low, high) / smaller : 0.0;
+    }
+    bool holds() const { return spread() > 0 && spread() <= LinearSpreadTarget; }
+};
+
+Slopes slopes(const QList<double> &units, const QList<double> &values)
+{
+    Slopes result;
+    result.low = (values[1] - values[0]) / (units[1] - units[0]);
+    result.high = (values[2] - values[1]) / (units[2] - units[1]);
+    return result;
+}
+
+struct SeriesPoint
+{
+    double units = 0.0;
+    GroupResult result;
+};
+
+bool printScaling(const QString &series, const QString &unit, const QList<SeriesPoint> &points)
+{
+    if (points.size() != 3)
+        return false;
+    QList<double> units;
+    QList<double> costs;
+    QList<double> peaks;
+    bool counted = true;
+    for (const SeriesPoint &point : points)
+        counted = counted && point.result.counted;
+    for (const SeriesPoint &point : points) {
+        units.append(point.units);
+        costs.append(double(counted ? point.result.oursCost : point.result.oursCpuNanoseconds));
+        peaks.append(double(point.result.oursPeakKilobytes));
+    }
+    const Slopes time = slopes(units, costs);
+    const Slopes memory = slopes(units, peaks);
+    const QString costUnit = counted ? QStringLiteral("Ir") : QStringLiteral("ns");
+    print(row({series, QStringLiteral("%1 per %2").arg(costUnit, unit), QString::number(time.low, 'f', 1),
+               QString::number(time.high, 'f', 1), QString::number(time.spread(), 'f', 2), yesNo(time.holds())},
+              {10, 18, 14, 14, 8, 6}));
+    print(row({series, QStringLiteral("KB per %1").arg(unit), QString::number(memory.low, 'f', 3),
+               QString::number(memory.high, 'f', 3), QString::number(memory.spread(), 'f', 2),
+               yesNo(memory.holds())},
+              {10, 18, 14, 14, 8, 6}));
+    return time.holds() && memory.holds();
+}
+
+bool printExportScaling(const CaseProcess &process, const QList<StressDrawing> &drawings, QString *error,
+                        bool *measured)
+{
+    QStringList files;
+    QList<double> units;
+    for (const StressDrawing &drawing : drawings) {
+        if (drawing.series == QLatin1String("export")) {
+            files.append(drawing.path);
+            units.append(drawing.units);
+        }
+    }
+    const QList<qint64> counts = process.countInstructions(QStringLiteral("export"), files, error);
+    const QList<FileMeasurement> native = process.runNative(QStringLiteral("export"), files, error);
+    *measured = counts.size() == files.size() && native.size() == files.size() && files.size() == 3;
+    if (!*measured)
+        return false;
+    QList<double> costs;
+    for (int index = 0; index < files.size(); ++index) {
+        costs.append(double(counts[index]));
+        print(row({QStringLiteral("export %1 bitmaps").arg(units[index]),
+                   QString::number(counts[index] / 1e6, 'f', 2) + QStringLiteral(" MIr"),
+                   milliseconds(native[index].cpuNanoseconds) + QStringLiteral(" ms"),
+                   megabytes(native[index].outputBytes / 1024) + QStringLiteral(" MB text"),
+                   native[index].ok ? QStringLiteral("saved") : QStringLiteral("FAILED")},
+                  {22, 14, 12, 14, 8}));
+    }
+    const Slopes perBitmap = slopes(units, costs);
+    print(row({QStringLiteral("export"), QStringLiteral("Ir per bitmap"), QString::number(perBitmap.low, 'f', 0),
+               QString::number(perBitmap.high, 'f', 0), QString::number(perBitmap.spread(), 'f', 2),
+               yesNo(perBitmap.holds())},
+              {10, 18, 14, 14, 8, 6}));
+    bool allSaved = true;
+    for (const FileMeasurement &measurement : native)
+        allSaved = allSaved && measurement.ok;
+    return perBitmap.holds() && allSaved;
+}
+
+// The viewer benchmark prints its own rows; a missing program is reported.
+bool runViewer(const QString &viewerProgram, const QStringList &arguments)
+{
+    if (viewerProgram.isEmpty() || !QFileInfo::exists(viewerProgram)) {
+        print(QStringLiteral("viewer benchmark not built: not measured"));
+        return false;
+    }
+    QProcess viewer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A measuring run on a headless machine, never a user's session.
+    environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    viewer.setProcessEnvironment(environment);
+    viewer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    viewer.start(viewerProgram, arguments);
+    if (!viewer.waitForFinished(-1)) {
+        print(QStringLiteral("viewer benchmark did not run: %1").arg(viewer.errorString()));
+        return false;
+    }
+    const QByteArray output = viewer.readAllStandardOutput();
+    std::fputs(output.constData(), stdout);
+    std::fflush(stdout);
+    return viewer.exitStatus() == QProcess::NormalExit && viewer.exitCode() == 0;
+}
+
+void printMachine()
+{
+    print(QStringLiteral("machine: %1, %2 processor(s), kernel %3")
+              .arg(QSysInfo::prettyProductName(), QString::number(QThread::idealThreadCount()),
+                   QSysInfo::kernelVersion()));
+}
+
+} // namespace
+
+int runBenchmarks(const BenchOptions &options)
+{
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        print(QStringLiteral("cannot create a working folder: %1").arg(work.errorString()));
+        return 2;
+    }
+    QString error;
+    print(QStringLiteral("writing stress drawings..."));
+    const QList<StressDrawing> stress = writeStressDrawings(work.path(), &error);
+    if (stress.isEmpty()) {
+        print(QStringLiteral("cannot write the stress drawings: %1").arg(error));
+        return 2;
+    }
+    const CaseProcess process(options.program);
+    printMachine();
+    print(QStringLiteral("costs: %1; ratio = ours / floor, target <= %2; memory limit = %3 x (XHTML size + floor peak)")
+              .arg(options.countInstructions ? QStringLiteral("callgrind instructions (MIr), processor time where marked ms")
+                                             : QStringLiteral("processor time (user + system)"),
+                   QString::number(ConversionRatioTarget, 'f', 2), QString::number(MemoryFactorTarget, 'f', 0)));
+    print(QString());
+    printConversionHeader();
+
+    bool allHold = true;
+    auto measure = [&](const QString &name, const QStringList &files, bool counted) -> std::optional<GroupResult> {
+        if (files.isEmpty()) {
+            print(name + QStringLiteral(": no drawings, not measured"));
+            return std::nullopt;
+        }
+        std::optional<GroupResult> result = measureGroup(process, name, files, counted, &error);
+        if (!result) {
+            print(name + QStringLiteral(": measuring failed: ") + error);
+            allHold = false;
+            return std::nullopt;
+        }
+        printConversionRow(*result);
+        allHold = allHold && result->holds();
+        return result;
+    };
+
+    measure(QStringLiteral("samples"), drawingsIn(options.samplesDirectory), options.countInstructions);
+    measure(QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), options.countInstructions);
+
+    QList<SeriesPoint> paths;
+    QList<SeriesPoint> bitmaps;
+    for (const StressDrawing &drawing : stress) {
+        if (drawing.series != QLatin1String("paths") && drawing.series != QLatin1String("bitmap"))
+            continue;
+        const bool counted = options.countInstructions && drawing.scale <= options.largestCountedScale;
+        const QString name = QStringLiteral("stress %1 %2x").arg(drawing.series).arg(drawing.scale);
+        if (std::optional<GroupResult> result = measure(name, {drawing.path}, counted))
+            (drawing.series == QLatin1String("paths") ? paths : bitmaps).append({drawing.units, *result});
+    }
+
+    print(QString());
+    print(QStringLiteral("scaling: cost per unit from 1x to 10x and from 10x to 100x, target spread <= %1")
+              .arg(LinearSpreadTarget, 0, 'f', 1));
+    print(row({QStringLiteral("series"), QStringLiteral("per unit"), QStringLiteral("1x-10x"),
+               QStringLiteral("10x-100x"), QStringLiteral("spread"), QStringLiteral("holds")},
+              {10, 18, 14, 14, 8, 6}));
+    allHold = printScaling(QStringLiteral("paths"), QStringLiteral("segment"), paths) && allHold;
+    allHold = printScaling(QStringLiteral("bitmap"), QStringLiteral("MB"), bitmaps) && allHold;
+
+    print(QString());
+    print(QStringLiteral("export (Save as SVG), callgrind instructions of the export alone"));
+    bool exportMeasured = false;
+    allHold = printExportScaling(process, stress, &error, &exportMeasured) && allHold;
+    if (!exportMeasured)
+        print(QStringLiteral("export: measuring failed: ") + error);
+
+    print(QString());
+    QStringList viewerDrawings;
+    for (const StressDrawing &drawing : stress)
+        if (drawing.series == QLatin1String("viewer") || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
+            viewerDrawings.append(drawing.path);
+    allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;
+
+    print(QString());
+    print(allHold ? QStringLiteral("every target holds") : QStringLiteral("some target does NOT hold"));
+    return allHold ? 0 : 1;
+}
+
+} // namespace tessaly::bench

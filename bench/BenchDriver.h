@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaly::bench {
+
+struct BenchOptions
+{
+    QString program;          // this program, run again as the measuring child
+    QString viewerProgram;    // the viewer benchmark; empty to leave it out
+    QString samplesDirectory; // generated samples (*.cdr); may not exist
+    QString corpusDirectory;  // public drawings (*.cdr); may not exist
+    bool countInstructions = true;  // callgrind for the ratios, else processor time
+    int largestCountedScale = 10;   // stress drawings above use processor time
+};
+
+// Generates the stress drawings, measures every case side by side with the
+// floor and prints the tables. Returns 0 when every target holds, 1 when
+// one does not, 2 when the measuring itself failed.
+int runBenchmarks(const BenchOptions &options);
+
+} // namespace tessaly::bench
