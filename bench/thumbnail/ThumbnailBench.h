@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaly {
+
+// Measures, for each drawing, the processor time and peak memory of three
+// ways through it, each in a fresh child process so that peaks do not mix:
+//   conversion  CDR2SVG::convertToSVG alone (the viewer's cost),
+//   rendered    a thumbnail made by converting and painting the page,
+//   thumbnail   what file managers get (the embedded preview when it covers).
+// The child runs a way `repeat` times and reports the fastest run.
+//
+// Runs on the main thread of its own process.
+class ThumbnailBench
+{
+public:
+    enum class Way { Conversion, Rendered, Thumbnail };
+
+    struct Measure
+    {
+        bool ok = false;
+        double milliseconds = 0.0;
+        long peakKilobytes = 0;
+    };
+
+    // Child side: measures one way over one drawing and prints the result
+    // line the parent reads. Returns the process exit code.
+    static int runCase(Way way, const QString &drawing, int size, int repeat);
+
+    // Parent side: every drawing (files, or folders searched for *.cdr),
+    // a table on standard output. Returns the process exit code.
+    static int runAll(const QString &program, const QStringList &inputs, int size, int repeat);
+
+    static QString wayName(Way way);
+    static bool wayFromName(const QString &name, Way *way);
+
+private:
+    static Measure measureInChild(const QString &program, Way way, const QString &drawing, int size, int repeat);
+    static QStringList drawingsIn(const QStringList &inputs);
+};
+
+} // namespace tessaly

@@ -1,0 +1,167 @@
+#include "tools/thumbnailer/ThumbnailRenderer.h"
+
+#include "conversion/TMPManager.h"
+#include "tests/thumbnails/GeneratedDrawings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using tessaly::ThumbnailRenderer;
+using tessaly::testing::GeneratedDrawing;
+
+namespace {
+
+int inkedPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += QColor(image.pixel(x, y)) != QColor(Qt::white);
+    return count;
+}
+
+bool isCloseTo(const QColor &actual, const QColor &expected)
+{
+    return std::abs(actual.red() - expected.red()) <= 48 && std::abs(actual.green() - expected.green()) <= 48
+        && std::abs(actual.blue() - expected.blue()) <= 48;
+}
+
+::testing::AssertionResult hasLongerSideAndAspect(const QImage &image, int longerSide, double aspect)
+{
+    if (std::max(image.width(), image.height()) != longerSide)
+        return ::testing::AssertionFailure() << "size " << image.width() << "x" << image.height();
+    // One pixel of rounding on the shorter side.
+    const double shorterSide = std::min(image.width(), image.height());
+    const double exactShorter = longerSide * std::min(aspect, 1.0 / aspect);
+    if (std::abs(shorterSide - exactShorter) > 1.0 || (image.width() >= image.height()) != (aspect >= 1.0))
+        return ::testing::AssertionFailure() << "size " << image.width() << "x" << image.height() << " for aspect " << aspect;
+    return ::testing::AssertionSuccess();
+}
+
+struct GeneratedRow
+{
+    const char *name;
+    GeneratedDrawing::Kind kind;
+    int longerSide;
+    QColor ink;     // expected in the middle of the picture
+};
+
+class GeneratedThumbnails : public ::testing::TestWithParam<GeneratedRow>
+{
+};
+
+TEST_P(GeneratedThumbnails, HaveTheSizeAskedForAndShowTheInk)
+{
+    const GeneratedRow &row = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("drawing.cdr"));
+    QString error;
+    ASSERT_TRUE(GeneratedDrawing::write(row.kind, path, &error)) << qPrintable(error);
+
+    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(row.longerSide).render(path);
+    ASSERT_TRUE(thumbnail.isValid()) << qPrintable(thumbnail.error);
+    EXPECT_FALSE(thumbnail.fromEmbeddedPreview);
+    EXPECT_TRUE(hasLongerSideAndAspect(thumbnail.image, row.longerSide, GeneratedDrawing::pageAspect(row.kind)));
+    const QImage &image = thumbnail.image;
+    const QColor middle(image.pixel(image.width() / 2, image.height() / 2));
+    EXPECT_TRUE(isCloseTo(middle, row.ink)) << qPrintable(middle.name());
+    EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::white));
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawings, GeneratedThumbnails,
+    ::testing::Values(
+        GeneratedRow{"rectangle256", GeneratedDrawing::Kind::RedRectangleOnPortraitPage, 256, QColor(Qt::red)},
+        GeneratedRow{"rectangle1024", GeneratedDrawing::Kind::RedRectangleOnPortraitPage, 1024, QColor(Qt::red)},
+        GeneratedRow{"ellipse128", GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, 128, QColor(Qt::blue)},
+        GeneratedRow{"bitmap512", GeneratedDrawing::Kind::GreenBitmapOnSquarePage, 512, QColor(0, 200, 0)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ThumbnailBitmaps, AreRemovedOnceThePageIsPainted)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("bitmap.cdr"));
+    QString error;
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::GreenBitmapOnSquarePage, path, &error)) << qPrintable(error);
+    const QSet<QString> before = tessaly::TMPManager::instance()->savedFileURLs();
+
+    ASSERT_TRUE(ThumbnailRenderer(64).render(path).isValid());
+
+    const QSet<QString> written = tessaly::TMPManager::instance()->savedFileURLs() - before;
+    EXPECT_FALSE(written.isEmpty());   // the page did use a temporary bitmap
+    for (const QString &url : written)
+        EXPECT_FALSE(QFileInfo::exists(QUrl(url).toLocalFile())) << qPrintable(url);
+}
+
+struct UnsupportedRow
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+class UnsupportedFiles : public ::testing::TestWithParam<UnsupportedRow>
+{
+};
+
+TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("file.cdr"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().bytes);
+    file.close();
+    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(128).render(path);
+    EXPECT_FALSE(thumbnail.isValid());
+    EXPECT_FALSE(thumbnail.error.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnsupportedFiles,
+    ::testing::Values(UnsupportedRow{"empty", QByteArray()}, UnsupportedRow{"text", QByteArray("Just some words.\n")},
+        UnsupportedRow{"otherRiff", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12)}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Real drawings, where the shared corpus is at hand.
+struct CorpusRow
+{
+    const char *name;
+    const char *file;
+    int longerSide;
+    bool fromEmbeddedPreview;
+};
+
+class CorpusThumbnails : public ::testing::TestWithParam<CorpusRow>
+{
+};
+
+TEST_P(CorpusThumbnails, HaveTheSizeAskedForAndAreNotBlank)
+{
+    const CorpusRow &row = GetParam();
+    const QString path = QDir(QStringLiteral(TESSALY_CORPUS_DIR)).filePath(QString::fromUtf8(row.file));
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "corpus drawing not present: " << qPrintable(path);
+    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(row.longerSide).render(path);
+    ASSERT_TRUE(thumbnail.isValid()) << qPrintable(thumbnail.error);
+    EXPECT_EQ(thumbnail.fromEmbeddedPreview, row.fromEmbeddedPreview);
+    EXPECT_EQ(std::max(thumbnail.image.width(), thumbnail.image.height()), row.longerSide);
+    EXPECT_GT(inkedPixels(thumbnail.image), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusThumbnails,
+    ::testing::Values(CorpusRow{"pngPreview", "aspose-imaging__SimpleShapes.cdr", 256, true},
+        CorpusRow{"pngPreviewTooSmall", "aspose-imaging__SimpleShapes.cdr", 512, false},
+        CorpusRow{"bmpPreview", "danielkami-cif__Button.cdr", 128, true},
+        CorpusRow{"dispPreview", "xapian__test1.cdr", 128, true},
+        CorpusRow{"version12", "cellular-automaton__logo.cdr", 256, false},
+        CorpusRow{"withBitmaps", "wrafab-radelg__dolphin.cdr", 512, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
