@@ -8,7 +8,10 @@
 #include "conversion/svgwriter/SVGWriterState.h"
 #include "conversion/svgwriter/SVGXMLText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace tessaly {
@@ -148,6 +151,13 @@ void appendPathSegment(std::string &out, const RVNGPropertyList &segment)
     } else if (action == 'Z') {
         out += "\nZ";
     }
+}
+
+// Column numbers come from the drawing; a huge span must not overflow.
+int32_t saturatingSum(int32_t a, int32_t b)
+{
+    const int64_t sum = int64_t(a) + int64_t(b);
+    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 struct SpanAttribute
@@ -694,7 +704,7 @@ void RVNGSVGDrawingGenerator::openTableCell(const RVNGPropertyList &propList)
     appendAnchor(out, x, y);
     out += ">\n";
     const RVNGProperty *spanned = propList["table:number-columns-spanned"];
-    table->column += spanned ? spanned->getInt() : 1;
+    table->column = saturatingSum(table->column, spanned ? spanned->getInt() : 1);
 }
 
 void RVNGSVGDrawingGenerator::closeTableCell()
