@@ -1,0 +1,92 @@
+#include "conversion/WorkerProtocol.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+namespace tessaly {
+namespace {
+
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
+
+// Ranges must lie inside the text: a worker that ran over memory it did not
+// own may still have sent something.
+bool rangesFit(const WorkerProtocol::Result &result)
+{
+    for (const CDR2SVG::PageRange &range : result.pageRanges) {
+        if (range.offset < 0 || range.length < 0 || range.offset > result.xhtml.size()
+            || range.length > result.xhtml.size() - range.offset)
+            return false;
+    }
+    return true;
+}
+
+bool readResult(QDataStream &in, WorkerProtocol::Result *result)
+{
+    qint32 code = 0;
+    quint32 pageCount = 0;
+    in >> result->converted >> result->error.domain >> code >> result->error.description >> result->xhtml >> pageCount;
+    result->error.code = code;
+    if (in.status() != QDataStream::Ok)
+        return false;
+    for (quint32 page = 0; page < pageCount; ++page) {
+        qint64 offset = 0;
+        qint64 length = 0;
+        in >> offset >> length;
+        if (in.status() != QDataStream::Ok)
+            return false;
+        result->pageRanges.append(CDR2SVG::PageRange{qsizetype(offset), qsizetype(length)});
+    }
+    return rangesFit(*result);
+}
+
+} // namespace
+
+QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << quint8(Record::Bitmap) << file;
+    return bytes;
+}
+
+QByteArray WorkerProtocol::resultRecord(const Result &result)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << quint8(Record::Result) << result.converted << result.error.domain << qint32(result.error.code)
+        << result.error.description << result.xhtml << quint32(result.pageRanges.size());
+    for (const CDR2SVG::PageRange &range : result.pageRanges)
+        out << qint64(range.offset) << qint64(range.length);
+    return bytes;
+}
+
+WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
+{
+    Report report;
+    QDataStream in(output);
+    in.setVersion(StreamVersion);
+    while (!in.atEnd() && !report.hasResult) {
+        quint8 tag = 0;
+        in >> tag;
+        if (tag == quint8(Record::Bitmap)) {
+            QUrl file;
+            in >> file;
+            if (in.status() != QDataStream::Ok || !file.isLocalFile())
+                break;
+            report.bitmaps.append(file);
+        } else if (tag == quint8(Record::Result)) {
+            Result result;
+            if (!readResult(in, &result))
+                break;
+            report.result = std::move(result);
+            report.hasResult = true;
+        } else {
+            break;
+        }
+    }
+    return report;
+}
+
+} // namespace tessaly

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "conversion/CDR2SVG.h"
+#include "conversion/ConversionError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QUrl>
+
+class QDataStream;
+
+namespace tessaly {
+
+// What tessaly-convert-worker tells the process that started it, on its
+// standard output, as a QDataStream of records:
+//
+//   Bitmap  - one per bitmap file, sent (and flushed) as soon as the file
+//             exists, so the parent can delete it even if the worker dies
+//             right afterwards;
+//   Result  - once, at the end: the outcome, the error, the XHTML text and
+//             where each page stands in it.
+//
+// Anything else, a record cut short, or no Result at all means the worker
+// did not finish, whatever its exit status says.
+class WorkerProtocol
+{
+public:
+    enum class Record : quint8 { Bitmap = 'B', Result = 'R' };
+
+    struct Result
+    {
+        bool converted = false;
+        ConversionError error;
+        QByteArray xhtml;
+        QList<CDR2SVG::PageRange> pageRanges;
+    };
+
+    // What the parent read: every bitmap announced and, when the worker got
+    // that far, its result.
+    struct Report
+    {
+        QList<QUrl> bitmaps;
+        bool hasResult = false;
+        Result result;
+    };
+
+    static QByteArray bitmapRecord(const QUrl &file);
+    static QByteArray resultRecord(const Result &result);
+
+    // Reads records until the data ends; a broken or unknown record ends
+    // reading (hasResult then tells whether the result came before it).
+    static Report read(const QByteArray &output);
+};
+
+} // namespace tessaly
