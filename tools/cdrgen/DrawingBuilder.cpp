@@ -9,8 +9,21 @@ namespace tessaly::cdrgen {
 namespace {
 
 constexpr double MmPerPoint = 25.4 / 72.0;
-constexpr double AverageGlyphWidthEm = 0.55;
 constexpr double LineHeightEm = 1.2;
+
+// Rough advance widths of common sans and serif faces, in ems.
+double glyphWidthEm(QChar c)
+{
+    if (c.isSpace())
+        return 0.32;
+    if (c.isUpper())
+        return 0.7;
+    if (c.isDigit())
+        return 0.62;
+    if (c.isLower())
+        return 0.55;
+    return 0.45;
+}
 
 } // namespace
 
@@ -199,7 +212,7 @@ double estimatedTextWidthMm(const std::vector<TextRun> &runs)
                 line = 0.0;
                 continue;
             }
-            line += run.sizePoints * MmPerPoint * AverageGlyphWidthEm;
+            line += run.sizePoints * MmPerPoint * glyphWidthEm(c);
         }
     }
     return std::max(std::max(widest, line), 1.0);
