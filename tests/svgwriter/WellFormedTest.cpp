@@ -165,6 +165,38 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest,
         HostileCase{"nonCharacter", "a\xEF\xBF\xBF" "b", "ab"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// With a namespace prefix every element the writer opens carries it, so the
+// whole page stays in the SVG namespace inside the XHTML document.
+TEST(NamespacePrefix, EveryElementIsQualified)
+{
+    test::WriterHarness harness("svg");
+    drawHostilePage(harness.writer, "x");
+    harness.writer.startPage(props({}));
+    harness.writer.setStyle(props({{"draw:marker-start-path", text("m")}, {"draw:marker-end-path", text("m")}, {"draw:fill", text("gradient")},
+                                   {"draw:shadow", text("visible")}, {"draw:shadow-opacity", generic(1)}}));
+    harness.writer.drawPolyline(props({{"svg:points", children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}),
+                                                                props({{"svg:x", inch(1)}, {"svg:y", inch(0)}}),
+                                                                props({{"svg:x", inch(1)}, {"svg:y", inch(1)}})})}}));
+    harness.writer.drawPolygon(props({{"svg:points", children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}),
+                                                               props({{"svg:x", inch(1)}, {"svg:y", inch(0)}})})}}));
+    harness.writer.openGroup(props({}));
+    harness.writer.closeGroup();
+    harness.writer.endPage();
+
+    QXmlStreamReader reader(wrapAsXhtml(harness.pages));
+    int qualified = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.namespaceUri() == QLatin1String("http://www.w3.org/1999/xhtml"))
+            continue;
+        EXPECT_TRUE(reader.qualifiedName().startsWith(QLatin1String("svg:"))) << reader.qualifiedName().toString().toStdString();
+        EXPECT_EQ(reader.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
+        ++qualified;
+    }
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_GT(qualified, 30);
+}
+
 TEST(NumbersFromDrawing, NotFiniteBecomesZero)
 {
     test::WriterHarness harness;
