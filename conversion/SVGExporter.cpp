@@ -23,23 +23,28 @@ bool isSameFile(const QString &first, const QString &second)
     return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
 }
 
-void copyBitmap(const QString &source, const QString &destination, QList<SVGExporter::Problem> &problems)
+enum class CopyOutcome { Copied, AlreadyInPlace, Failed };
+
+CopyOutcome copyBitmap(const QString &source, const QString &destination, QList<SVGExporter::Problem> &problems)
 {
     // Saving into the temporary folder itself: the bitmap is already where
     // the text will look for it, and removing the "old copy" would delete it.
     if (isSameFile(source, destination))
-        return;
+        return CopyOutcome::AlreadyInPlace;
     if (!QFileInfo::exists(source)) {
         problems.append({source, QStringLiteral("the bitmap file no longer exists")});
-        return;
+        return CopyOutcome::Failed;
     }
     if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
         problems.append({destination, QStringLiteral("an older file of this name cannot be replaced")});
-        return;
+        return CopyOutcome::Failed;
     }
     QFile file(source);
-    if (!file.copy(destination))
+    if (!file.copy(destination)) {
         problems.append({destination, file.errorString()});
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
 }
 
 bool writeAtomically(const QString &path, const QByteArray &bytes, QList<SVGExporter::Problem> &problems)
@@ -110,7 +115,9 @@ SVGExporter::Result SVGExporter::exportDrawing(const QByteArray &xhtml, const QL
         if (copied.contains(source))
             continue;
         copied.insert(source);
-        copyBitmap(source, folder.filePath(QFileInfo(source).fileName()), result.problems);
+        if (copyBitmap(source, folder.filePath(QFileInfo(source).fileName()), result.problems)
+            == CopyOutcome::AlreadyInPlace)
+            result.keptInPlace.append(file);
     }
     result.svgWritten = writeAtomically(svgPath, withRelativeBitmapReferences(xhtml, bitmapFiles), result.problems);
     return result;

@@ -38,6 +38,11 @@ public:
     {
         bool svgWritten = false;
         QList<Problem> problems;
+        // Bitmaps that already lay in the SVG file's folder (a save into the
+        // temporary folder itself), so no copy was made: they now belong to
+        // the saved drawing, and whoever deletes the conversion's temporary
+        // bitmaps must spare these.
+        QList<QUrl> keptInPlace;
         bool succeeded() const { return svgWritten && problems.isEmpty(); }
     };
 

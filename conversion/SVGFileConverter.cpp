@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 
 namespace tessaly {
@@ -20,15 +21,14 @@ QString describe(const QList<SVGExporter::Problem> &problems)
     return lines.join(QStringLiteral("; "));
 }
 
-// Deletes the conversion's temporary bitmaps, except those that already lie
-// in the output folder: when the SVG is saved into the temporary folder
-// itself, they are the copies the SVG file refers to.
-void removeTemporaryBitmaps(const QList<QUrl> &bitmaps, const QString &outputFolder)
+// Deletes the conversion's temporary bitmaps, except those the saved SVG
+// file now uses where they are (a save into the temporary folder itself).
+void removeTemporaryBitmaps(const QList<QUrl> &bitmaps, const QList<QUrl> &keptInPlace)
 {
-    const QString canonicalOutput = QFileInfo(outputFolder).canonicalFilePath();
+    const QSet<QUrl> kept(keptInPlace.begin(), keptInPlace.end());
     QList<QUrl> temporary;
     for (const QUrl &bitmap : bitmaps)
-        if (QFileInfo(bitmap.toLocalFile()).canonicalPath() != canonicalOutput)
+        if (!kept.contains(bitmap))
             temporary.append(bitmap);
     BitmapRecorder::removeFiles(temporary);
 }
@@ -69,7 +69,7 @@ SVGFileConverter::Result SVGFileConverter::convert(const QString &drawingPath, c
     }
 
     const SVGExporter::Result exported = SVGExporter::exportDrawing(conversion.svgData(), recorder.files(), svgPath);
-    removeTemporaryBitmaps(recorder.files(), svgFile.absolutePath());
+    removeTemporaryBitmaps(recorder.files(), exported.keptInPlace);
     result.converted = exported.succeeded();
     result.pageCount = conversion.pageCount();
     result.error = describe(exported.problems);

@@ -243,6 +243,8 @@ void SVGExporterTest::exportsTextAndOwnBitmaps()
     }
     if (situation == QStringLiteral("temporary folder"))
         expectedFiles.append(fileNameOf(bitmaps.foreign));
+    QCOMPARE(result.keptInPlace,
+             situation == QStringLiteral("temporary folder") ? bitmaps.own : QList<QUrl>{});
     expectedFiles.sort();
     QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
 }
