@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using tessaly::EmbeddedPreview;
@@ -55,6 +57,11 @@ struct PreviewRow
     std::function<QByteArray(const QImage &)> makeFile;
     bool found;
 };
+
+void PrintTo(const PreviewRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class EmbeddedPreviews : public ::testing::TestWithParam<PreviewRow>
 {
@@ -106,6 +113,11 @@ struct CoverRow
     int longerSide;
     bool covers;
 };
+
+void PrintTo(const CoverRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class PreviewCover : public ::testing::TestWithParam<CoverRow>
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using tessaly::PageSvg;
 
 namespace {
@@ -26,6 +28,11 @@ struct Row
     QByteArray pageText;
 };
 
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class StandalonePages : public ::testing::TestWithParam<Row>
 {
 };
@@ -41,11 +48,10 @@ TEST_P(StandalonePages, AreOneWellFormedSvgElementWithoutTheScript)
 
     QXmlStreamReader reader(svg);
     int svgElements = 0;
-    while (reader.readNextStartElement() || !reader.atEnd()) {
+    while (!reader.atEnd()) {
+        reader.readNext();
         if (reader.isStartElement() && reader.namespaceUri() == QLatin1String(SvgNamespace))
             ++svgElements;
-        if (reader.hasError())
-            break;
     }
     EXPECT_FALSE(reader.hasError()) << qPrintable(reader.errorString());
     // svg, svg:g, g and path: every element is an SVG element.

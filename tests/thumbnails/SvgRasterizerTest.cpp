@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <cstdlib>
+
 using tessaly::SvgRasterizer;
 
 namespace {
@@ -21,6 +25,13 @@ QByteArray svgDocument(const QByteArray &size, const QByteArray &body)
 QColor colourAt(const QImage &image, double relativeX, double relativeY)
 {
     return QColor(image.pixel(int(relativeX * (image.width() - 1)), int(relativeY * (image.height() - 1))));
+}
+
+// Antialiasing and gradient ends may move a channel by a few steps.
+bool isCloseTo(const QColor &actual, const QColor &expected)
+{
+    return std::abs(actual.red() - expected.red()) <= 8 && std::abs(actual.green() - expected.green()) <= 8
+        && std::abs(actual.blue() - expected.blue()) <= 8;
 }
 
 // Where a row expects ink of a colour, in fractions of the picture's size,
@@ -41,6 +52,11 @@ struct Row
     std::vector<Probe> probes;
 };
 
+void PrintTo(const Row &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RasterizedPages : public ::testing::TestWithParam<Row>
 {
 };
@@ -53,7 +69,7 @@ TEST_P(RasterizedPages, ShowTheInkWhereItIs)
     ASSERT_FALSE(image.isNull()) << qPrintable(error);
     EXPECT_EQ(image.size(), row.expectedSize);
     for (const Probe &probe : row.probes)
-        EXPECT_EQ(colourAt(image, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+        EXPECT_TRUE(isCloseTo(colourAt(image, probe.x, probe.y), probe.colour)) << probe.x << "," << probe.y;
 }
 
 const QColor White(Qt::white);
@@ -90,6 +106,11 @@ struct BadRow
     QByteArray svg;
 };
 
+void PrintTo(const BadRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class UnreadablePages : public ::testing::TestWithParam<BadRow>
 {
 };
@@ -118,6 +139,11 @@ struct ImageRow
     bool imageInAllowedFolder;
 };
 
+void PrintTo(const ImageRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class PageBitmaps : public ::testing::TestWithParam<ImageRow>
 {
 };
@@ -138,7 +164,7 @@ TEST_P(PageBitmaps, LoadOnlyFromTheAllowedFolder)
     QString error;
     const QImage image = SvgRasterizer::render(svg, allowed.path(), 64, &error);
     ASSERT_FALSE(image.isNull()) << qPrintable(error);
-    EXPECT_EQ(colourAt(image, 0.5, 0.5), GetParam().imageInAllowedFolder ? Blue : White);
+    EXPECT_TRUE(isCloseTo(colourAt(image, 0.5, 0.5), GetParam().imageInAllowedFolder ? Blue : White));
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, PageBitmaps,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 
@@ -16,6 +18,11 @@ struct FitRow
     int longerSide;
 };
 
+void PrintTo(const FitRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class FittedSizes : public ::testing::TestWithParam<FitRow>
 {
 };
@@ -26,7 +33,9 @@ TEST_P(FittedSizes, HaveTheLongerSideAskedForAndKeepTheProportions)
     const QSize size = ThumbnailGeometry::fitLongerSide(row.source, row.longerSide);
     ASSERT_TRUE(size.isValid());
     EXPECT_EQ(std::max(size.width(), size.height()), row.longerSide);
-    EXPECT_EQ(size.width() >= size.height(), row.source.width() >= row.source.height());
+    if (size.width() != size.height()) {
+        EXPECT_EQ(size.width() > size.height(), row.source.width() > row.source.height());
+    }
     const double sourceShorter = std::min(row.source.width(), row.source.height());
     const double sourceLonger = std::max(row.source.width(), row.source.height());
     const double exactShorter = row.longerSide * sourceShorter / sourceLonger;

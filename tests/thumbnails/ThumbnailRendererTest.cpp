@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 using tessaly::ThumbnailRenderer;
@@ -51,6 +53,11 @@ struct GeneratedRow
     int longerSide;
     QColor ink;     // expected in the middle of the picture
 };
+
+void PrintTo(const GeneratedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class GeneratedThumbnails : public ::testing::TestWithParam<GeneratedRow>
 {
@@ -106,6 +113,11 @@ struct UnsupportedRow
     QByteArray bytes;
 };
 
+void PrintTo(const UnsupportedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class UnsupportedFiles : public ::testing::TestWithParam<UnsupportedRow>
 {
 };
@@ -137,6 +149,11 @@ struct CorpusRow
     int longerSide;
     bool fromEmbeddedPreview;
 };
+
+void PrintTo(const CorpusRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class CorpusThumbnails : public ::testing::TestWithParam<CorpusRow>
 {

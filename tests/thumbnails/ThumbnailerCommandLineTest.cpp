@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using tessaly::ThumbnailerCommandLine;
 
 namespace {
@@ -14,6 +16,11 @@ struct AcceptedRow
     QString inputPath;
     QString outputPath;
 };
+
+void PrintTo(const AcceptedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class AcceptedCommandLines : public ::testing::TestWithParam<AcceptedRow>
 {
@@ -43,6 +50,11 @@ struct RefusedRow
     const char *name;
     QStringList arguments;
 };
+
+void PrintTo(const RefusedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class RefusedCommandLines : public ::testing::TestWithParam<RefusedRow>
 {

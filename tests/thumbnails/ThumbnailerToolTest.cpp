@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using tessaly::testing::GeneratedDrawing;
@@ -76,6 +78,11 @@ struct FailingRow
     std::function<std::optional<QByteArray>()> inputBytes;
 };
 
+void PrintTo(const FailingRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class FailingInputs : public ::testing::TestWithParam<FailingRow>
 {
 };
@@ -123,6 +130,11 @@ struct InputFormRow
     std::function<QString(const QString &)> inputArgument;
     int longerSide;
 };
+
+void PrintTo(const InputFormRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ConvertibleInputs : public ::testing::TestWithParam<InputFormRow>
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 using tessaly::ZipDirectory;
@@ -59,6 +61,11 @@ struct EntryRow
     std::optional<QByteArray> expected;
 };
 
+void PrintTo(const EntryRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ZipEntries : public ::testing::TestWithParam<EntryRow>
 {
 };
@@ -102,6 +109,11 @@ struct DamageRow
     std::function<QByteArray(QByteArray)> damage;
     QString entryName;
 };
+
+void PrintTo(const DamageRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 qsizetype endRecordOffset(const QByteArray &archive)
 {

@@ -69,7 +69,9 @@ std::optional<RsvgRectangle> pageOf(RsvgHandle *handle)
 }
 
 // Where the document draws, in the coordinates of the viewport it is laid
-// out in (get_geometry_for_element would give only the size).
+// out in (get_geometry_for_element would give only the size). librsvg leaves
+// images out of this extent, so a page of images alone measures as empty
+// and is still painted.
 std::optional<RsvgRectangle> inkOf(RsvgHandle *handle, const RsvgRectangle &viewport)
 {
     RsvgRectangle ink{};
@@ -137,8 +139,6 @@ QImage SvgRasterizer::render(const QByteArray &svg, const QString &imageDirector
         return QImage();
     }
     picture.fill(Qt::white);
-    if (!ink)
-        return picture.convertToFormat(QImage::Format_RGB32);   // an empty page
 
     std::unique_ptr<cairo_surface_t, CairoSurfaceDestroy> surface(cairo_image_surface_create_for_data(
         picture.bits(), CAIRO_FORMAT_ARGB32, picture.width(), picture.height(), int(picture.bytesPerLine())));

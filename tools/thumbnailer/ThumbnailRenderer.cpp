@@ -1,7 +1,7 @@
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 
+#include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "tools/thumbnailer/ConversionBitmapCleaner.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
 #include "tools/thumbnailer/PageSvg.h"
 #include "tools/thumbnailer/SvgRasterizer.h"
@@ -36,6 +36,27 @@ bool isCorelDrawing(const QString &filePath)
         return false;
     }
 }
+
+// A thumbnail needs the conversion's bitmaps only until the page is painted;
+// nobody keeps them afterwards, so they go on every way out.
+class RecordedBitmapsRemover
+{
+public:
+    explicit RecordedBitmapsRemover(BitmapRecorder &recorder)
+        : m_recorder(recorder)
+    {
+    }
+    ~RecordedBitmapsRemover()
+    {
+        m_recorder.stop();
+        m_recorder.removeRecordedFiles();
+    }
+    RecordedBitmapsRemover(const RecordedBitmapsRemover &) = delete;
+    RecordedBitmapsRemover &operator=(const RecordedBitmapsRemover &) = delete;
+
+private:
+    BitmapRecorder &m_recorder;
+};
 
 } // namespace
 
@@ -78,10 +99,13 @@ Thumbnail ThumbnailRenderer::fromPreview(const QImage &preview) const
 
 Thumbnail ThumbnailRenderer::fromDrawing(const QString &filePath) const
 {
-    ConversionBitmapCleaner bitmaps;
+    BitmapRecorder bitmaps;
+    const RecordedBitmapsRemover removeBitmapsWhenDone(bitmaps);
     CDR2SVG conversion(filePath);
     ConversionError conversionError;
-    if (!conversion.convertToSVG(&conversionError))
+    const bool converted = conversion.convertToSVG(&conversionError);
+    bitmaps.stop();
+    if (!converted)
         return failure(conversionError.description.isEmpty() ? QString::fromUtf8(CDR2SVG::UnsupportedFormatText)
                                                              : conversionError.description);
     const QByteArray page = PageSvg::firstPage(conversion);
