@@ -10,6 +10,7 @@
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
 
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -69,6 +70,15 @@ QByteArrayView pageBytes(const librevenge::RVNGString &page, QByteArray &repaire
     return repaired;
 }
 
+std::unique_ptr<librevenge::RVNGInputStream> openFile(const QString &path)
+{
+    try {
+        return std::make_unique<librevenge::RVNGFileStream>(QFile::encodeName(path).constData());
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 bool isSupportedDrawing(librevenge::RVNGInputStream &input)
 {
     try {
@@ -89,9 +99,8 @@ CDR2SVG::~CDR2SVG() = default;
 
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
-    const QByteArray localPath = QFile::encodeName(m_filePath);
-    librevenge::RVNGFileStream input(localPath.constData());
-    if (isSupportedDrawing(input) && parseSvg(&input, error))
+    const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
+    if (input && isSupportedDrawing(*input) && parseSvg(input.get(), error))
         return true;
     setError(error, UnsupportedFormatCode, UnsupportedFormatText);
     return false;

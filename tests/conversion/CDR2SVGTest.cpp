@@ -90,7 +90,8 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
     QTest::newRow("empty file") << QStringLiteral("empty.cdr") << QByteArray() << QStringLiteral("file");
     QTest::newRow("missing path") << QStringLiteral("absent.cdr") << QByteArray() << QStringLiteral("missing");
     QTest::newRow("folder") << QStringLiteral("folder.cdr") << QByteArray() << QStringLiteral("folder");
-    // Looks like a drawing to the format check, holds nothing after that.
+    // Looks like a drawing to libcdr's format check, holds nothing after
+    // that: the parse fails.
     QTest::newRow("drawing signature only") << QStringLiteral("cut.cdr") << QByteArray("RIFF\x04\x00\x00\x00" "CDRDvrsn", 16) << QStringLiteral("file");
     QTest::newRow("zip without drawing") << QStringLiteral("zip.cdr")
                                          << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22) << QStringLiteral("file");

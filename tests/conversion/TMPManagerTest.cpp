@@ -180,6 +180,7 @@ void TMPManagerTest::failedWriteRecordsNothing_data()
 
     QTest::newRow("missing folder") << QStringLiteral("does-not-exist/deeper");
     QTest::newRow("a regular file, not a folder") << QStringLiteral("plain-file");
+    QTest::newRow("read-only folder") << QStringLiteral("read-only");
 }
 
 void TMPManagerTest::failedWriteRecordsNothing()
@@ -191,6 +192,11 @@ void TMPManagerTest::failedWriteRecordsNothing()
     QFile plainFile(root.filePath(QStringLiteral("plain-file")));
     QVERIFY(plainFile.open(QIODevice::WriteOnly));
     plainFile.close();
+    const QString readOnly = root.filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkpath(readOnly));
+    QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (temporaryDirectory == QStringLiteral("read-only") && QFileInfo(readOnly).isWritable())
+        QSKIP("permissions do not bind this user (running as root)");
     TemporaryDirectoryOverride tempDir(root.filePath(temporaryDirectory));
     SaveObserver observer;
     const QSet<QString> before = TMPManager::instance()->savedFileURLs();
@@ -200,8 +206,9 @@ void TMPManagerTest::failedWriteRecordsNothing()
     QVERIFY(urlText.isNull());
     QCOMPARE(TMPManager::instance()->savedFileURLs(), before);
     QVERIFY(observer.urls.isEmpty());
-    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{QStringLiteral("plain-file")});
+    QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral("plain-file"), QStringLiteral("read-only")}));
+    QVERIFY(QDir(readOnly).isEmpty());
 }
 
 void TMPManagerTest::copiesAndLogsEachFailure_data()
