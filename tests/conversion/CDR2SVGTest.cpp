@@ -73,12 +73,23 @@ class CDR2SVGTest : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void rejectsWhatIsNotADrawing_data();
     void rejectsWhatIsNotADrawing();
     void wrapsPagesInXHTML_data();
     void wrapsPagesInXHTML();
     void laterConversionsReplaceOrKeepTheResult();
+
+private:
+    // Bitmaps of the conversions go here, so none outlives a failed check.
+    QTemporaryDir m_bitmapFolder;
 };
+
+void CDR2SVGTest::initTestCase()
+{
+    QVERIFY(m_bitmapFolder.isValid());
+    qputenv("TMPDIR", QFile::encodeName(m_bitmapFolder.path()));
+}
 
 void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
 {
