@@ -69,6 +69,8 @@ TMPManager *TMPManager::instance()
 
 QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
 {
+    if (!bytes && length > 0)
+        return QString();
     const QString path = newBitmapPath();
     if (path.isEmpty() || !writeAtomically(path, bytes, length))
         return QString();

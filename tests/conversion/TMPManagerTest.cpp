@@ -100,7 +100,8 @@ void TMPManagerTest::savesBytesAndAnnouncesThem_data()
     QTest::addColumn<QString>("folderName");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("zero length") << QStringLiteral("plain") << QByteArray();
+    QTest::newRow("no buffer at all") << QStringLiteral("plain") << QByteArray();
+    QTest::newRow("zero length") << QStringLiteral("plain") << QByteArray("");
     QTest::newRow("bitmap header") << QStringLiteral("plain") << QByteArray("BM\x36\x00\x00\x00", 6);
     QTest::newRow("bytes with nul and high bits") << QStringLiteral("plain") << QByteArray("\x00\xff\x80\x00\x7f", 5);
     QTest::newRow("one mebibyte") << QStringLiteral("plain") << QByteArray(1 << 20, '\x5a');
@@ -120,7 +121,8 @@ void TMPManagerTest::savesBytesAndAnnouncesThem()
     TemporaryDirectoryOverride tempDir(folder);
     SaveObserver observer;
 
-    const QString urlText = save(bytes);
+    // An empty value of the drawing comes without a buffer.
+    const QString urlText = bytes.isNull() ? TMPManager::instance()->saveBitmap(nullptr, 0) : save(bytes);
 
     QVERIFY(!urlText.isNull());
     QVERIFY(urlText.startsWith(QStringLiteral("file:///")));
