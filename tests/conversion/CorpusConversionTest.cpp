@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -93,6 +94,7 @@ private slots:
     void initTestCase();
     void convertsAsLibcdrReads_data();
     void convertsAsLibcdrReads();
+    void parallelConversionsKeepTheirBitmapsApart();
 
 private:
     // Temporary bitmaps of the conversions go here, so that none outlives
@@ -157,6 +159,50 @@ void CorpusConversionTest::convertsAsLibcdrReads()
     QCOMPARE(pageElements, pages);
     for (const QUrl &bitmap : bitmapFiles)
         QVERIFY2(xhtml.contains(bitmap.toString(QUrl::FullyEncoded).toUtf8()), qPrintable(bitmap.toString()));
+}
+
+// The batch converter runs several conversions at once; each must get the
+// bitmaps its own drawing produced, and only those.
+void CorpusConversionTest::parallelConversionsKeepTheirBitmapsApart()
+{
+    struct Outcome
+    {
+        bool converted = false;
+        QByteArray xhtml;
+        QList<QUrl> bitmaps;
+    };
+    const QStringList drawings = {QStringLiteral("wrafab-radelg__dolphin.cdr"), QStringLiteral("wrafab-russe__panda.cdr"),
+                                  QStringLiteral("wrafab-bangkongm__mdesign.cdr")};
+    QList<Outcome> outcomes(drawings.size());
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (qsizetype index = 0; index < drawings.size(); ++index) {
+        const QString path = QDir(corpusDirectory()).filePath(drawings[index]);
+        QVERIFY(QFileInfo::exists(path));
+        Outcome *outcome = &outcomes[index];
+        workers.emplace_back(QThread::create([path, outcome] {
+            BitmapRecorder recorder;
+            CDR2SVG conversion(path);
+            ConversionError error;
+            outcome->converted = conversion.convertToSVG(&error);
+            outcome->xhtml = conversion.svgData();
+            outcome->bitmaps = recorder.files();
+            recorder.removeRecordedFiles();
+        }));
+    }
+    for (const std::unique_ptr<QThread> &worker : workers)
+        worker->start();
+    for (const std::unique_ptr<QThread> &worker : workers)
+        QVERIFY(worker->wait());
+
+    for (qsizetype index = 0; index < outcomes.size(); ++index) {
+        QVERIFY(outcomes[index].converted);
+        QVERIFY(!outcomes[index].bitmaps.isEmpty());
+        for (const QUrl &bitmap : outcomes[index].bitmaps) {
+            const QByteArray url = bitmap.toString(QUrl::FullyEncoded).toUtf8();
+            for (qsizetype other = 0; other < outcomes.size(); ++other)
+                QCOMPARE(outcomes[other].xhtml.contains(url), other == index);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(CorpusConversionTest)
