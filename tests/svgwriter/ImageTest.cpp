@@ -16,7 +16,8 @@ using test::inch;
 using test::props;
 using test::text;
 
-const QByteArray BitmapBytes("BM\x00\x01\x02 bitmap bytes", 20);
+const char RawBitmap[] = "BM\x00\x01\x02 bitmap bytes";
+const QByteArray BitmapBytes(RawBitmap, sizeof RawBitmap - 1);
 
 RVNGPropertyList imageAt(std::initializer_list<std::pair<const char *, test::Value>> extra)
 {
