@@ -93,15 +93,21 @@ bool ThumbnailBench::wayFromName(const QString &name, Way *way)
 int ThumbnailBench::runCase(Way way, const QString &drawing, int size, int repeat)
 {
     double fastest = std::numeric_limits<double>::max();
+    double firstRunFromStart = 0.0;
     for (int i = 0; i < repeat; ++i) {
         const double start = processorMilliseconds();
         if (!runOnce(way, drawing, size)) {
             std::printf("failed\n");
             return 1;
         }
-        fastest = std::min(fastest, processorMilliseconds() - start);
+        const double end = processorMilliseconds();
+        fastest = std::min(fastest, end - start);
+        // The process clock started with the process: this is what a file
+        // manager pays for one thumbnail, start-up and first-use costs included.
+        if (i == 0)
+            firstRunFromStart = end;
     }
-    std::printf("%.3f %ld\n", fastest, peakKilobytes());
+    std::printf("%.3f %.3f %ld\n", fastest, firstRunFromStart, peakKilobytes());
     return 0;
 }
 
@@ -114,10 +120,11 @@ ThumbnailBench::Measure ThumbnailBench::measureInChild(const QString &program, W
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return measure;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() != 2)
+    if (fields.size() != 3)
         return measure;
     measure.milliseconds = fields.at(0).toDouble(&measure.ok);
-    measure.peakKilobytes = fields.at(1).toLong();
+    measure.processMilliseconds = fields.at(1).toDouble();
+    measure.peakKilobytes = fields.at(2).toLong();
     return measure;
 }
 
@@ -139,43 +146,60 @@ QStringList ThumbnailBench::drawingsIn(const QStringList &inputs)
     return drawings;
 }
 
+namespace {
+
+double worst(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+} // namespace
+
 int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, int size, int repeat)
 {
     const QStringList drawings = drawingsIn(inputs);
-    std::printf("thumbnail size %d px, fastest of %d runs, processor time in ms, peak memory in MB\n", size, repeat);
-    std::printf("%-48s %10s %10s %7s %10s %8s %8s %8s\n", "drawing", "convert", "rendered", "ratio", "thumbnail",
-                "MB conv", "MB rend", "MB thumb");
-    std::vector<double> renderedRatios;
+    std::printf("thumbnail size %d px; processor time in ms: 'warm' is the fastest of %d runs in one process,\n"
+                "'process' the whole process up to the end of its first run; peak memory in MB\n", size, repeat);
+    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s\n", "drawing", "convert", "rendered", "ratio", "convert",
+                "rendered", "ratio", "thumb", "MB conv", "MB rend", "MB thmb");
+    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s\n", "", "warm", "warm", "", "process", "process", "", "process");
+    std::vector<double> warmRatios;
+    std::vector<double> processRatios;
     std::vector<double> thumbnailRatios;
     std::vector<double> memoryRatios;
     for (const QString &drawing : drawings) {
+        const QString name = QFileInfo(drawing).fileName().left(36);
         const Measure conversion = measureInChild(program, Way::Conversion, drawing, size, repeat);
-        if (!conversion.ok) {
-            std::printf("%-48s %10s\n", qPrintable(QFileInfo(drawing).fileName().left(48)), "fails");
+        if (!conversion.ok || conversion.milliseconds <= 0.0) {
+            std::printf("%-36s %8s\n", qPrintable(name), "fails");
             continue;
         }
         const Measure rendered = measureInChild(program, Way::Rendered, drawing, size, repeat);
         const Measure thumbnail = measureInChild(program, Way::Thumbnail, drawing, size, repeat);
-        const double ratio = rendered.ok && conversion.milliseconds > 0 ? rendered.milliseconds / conversion.milliseconds : 0.0;
-        if (rendered.ok && conversion.milliseconds > 0) {
-            renderedRatios.push_back(ratio);
-            memoryRatios.push_back(double(rendered.peakKilobytes) / double(conversion.peakKilobytes));
+        if (!rendered.ok || !thumbnail.ok) {
+            std::printf("%-36s %8.1f %8s\n", qPrintable(name), conversion.milliseconds, "fails");
+            continue;
         }
-        if (thumbnail.ok && conversion.milliseconds > 0)
-            thumbnailRatios.push_back(thumbnail.milliseconds / conversion.milliseconds);
-        std::printf("%-48s %10.1f %10.1f %7.2f %10.1f %8.1f %8.1f %8.1f\n", qPrintable(QFileInfo(drawing).fileName().left(48)),
-                    conversion.milliseconds, rendered.milliseconds, ratio, thumbnail.milliseconds,
+        const double warmRatio = rendered.milliseconds / conversion.milliseconds;
+        const double processRatio = rendered.processMilliseconds / conversion.processMilliseconds;
+        warmRatios.push_back(warmRatio);
+        processRatios.push_back(processRatio);
+        thumbnailRatios.push_back(thumbnail.processMilliseconds / conversion.processMilliseconds);
+        memoryRatios.push_back(double(rendered.peakKilobytes) / double(conversion.peakKilobytes));
+        std::printf("%-36s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %7.1f %7.1f %7.1f\n", qPrintable(name),
+                    conversion.milliseconds, rendered.milliseconds, warmRatio, conversion.processMilliseconds,
+                    rendered.processMilliseconds, processRatio, thumbnail.processMilliseconds,
                     conversion.peakKilobytes / 1024.0, rendered.peakKilobytes / 1024.0, thumbnail.peakKilobytes / 1024.0);
         std::fflush(stdout);
     }
-    std::printf("\n%zu drawings. rendered / conversion time: median %.2f, worst %.2f; "
-                "thumbnail (with embedded previews) / conversion: median %.2f; "
-                "peak memory rendered / conversion: median %.2f, worst %.2f\n",
-                renderedRatios.size(), median(renderedRatios),
-                renderedRatios.empty() ? 0.0 : *std::max_element(renderedRatios.begin(), renderedRatios.end()),
-                median(thumbnailRatios), median(memoryRatios),
-                memoryRatios.empty() ? 0.0 : *std::max_element(memoryRatios.begin(), memoryRatios.end()));
-    return renderedRatios.empty() ? 1 : 0;
+    std::printf("\n%zu drawings; rendered thumbnail / conversion:\n"
+                "  warm time     median %.2f, worst %.2f\n"
+                "  process time  median %.2f, worst %.2f\n"
+                "  peak memory   median %.2f, worst %.2f\n"
+                "thumbnail as file managers get it (embedded preview when it covers) / conversion, process time: median %.2f\n",
+                warmRatios.size(), median(warmRatios), worst(warmRatios), median(processRatios), worst(processRatios),
+                median(memoryRatios), worst(memoryRatios), median(thumbnailRatios));
+    return warmRatios.empty() ? 1 : 0;
 }
 
 } // namespace tessaly

@@ -10,7 +10,9 @@ namespace tessaly {
 //   conversion  CDR2SVG::convertToSVG alone (the viewer's cost),
 //   rendered    a thumbnail made by converting and painting the page,
 //   thumbnail   what file managers get (the embedded preview when it covers).
-// The child runs a way `repeat` times and reports the fastest run.
+// The child runs a way `repeat` times and reports the fastest run, and the
+// processor time of the whole process up to the end of its first run (what
+// one thumbnail costs a file manager, which starts a process per file).
 //
 // Runs on the main thread of its own process.
 class ThumbnailBench
@@ -21,7 +23,8 @@ public:
     struct Measure
     {
         bool ok = false;
-        double milliseconds = 0.0;
+        double milliseconds = 0.0;            // fastest run, warm
+        double processMilliseconds = 0.0;     // process start to the end of the first run
         long peakKilobytes = 0;
     };
 
