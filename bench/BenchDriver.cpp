@@ -4,6 +4,7 @@
 #include "bench/StressDrawings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -22,7 +23,7 @@ namespace {
 constexpr double ConversionRatioTarget = 1.10;
 constexpr double MemoryFactorTarget = 2.0;
 constexpr double LinearSpreadTarget = 1.3;
-constexpr int WallRepeats = 3;
+constexpr int WallRepeats = 2;
 
 struct GroupResult
 {
@@ -189,14 +190,17 @@ void printConversionRow(const GroupResult &result)
                   .arg(result.failures));
 }
 
+// Every drawing in the folder and its subfolders, in a fixed order.
 QStringList drawingsIn(const QString &directory)
 {
     QStringList files;
-    const QDir dir(directory);
-    if (directory.isEmpty() || !dir.exists())
+    if (directory.isEmpty() || !QDir(directory).exists())
         return files;
-    for (const QString &name : dir.entryList({QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files, QDir::Name))
-        files.append(dir.filePath(name));
+    QDirIterator it(directory, {QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
     return files;
 }
 
@@ -234,6 +238,7 @@ bool printScaling(const QString &series, const QString &unit, const QList<Series
         return false;
     QList<double> units;
     QList<double> costs;
+    QList<double> floorCosts;
     QList<double> peaks;
     bool counted = true;
     for (const SeriesPoint &point : points)
@@ -241,13 +246,20 @@ bool printScaling(const QString &series, const QString &unit, const QList<Series
     for (const SeriesPoint &point : points) {
         units.append(point.units);
         costs.append(double(counted ? point.result.oursCost : point.result.oursCpuNanoseconds));
+        floorCosts.append(double(counted ? point.result.floorCost : point.result.floorCpuNanoseconds));
         peaks.append(double(point.result.oursPeakKilobytes));
     }
     const Slopes time = slopes(units, costs);
+    const Slopes floorTime = slopes(units, floorCosts);
     const Slopes memory = slopes(units, peaks);
     const QString costUnit = counted ? QStringLiteral("Ir") : QStringLiteral("ns");
     print(row({series, QStringLiteral("%1 per %2").arg(costUnit, unit), QString::number(time.low, 'f', 1),
                QString::number(time.high, 'f', 1), QString::number(time.spread(), 'f', 2), yesNo(time.holds())},
+              {10, 18, 14, 14, 8, 6}));
+    // libcdr's own growth, for comparison: ours cannot be straighter.
+    print(row({series, QStringLiteral("floor %1 per %2").arg(costUnit, unit), QString::number(floorTime.low, 'f', 1),
+               QString::number(floorTime.high, 'f', 1), QString::number(floorTime.spread(), 'f', 2),
+               QStringLiteral("(info)")},
               {10, 18, 14, 14, 8, 6}));
     print(row({series, QStringLiteral("KB per %1").arg(unit), QString::number(memory.low, 'f', 3),
                QString::number(memory.high, 'f', 3), QString::number(memory.spread(), 'f', 2),

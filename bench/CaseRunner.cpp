@@ -12,7 +12,6 @@
 #include <librevenge-stream/librevenge-stream.h>
 #include <valgrind/callgrind.h>
 
-#include <sys/resource.h>
 #include <time.h>
 
 namespace tessaly::bench {
@@ -119,9 +118,16 @@ CaseResult runCase(CaseKind kind, const QString &drawingPath, const char *dumpNa
 
 qint64 peakResidentKilobytes()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    // VmHWM belongs to this program's own memory; getrusage's maxrss would
+    // also count the parent's memory at the time it started this process.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 } // namespace tessaly::bench

@@ -1,0 +1,253 @@
+// tessaly-bench-viewer <drawing>…: for each drawing, the time from opening
+// it in the viewer to the first paint of its pages, next to the time the web
+// engine alone needs to show the same XHTML; and the longest stall of the
+// user-interface thread while the drawing opens, zooms and pans.
+
+#include "bench/viewer/StallWatch.h"
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+#include "document/CDRWebViewContainer.h"
+#include "document/Document.h"
+#include "document/DocumentScheme.h"
+#include "platform/DocumentController.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using tessaly::bench::StallWatch;
+
+constexpr double FirstPaintRatioTarget = 1.5;
+constexpr qint64 StallTargetMilliseconds = 100;
+constexpr int PaintTimeoutMilliseconds = 10 * 60 * 1000;
+const QByteArray DrawingMimeType = QByteArrayLiteral("image/svg+xml");
+// The document window's web view is of about this size when it opens.
+const QSize ViewSize(900, 651);
+
+void print(const QString &text)
+{
+    std::fputs(qPrintable(text + u'\n'), stdout);
+    std::fflush(stdout);
+}
+
+QString yesNo(bool holds)
+{
+    return holds ? QStringLiteral("yes") : QStringLiteral("NO");
+}
+
+// Runs the event loop until the condition holds; false on timeout.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMilliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMilliseconds)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(2, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Two animation frames after the request the page has been painted at least
+// once; the flag is polled because script results come back asynchronously.
+bool waitForPaint(QWebEnginePage *page)
+{
+    page->runJavaScript(QStringLiteral(
+        "window.__benchPainted = false;"
+        "requestAnimationFrame(() => requestAnimationFrame(() => { window.__benchPainted = true; }));"));
+    bool painted = false;
+    bool asking = false;
+    return waitUntil(
+        [&] {
+            if (!asking) {
+                asking = true;
+                page->runJavaScript(QStringLiteral("window.__benchPainted === true"), [&](const QVariant &result) {
+                    painted = result.toBool();
+                    asking = false;
+                });
+            }
+            return painted;
+        },
+        PaintTimeoutMilliseconds);
+}
+
+QByteArray convertedText(const QString &path)
+{
+    tessaly::BitmapRecorder recorder;
+    tessaly::CDR2SVG conversion(path);
+    tessaly::ConversionError error;
+    conversion.convertToSVG(&error);
+    recorder.stop();
+    recorder.removeRecordedFiles();
+    return conversion.svgData();
+}
+
+// The web engine alone: a bare view on the documents' profile, fed the same
+// bytes through the same scheme.
+qint64 engineAloneMilliseconds(const QByteArray &xhtml, const QSize &size)
+{
+    QWebEngineView view;
+    auto *page = new QWebEnginePage(tessaly::DocumentScheme::profile(), &view);
+    view.setPage(page);
+    view.resize(size);
+    view.show();
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool success) {
+        finished = true;
+        ok = success;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const QUrl url = tessaly::DocumentScheme::publish(xhtml, DrawingMimeType);
+    view.load(url);
+    const bool shown = waitUntil([&] { return finished; }, PaintTimeoutMilliseconds) && ok && waitForPaint(page);
+    const qint64 elapsed = clock.elapsed();
+    tessaly::DocumentScheme::withdraw(url);
+    return shown ? elapsed : -1;
+}
+
+struct ViewerRun
+{
+    qint64 firstPaintMilliseconds = -1;
+    qint64 openStall = 0;
+    qint64 zoomStall = 0;
+    qint64 panStall = 0;
+    qint64 longestBusy = 0;   // the UI thread's own processor time in any one gap
+    QSize viewSize;
+};
+
+// Opens the drawing as a user would, then zooms through the slider's range
+// and pans down the whole drawing, watching the user-interface thread.
+ViewerRun viewerRun(const QString &path, StallWatch &watch)
+{
+    ViewerRun run;
+    tessaly::Document *document = nullptr;
+    bool loaded = false;
+    QElapsedTimer clock;
+    clock.start();
+    watch.restart();
+    tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
+        QUrl::fromLocalFile(path), true, [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) {
+            document = opened;
+        });
+    if (!document)
+        return run;
+    QObject::connect(document, &tessaly::Document::drawingLoaded, [&](bool ok) { loaded = ok; });
+    if (!waitUntil([&] { return loaded; }, PaintTimeoutMilliseconds))
+        return run;
+    QWebEnginePage *page = document->webViewContainer()->webView()->page();
+    if (!waitForPaint(page))
+        return run;
+    run.firstPaintMilliseconds = clock.elapsed();
+    run.openStall = watch.longestGapMilliseconds();
+    run.longestBusy = watch.longestBusyMilliseconds();
+    run.viewSize = document->webViewContainer()->webView()->size();
+
+    watch.restart();
+    for (double slider = -1.0; slider <= 1.0001; slider += 0.25) {
+        document->scaleSliderAction(slider);
+        waitForPaint(page);
+    }
+    document->actualSize();
+    waitForPaint(page);
+    run.zoomStall = watch.longestGapMilliseconds();
+    run.longestBusy = std::max(run.longestBusy, watch.longestBusyMilliseconds());
+
+    watch.restart();
+    const double height = document->webViewContainer()->documentSize().height();
+    for (int step = 0; step <= 20; ++step) {
+        page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(step * 10).arg(height * step / 20));
+        waitForPaint(page);
+    }
+    run.panStall = watch.longestGapMilliseconds();
+    run.longestBusy = std::max(run.longestBusy, watch.longestBusyMilliseconds());
+
+    document->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
+void warmUp()
+{
+    // The first view starts the web engine's processes; that cost belongs
+    // to neither side.
+    engineAloneMilliseconds(QByteArrayLiteral("<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                                              "<body><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"
+                                              "</body></html>"),
+                            ViewSize);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    tessaly::DocumentScheme::registerScheme();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaly"));
+    const QStringList drawings = QApplication::arguments().mid(1);
+    if (drawings.isEmpty()) {
+        std::fputs("usage: tessaly-bench-viewer <drawing>...\n", stderr);
+        return 2;
+    }
+
+    StallWatch watch;
+    warmUp();
+    print(QStringLiteral("viewer: open to first paint (ms) against the web engine alone on the same XHTML, "
+                         "target ratio <= %1; longest UI-thread gap (10 ms ticks), target <= %2 ms")
+              .arg(FirstPaintRatioTarget, 0, 'f', 1)
+              .arg(StallTargetMilliseconds));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+              .arg(QStringLiteral("drawing"), -16)
+              .arg(QStringLiteral("XHTML MB"), -9)
+              .arg(QStringLiteral("engine ms"), -10)
+              .arg(QStringLiteral("ours ms"), -9)
+              .arg(QStringLiteral("ratio"), -7)
+              .arg(QStringLiteral("open gap"), -9)
+              .arg(QStringLiteral("zoom gap"), -9)
+              .arg(QStringLiteral("pan gap"), -8)
+              .arg(QStringLiteral("busy ms"), -8)
+              .arg(QStringLiteral("holds")));
+    bool allHold = true;
+    for (const QString &path : drawings) {
+        const QByteArray xhtml = convertedText(path);
+        const qint64 engine = engineAloneMilliseconds(xhtml, ViewSize);
+        const ViewerRun ours = viewerRun(path, watch);
+        const double ratio = engine > 0 && ours.firstPaintMilliseconds > 0
+                                 ? double(ours.firstPaintMilliseconds) / double(engine) : 0.0;
+        const bool holds = ratio > 0 && ratio <= FirstPaintRatioTarget && ours.openStall <= StallTargetMilliseconds
+                           && ours.zoomStall <= StallTargetMilliseconds && ours.panStall <= StallTargetMilliseconds;
+        allHold = allHold && holds;
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+                  .arg(QFileInfo(path).fileName(), -16)
+                  .arg(QString::number(xhtml.size() / 1e6, 'f', 1), -9)
+                  .arg(QString::number(engine), -10)
+                  .arg(QString::number(ours.firstPaintMilliseconds), -9)
+                  .arg(QString::number(ratio, 'f', 2), -7)
+                  .arg(QString::number(ours.openStall), -9)
+                  .arg(QString::number(ours.zoomStall), -9)
+                  .arg(QString::number(ours.panStall), -8)
+                  .arg(QString::number(ours.longestBusy), -8)
+                  .arg(yesNo(holds)));
+        if (ours.viewSize != ViewSize)
+            print(QStringLiteral("    (document view %1x%2, bare view %3x%4)")
+                      .arg(ours.viewSize.width()).arg(ours.viewSize.height())
+                      .arg(ViewSize.width()).arg(ViewSize.height()));
+    }
+    tessaly::DocumentController::sharedDocumentController()->closeAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return allHold ? 0 : 1;
+}
