@@ -491,7 +491,7 @@ Drawing menuCarSample()
     b.ellipse(W / 2, 172, 140, 22);
     car(b, 28, 176, 240, CarStyle{CarStyle::Body::Coupe, hex(0xb3001b), hex(0x111111), hex(0x37474f), false});
     b.text(20, 20, {TextRun{"ROSSO ", "DejaVu Sans", 34, hex(0xb3001b)}, TextRun{"coup\xc3\xa9", "DejaVu Serif", 34, hex(0x212121)}});
-    b.text(21, 40, {TextRun{"Soul red crystal, 48 layers of light", "DejaVu Sans", 12, hex(0x616161)}});
+    b.text(21, 40, {TextRun{"Studio edition \xc2\xb7 deep red, hand polished", "DejaVu Sans", 12, hex(0x616161)}});
     return b.takeDrawing();
 }
 
