@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "conversion/CDR2SVG.h"
+#include "conversion/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "document/CDRLoadOperation.h"
 #include "document/CDRWebViewContainer.h"
@@ -369,17 +370,19 @@ void Document::saveAsSVG()
 
 void Document::writeSVG(const QString &path)
 {
-    QStringList bitmapURLs;
-    for (const QUrl &url : tempURLs())
-        bitmapURLs.append(url.toString(QUrl::FullyEncoded));
-    const DocumentExport::Result result = DocumentExport::writeSVG(m_convertor->svgData(), bitmapURLs, path);
-    for (const QString &line : result.logLines)
-        logLine(line);
-    if (!result.ok) {
-        presentExportFailure(path, result.failure);
+    const SVGExporter::Result result = SVGExporter::exportDrawing(m_convertor->svgData(), tempURLs(), path);
+    if (result.succeeded()) {
+        emit exportFinished(path, true);
         return;
     }
-    emit exportFinished(path, true);
+    QStringList reasons;
+    if (!result.svgWritten && result.problems.isEmpty())
+        reasons.append(tr("%1\nThe file could not be written.").arg(path));
+    for (const SVGExporter::Problem &problem : result.problems) {
+        logLine(QStringLiteral("error: %1: %2").arg(problem.path, problem.reason));
+        reasons.append(tr("%1\n%2").arg(problem.path, problem.reason));
+    }
+    presentExportFailure(QString(), reasons.join(QLatin1String("\n\n")));
 }
 
 void Document::saveAsPDF()
@@ -391,7 +394,7 @@ void Document::saveAsPDF()
     // The data is captured now, before the panel: the whole drawing as laid
     // out, whatever part is scrolled into view.
     container->page()->runJavaScript(
-        QStringLiteral("[document.documentElement.scrollWidth, document.documentElement.scrollHeight]"),
+        DocumentExport::measureDrawingScript(),
         [self, container](const QVariant &measured) {
             if (!self)
                 return;

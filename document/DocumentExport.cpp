@@ -1,13 +1,10 @@
 #include "document/DocumentExport.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QSaveFile>
-#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -21,11 +18,6 @@ constexpr double PointsPerCSSPixel = 72.0 / 96.0;
 constexpr double PageSlackPoints = 2.0;
 // A page for a document that has not been measured: A4 portrait in points.
 constexpr QSizeF FallbackPage(595.0, 842.0);
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DocumentExport", text);
-}
 
 QFileDevice::Permissions permissionsFromUmask()
 {
@@ -47,19 +39,6 @@ QFileDevice::Permissions permissionsFromUmask()
 
 } // namespace
 
-QByteArray relativizeBitmapReferences(const QByteArray &xhtml, const QStringList &bitmapURLs)
-{
-    QByteArray text = xhtml;
-    for (const QString &url : bitmapURLs) {
-        const QByteArray urlText = url.toUtf8();
-        const qsizetype slash = urlText.lastIndexOf('/');
-        if (urlText.isEmpty() || slash < 0)
-            continue;
-        text.replace(urlText, urlText.mid(slash + 1));
-    }
-    return text;
-}
-
 bool writeFile(const QString &path, const QByteArray &data, QString *failure)
 {
     const bool existed = QFileInfo::exists(path);
@@ -76,30 +55,20 @@ bool writeFile(const QString &path, const QByteArray &data, QString *failure)
     return true;
 }
 
-Result writeSVG(const QByteArray &xhtml, const QStringList &bitmapURLs, const QString &path)
+QString measureDrawingScript()
 {
-    Result result;
-    if (!writeFile(path, relativizeBitmapReferences(xhtml, bitmapURLs), &result.failure))
-        return result;
-
-    const QDir folder = QFileInfo(path).absoluteDir();
-    for (const QString &url : bitmapURLs) {
-        const QString source = QUrl(url).toLocalFile();
-        const QString destination = folder.filePath(QFileInfo(source).fileName());
-        if (QFileInfo::exists(destination)) {
-            // Saved here before: the bitmap of that name is this very one.
-            result.logLines.append(QStringLiteral("error: %1").arg(
-                tr("Cannot copy %1 to %2: the file exists").arg(source, destination)));
-            continue;
-        }
-        QFile bitmap(source);
-        if (!bitmap.copy(destination)) {
-            result.failure = tr("Cannot copy the bitmap %1 beside the drawing: %2").arg(source, bitmap.errorString());
-            return result;
-        }
-    }
-    result.ok = true;
-    return result;
+    return QStringLiteral(
+        "(function() {"
+        " var body = document.body || document.documentElement;"
+        " var style = getComputedStyle(body);"
+        " var right = 0;"
+        " document.querySelectorAll('svg, img').forEach(function(e) {"
+        "  right = Math.max(right, e.getBoundingClientRect().right + window.scrollX); });"
+        " if (right == 0) right = body.scrollWidth;"
+        " var bottom = body.getBoundingClientRect().bottom + window.scrollY;"
+        " return [Math.ceil(right + parseFloat(style.marginRight || 0)),"
+        "         Math.ceil(bottom + parseFloat(style.marginBottom || 0))];"
+        "})()");
 }
 
 QPageLayout pageLayoutForDocument(const QSizeF &cssSize)

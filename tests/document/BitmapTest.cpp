@@ -1,0 +1,73 @@
+#include "DocumentTestSupport.h"
+
+#include "platform/LogCapture.h"
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+class BitmapTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bitmapsLiveExactlyAsLongAsTheirDocument_data();
+    void bitmapsLiveExactlyAsLongAsTheirDocument();
+};
+
+void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument_data()
+{
+    QTest::addColumn<int>("bitmaps");
+    QTest::newRow("no bitmap") << 0;
+    QTest::newRow("one bitmap") << 1;
+    QTest::newRow("three bitmaps") << 3;
+}
+
+void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument()
+{
+    QFETCH(int, bitmaps);
+
+    Seams seams;
+    LogCapture log;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pictures.cdr"));
+    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(150, 100)}, bitmaps}));
+    // Another document converted alongside must not take or lose files.
+    const QString otherPath = folder.filePath(QStringLiteral("other.cdr"));
+    QVERIFY(writeDrawing(otherPath, DrawingSpec{{QSizeF(80, 80)}, 1}));
+
+    QPointer<Document> document = openShown(path);
+    QVERIFY(document);
+    QPointer<Document> other = openShown(otherPath);
+    QVERIFY(other);
+
+    const QList<QUrl> files = document->tempURLs();
+    QCOMPARE(files.size(), bitmaps);
+    for (const QUrl &file : files)
+        QVERIFY2(QFileInfo::exists(file.toLocalFile()), qPrintable(file.toString()));
+    const QList<QUrl> otherFiles = other->tempURLs();
+    QCOMPARE(otherFiles.size(), 1);
+    QVERIFY(!files.contains(otherFiles.first()));
+
+    document->window()->close();
+    QVERIFY(waitForDocumentsGone({document}));
+    for (const QUrl &file : files)
+        QVERIFY2(!QFileInfo::exists(file.toLocalFile()), qPrintable(file.toString()));
+    QStringList expectedLines;
+    for (const QUrl &file : files)
+        expectedLines.append(QStringLiteral("Removing file at URL: %1").arg(file.toString(QUrl::FullyEncoded)));
+    QCOMPARE(log.linesStartingWith(QStringLiteral("Removing file at URL: ")), expectedLines);
+    // The other document's bitmap is still there until it goes too.
+    QVERIFY(QFileInfo::exists(otherFiles.first().toLocalFile()));
+    other->close();
+    QVERIFY(waitForDocumentsGone({other}));
+    QVERIFY(!QFileInfo::exists(otherFiles.first().toLocalFile()));
+}
+
+QObject *createBitmapTest()
+{
+    return new BitmapTest;
+}
+
+#include "BitmapTest.moc"

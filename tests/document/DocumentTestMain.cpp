@@ -1,0 +1,44 @@
+// Runs one group of document tests, named by the first argument, inside an
+// application whose web engine knows the document scheme (it must be
+// registered before the application exists, so QTEST_MAIN cannot be used).
+
+#include "document/DocumentScheme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+QObject *createOpenTest();
+QObject *createQueueTest();
+QObject *createBitmapTest();
+QObject *createExportTest();
+QObject *createViewTest();
+QObject *createPopoverTest();
+
+int main(int argc, char *argv[])
+{
+    tessaly::DocumentScheme::registerScheme();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const std::map<QString, std::function<QObject *()>> groups = {
+        {QStringLiteral("open"), createOpenTest},     {QStringLiteral("queue"), createQueueTest},
+        {QStringLiteral("bitmaps"), createBitmapTest}, {QStringLiteral("export"), createExportTest},
+        {QStringLiteral("view"), createViewTest},     {QStringLiteral("popovers"), createPopoverTest},
+    };
+    QStringList arguments = QApplication::arguments();
+    const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
+    if (group == groups.end()) {
+        qWarning("usage: %s open|queue|bitmaps|export|view|popovers [QtTest options]", argv[0]);
+        return 2;
+    }
+    arguments.removeAt(1);
+    const std::unique_ptr<QObject> test(group->second());
+    const int status = QTest::qExec(test.get(), arguments);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}

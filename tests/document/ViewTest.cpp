@@ -1,0 +1,278 @@
+#include "DocumentTestSupport.h"
+
+#include "document/CDRWebViewContainer.h"
+#include "document/DocumentScheme.h"
+#include "document/DocumentWebPage.h"
+#include "document/LocalOnlyRequestInterceptor.h"
+
+#include <QMainWindow>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QWebEngineView>
+
+#include <cmath>
+
+using namespace tessaly;
+using namespace tessaly::test;
+
+namespace {
+
+QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
+}
+
+QPointF scrollPosition(QWebEnginePage *page)
+{
+    const QVariantList xy = evaluate(page, QStringLiteral("[window.scrollX, window.scrollY]")).toList();
+    return xy.size() == 2 ? QPointF(xy.at(0).toDouble(), xy.at(1).toDouble()) : QPointF(-1, -1);
+}
+
+// An XHTML page of the converter's shape, above the given size, whose last
+// element can be asked for.
+QByteArray largePage(qsizetype minimumBytes)
+{
+    QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800pt\" height=\"2000pt\">\n";
+    int index = 0;
+    while (page.size() < minimumBytes) {
+        page += "<rect x=\"" + QByteArray::number(index % 700) + "\" y=\"" + QByteArray::number(index % 1900)
+            + "\" width=\"10.0000\" height=\"10.0000\" style=\"fill:#14a03c;stroke:none\"/>\n";
+        ++index;
+    }
+    page += "<rect id=\"last\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/>\n</svg>\n</body></html>\n";
+    return page;
+}
+
+} // namespace
+
+class ViewTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void sliderValueGivesMagnification_data();
+    void sliderValueGivesMagnification();
+    void zoomIsAbsolute();
+    void viewMenuCommandsMoveTheSlider();
+    void panKeepsTheGrabbedPointUnderThePointer_data();
+    void panKeepsTheGrabbedPointUnderThePointer();
+    void draggingTheDrawingScrollsIt_data();
+    void draggingTheDrawingScrollsIt();
+    void navigationStaysOnTheDocument_data();
+    void navigationStaysOnTheDocument();
+    void onlyLocalRequestsAreAllowed_data();
+    void onlyLocalRequestsAreAllowed();
+    void pageAboveFiveMegabytesIsDisplayed();
+};
+
+void ViewTest::sliderValueGivesMagnification_data()
+{
+    QTest::addColumn<double>("slider");
+    QTest::addColumn<double>("magnification");
+    QTest::newRow("start") << 0.0 << 1.0;
+    QTest::newRow("right end") << 1.0 << 4.0;
+    QTest::newRow("left end") << -1.0 << 0.25;
+    QTest::newRow("half way") << 0.5 << 2.0;
+    QTest::newRow("quarter left") << -0.25 << std::pow(4.0, -0.25);
+}
+
+void ViewTest::sliderValueGivesMagnification()
+{
+    QFETCH(double, slider);
+    QFETCH(double, magnification);
+    QVERIFY(qAbs(CDRWebViewContainer::magnificationForSliderValue(slider) - magnification) < 1e-6);
+}
+
+void ViewTest::zoomIsAbsolute()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("zoom.cdr"));
+    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    QWebEngineView *view = document->webViewContainer()->webView();
+    auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    QVERIFY(slider);
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(view->zoomFactor(), 1.0);
+
+    const QList<int> positions{50, -50, 50, 50, 100, -100, 0};
+    for (int position : positions) {
+        slider->setValue(position);
+        const double expected = std::pow(4.0, position / 100.0);
+        QVERIFY2(qAbs(view->zoomFactor() - expected) < 1e-6,
+                 qPrintable(QStringLiteral("%1 at %2").arg(view->zoomFactor()).arg(position)));
+    }
+}
+
+void ViewTest::viewMenuCommandsMoveTheSlider()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("menu.cdr"));
+    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    QWebEngineView *view = document->webViewContainer()->webView();
+    auto trigger = [document](const char *name) {
+        document->window()->findChild<QAction *>(QLatin1String(name))->trigger();
+    };
+
+    trigger("actionZoomIn");
+    QVERIFY(slider->value() > 0);
+    QVERIFY(view->zoomFactor() > 1.0);
+    for (int i = 0; i < 10; ++i)
+        trigger("actionZoomOut");
+    QCOMPARE(slider->value(), slider->minimum());
+    QVERIFY(qAbs(view->zoomFactor() - 0.25) < 1e-6);
+    trigger("actionActualSize");
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(view->zoomFactor(), 1.0);
+}
+
+void ViewTest::panKeepsTheGrabbedPointUnderThePointer_data()
+{
+    QTest::addColumn<double>("magnification");
+    QTest::addColumn<QPointF>("drag");          // pointer movement, y down
+    QTest::addColumn<QPointF>("scrollChange");  // CSS pixels
+
+    // 30 right and 20 up: the drawing moves 30 right and 20 up on screen.
+    QTest::newRow("magnification 1") << 1.0 << QPointF(30, -20) << QPointF(-30, 20);
+    QTest::newRow("magnification 2") << 2.0 << QPointF(30, -20) << QPointF(-15, 10);
+    QTest::newRow("magnification 0.25") << 0.25 << QPointF(-10, 5) << QPointF(40, -20);
+}
+
+void ViewTest::panKeepsTheGrabbedPointUnderThePointer()
+{
+    QFETCH(double, magnification);
+    QFETCH(QPointF, drag);
+    QFETCH(QPointF, scrollChange);
+
+    const QPointF start(200, 300);
+    const QPointF press(50, 60);
+    const QPointF scroll = CDRWebViewContainer::panScrollPosition(start, press, press + drag, magnification);
+    QCOMPARE(scroll, start + scrollChange);
+    // On screen the grabbed point moved exactly as far as the pointer.
+    QCOMPARE((start - scroll) * magnification, drag);
+}
+
+void ViewTest::draggingTheDrawingScrollsIt_data()
+{
+    QTest::addColumn<int>("sliderPosition");
+    QTest::newRow("magnification 1") << 0;
+    QTest::newRow("magnification 2") << 50;
+}
+
+void ViewTest::draggingTheDrawingScrollsIt()
+{
+    QFETCH(int, sliderPosition);
+
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("tall.cdr"));
+    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(600, 600), QSizeF(600, 600)}, 0}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    document->window()->resize(600, 500);
+    CDRWebViewContainer *container = document->webViewContainer();
+    const double magnification = std::pow(4.0, sliderPosition / 100.0);
+    document->scaleSliderAction(sliderPosition / 100.0);
+    QWebEnginePage *page = container->page();
+    evaluate(page, QStringLiteral("window.scrollTo(200, 300)"));
+    QTRY_COMPARE(scrollPosition(page), QPointF(200, 300));
+    QTRY_VERIFY(container->mouseTarget() != nullptr);
+
+    QWidget *target = container->mouseTarget();
+    const QPoint press(150, 150);
+    const QPoint drag(30, -20);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(press + drag), target->mapToGlobal(QPointF(press + drag)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, press + drag);
+
+    const QPointF expected = QPointF(200, 300) - QPointF(drag) / magnification;
+    QTRY_VERIFY_WITH_TIMEOUT((scrollPosition(page) - expected).manhattanLength() < 1.0, 10000);
+}
+
+void ViewTest::navigationStaysOnTheDocument_data()
+{
+    QTest::addColumn<QUrl>("requested");
+    QTest::addColumn<bool>("allowed");
+    const QUrl document(QStringLiteral("tessaly-drawing:1234"));
+    QTest::newRow("the drawing") << document << true;
+    QTest::newRow("a place in the drawing") << QUrl(QStringLiteral("tessaly-drawing:1234#page2")) << true;
+    QTest::newRow("another drawing") << QUrl(QStringLiteral("tessaly-drawing:5678")) << false;
+    QTest::newRow("a web site") << QUrl(QStringLiteral("https://example.com/")) << false;
+    QTest::newRow("a local file") << QUrl(QStringLiteral("file:///etc/passwd")) << false;
+    QTest::newRow("a script address") << QUrl(QStringLiteral("javascript:alert(1)")) << false;
+}
+
+void ViewTest::navigationStaysOnTheDocument()
+{
+    QFETCH(QUrl, requested);
+    QFETCH(bool, allowed);
+    QCOMPARE(DocumentWebPage::isNavigationAllowed(requested, QUrl(QStringLiteral("tessaly-drawing:1234"))), allowed);
+    QVERIFY(!DocumentWebPage::isNavigationAllowed(requested, QUrl()));
+}
+
+void ViewTest::onlyLocalRequestsAreAllowed_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("drawing") << QUrl(QStringLiteral("tessaly-drawing:1234")) << true;
+    QTest::newRow("bitmap file") << QUrl(QStringLiteral("file:///tmp/A.bmp")) << true;
+    QTest::newRow("inline data") << QUrl(QStringLiteral("data:image/png;base64,AAAA")) << true;
+    QTest::newRow("https") << QUrl(QStringLiteral("https://example.com/track.png")) << false;
+    QTest::newRow("http") << QUrl(QStringLiteral("http://example.com/")) << false;
+    QTest::newRow("ftp") << QUrl(QStringLiteral("ftp://example.com/x")) << false;
+}
+
+void ViewTest::onlyLocalRequestsAreAllowed()
+{
+    QFETCH(QUrl, url);
+    QFETCH(bool, allowed);
+    QCOMPARE(LocalOnlyRequestInterceptor::isAllowed(url), allowed);
+}
+
+void ViewTest::pageAboveFiveMegabytesIsDisplayed()
+{
+    const QByteArray page = largePage(5 * 1024 * 1024 + 1);
+    QVERIFY(page.size() > 5 * 1024 * 1024);
+    const QUrl url = DocumentScheme::publish(page, QByteArrayLiteral("image/svg+xml"));
+
+    QWidget window;
+    window.resize(500, 400);
+    auto *container = new CDRWebViewContainer(&window);
+    container->resize(window.size());
+    window.show();
+    bool finished = false;
+    bool ok = false;
+    connect(container, &CDRWebViewContainer::drawingLoaded, &window, [&](bool loaded) {
+        finished = true;
+        ok = loaded;
+    });
+    container->loadDrawing(url);
+    QTRY_VERIFY_WITH_TIMEOUT(finished, ConversionTimeoutMs);
+    QVERIFY(ok);
+    QCOMPARE(evaluate(container->page(), QStringLiteral("document.getElementById('last') !== null")).toBool(), true);
+    QVERIFY(evaluate(container->page(), QStringLiteral("document.getElementsByTagName('rect').length")).toInt()
+            > 50000);
+    DocumentScheme::withdraw(url);
+}
+
+QObject *createViewTest()
+{
+    return new ViewTest;
+}
+
+#include "ViewTest.moc"

@@ -1,0 +1,304 @@
+#include "conversion/ConversionError.h"
+#include "document/Document.h"
+#include "platform/Bundle.h"
+#include "platform/ConversionQueue.h"
+#include "platform/DocumentController.h"
+#include "platform/Links.h"
+#include "platform/LogCapture.h"
+#include "platform/Log.h"
+#include "platform/MainMenu.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+using namespace tessaly;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const QByteArray &value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+bool touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+QAction *actionNamed(QMenuBar *bar, const char *name)
+{
+    return bar->findChild<QAction *>(QLatin1String(name));
+}
+
+} // namespace
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void resourcesAreFoundByNameAndType_data();
+    void resourcesAreFoundByNameAndType();
+    void versionsComeFromTheBuild();
+    void linksAreTwelveDistinctWebAddresses();
+    void menuBarHasTheCommandsWithStandardKeys_data();
+    void menuBarHasTheCommandsWithStandardKeys();
+    void menuCommandsCallTheirWindowsHandlers();
+    void extensionsAddTheirMenusToEveryNewBar();
+    void openDialogAcceptsDrawingsInAnyLetterCase_data();
+    void openDialogAcceptsDrawingsInAnyLetterCase();
+    void openingAMissingFileReportsAnErrorAndOpensNothing();
+    void conversionQueueRunsOneAtATimeInOrder();
+    void logCaptureRecordsLinesFromEveryThread();
+};
+
+void PlatformTest::resourcesAreFoundByNameAndType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("expectedRelative");   // empty: not found
+
+    QTest::newRow("sample at the top") << "1" << "cdr" << "1.cdr";
+    QTest::newRow("sample in a folder") << "Images/48" << "cdr" << "Images/48.cdr";
+    QTest::newRow("other type") << "Credits" << "html" << "Credits.html";
+    QTest::newRow("missing file") << "Images/bird" << "cdr" << "";
+    QTest::newRow("folder is no resource") << "Images" << "" << "";
+    QTest::newRow("empty name") << "" << "cdr" << "";
+}
+
+void PlatformTest::resourcesAreFoundByNameAndType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, expectedRelative);
+
+    QTemporaryDir resources;
+    QVERIFY(resources.isValid());
+    for (const char *file : {"1.cdr", "Images/48.cdr", "Credits.html"})
+        QVERIFY(touch(resources.filePath(QLatin1String(file))));
+    ScopedEnvironment environment("TESSALY_RESOURCE_DIR", QFile::encodeName(resources.path()));
+
+    QCOMPARE(Bundle::resourceDirectory(), QDir::cleanPath(resources.path()));
+    const QString found = Bundle::pathForResource(name, type);
+    if (expectedRelative.isEmpty())
+        QVERIFY2(found.isNull(), qPrintable(found));
+    else
+        QCOMPARE(found, QFileInfo(resources.filePath(expectedRelative)).absoluteFilePath());
+}
+
+void PlatformTest::versionsComeFromTheBuild()
+{
+    QCOMPARE(Bundle::shortVersionString(), QStringLiteral(TESSALY_EXPECTED_VERSION));
+    QCOMPARE(Bundle::bundleVersion(), QStringLiteral(TESSALY_EXPECTED_BUILD));
+}
+
+void PlatformTest::linksAreTwelveDistinctWebAddresses()
+{
+    QSet<QString> addresses;
+    QSet<QString> keys;
+    for (const LinkEntry &entry : linkTable()) {
+        const QUrl url = linkAddress(entry.link);
+        QVERIFY2(url.isValid() && url.scheme() == QLatin1String("https"), entry.key);
+        addresses.insert(url.toString());
+        keys.insert(QLatin1String(entry.key));
+    }
+    QCOMPARE(addresses.size(), LinkCount);
+    QCOMPARE(keys.size(), LinkCount);
+}
+
+void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("needsHandler");
+
+    QTest::newRow("open") << "actionOpen" << "menuFile" << QKeySequence(QKeySequence::Open) << false;
+    QTest::newRow("close") << "actionClose" << "menuFile" << QKeySequence(QKeySequence::Close) << false;
+    QTest::newRow("save as svg") << "actionSaveAsSVG" << "menuFile" << QKeySequence(QKeySequence::Save) << true;
+    QTest::newRow("save as pdf") << "actionSaveAsPDF" << "menuFile" << QKeySequence(QKeySequence::SaveAs) << true;
+    QTest::newRow("quit") << "actionQuit" << "menuFile" << QKeySequence(QKeySequence::Quit) << false;
+    QTest::newRow("zoom in") << "actionZoomIn" << "menuView" << QKeySequence(QKeySequence::ZoomIn) << true;
+    QTest::newRow("zoom out") << "actionZoomOut" << "menuView" << QKeySequence(QKeySequence::ZoomOut) << true;
+    QTest::newRow("actual size") << "actionActualSize" << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
+}
+
+void PlatformTest::menuBarHasTheCommandsWithStandardKeys()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, menu);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, needsHandler);
+
+    QMainWindow window;
+    QMenuBar *bar = MainMenu::install(&window);
+    QCOMPARE(window.menuBar(), bar);
+    QMenu *owner = bar->findChild<QMenu *>(menu);
+    QVERIFY(owner);
+    QAction *command = owner->findChild<QAction *>(action);
+    QVERIFY2(command && owner->actions().contains(command), qPrintable(action));
+    QCOMPARE(command->shortcut(), shortcut);
+    // A window without a handler for the command shows it disabled.
+    QCOMPARE(command->isEnabled(), !needsHandler);
+}
+
+void PlatformTest::menuCommandsCallTheirWindowsHandlers()
+{
+    QStringList calls;
+    auto record = [&calls](const char *what) { return [&calls, what] { calls.append(QLatin1String(what)); }; };
+    QMainWindow first;
+    QMainWindow second;
+    QMenuBar *firstBar = MainMenu::install(&first, MenuHandlers{record("svg 1"), record("pdf 1"), record("in 1"),
+                                                                record("out 1"), record("actual 1")});
+    QMenuBar *secondBar = MainMenu::install(&second, MenuHandlers{record("svg 2"), {}, {}, {}, {}});
+
+    actionNamed(firstBar, "actionSaveAsPDF")->trigger();
+    actionNamed(secondBar, "actionSaveAsSVG")->trigger();
+    actionNamed(firstBar, "actionZoomIn")->trigger();
+    actionNamed(firstBar, "actionActualSize")->trigger();
+    QCOMPARE(calls, QStringList({"pdf 1", "svg 2", "in 1", "actual 1"}));
+    QVERIFY(!actionNamed(secondBar, "actionZoomIn")->isEnabled());
+}
+
+void PlatformTest::extensionsAddTheirMenusToEveryNewBar()
+{
+    QList<QWidget *> extendedWindows;
+    MainMenu::addExtension([&extendedWindows](QMenuBar *bar, QWidget *window) {
+        bar->addMenu(QStringLiteral("&Window"))->setObjectName(QStringLiteral("menuWindow"));
+        extendedWindows.append(window);
+    });
+    QMainWindow first;
+    QMainWindow second;
+    QMenuBar *firstBar = MainMenu::install(&first);
+    QMenuBar *secondBar = MainMenu::install(&second);
+    MainMenu::clearExtensions();
+    QMainWindow third;
+    QMenuBar *thirdBar = MainMenu::install(&third);
+
+    QVERIFY(firstBar->findChild<QMenu *>(QStringLiteral("menuWindow")));
+    QVERIFY(secondBar->findChild<QMenu *>(QStringLiteral("menuWindow")));
+    QVERIFY(!thirdBar->findChild<QMenu *>(QStringLiteral("menuWindow")));
+    QCOMPARE(extendedWindows, (QList<QWidget *>{&first, &second}));
+    // The shell's menus come after File and View.
+    QCOMPARE(firstBar->actions().size(), 3);
+    QCOMPARE(firstBar->actions().last()->menu()->objectName(), QStringLiteral("menuWindow"));
+}
+
+void PlatformTest::openDialogAcceptsDrawingsInAnyLetterCase_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("lower case") << "drawing.cdr" << true;
+    QTest::newRow("upper case") << "DRAWING.CDR" << true;
+    QTest::newRow("mixed case") << "Drawing.CdR" << true;
+    QTest::newRow("exchange format") << "drawing.cmx" << false;
+    QTest::newRow("longer extension") << "drawing.cdrx" << false;
+}
+
+void PlatformTest::openDialogAcceptsDrawingsInAnyLetterCase()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, accepted);
+    const QString filter = DocumentController::openDialogNameFilter();
+    const QRegularExpression patternInFilter(QStringLiteral("\\(([^)]*)\\)"));
+    const auto match = patternInFilter.match(filter);
+    QVERIFY(match.hasMatch());
+    // The dialog matches case-sensitively on this platform, as here.
+    bool matched = false;
+    for (const QString &pattern : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const auto wildcard = QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive);
+        matched = matched || wildcard.match(fileName).hasMatch();
+    }
+    QCOMPARE(matched, accepted);
+}
+
+void PlatformTest::openingAMissingFileReportsAnErrorAndOpensNothing()
+{
+    QTemporaryDir folder;
+    auto *controller = DocumentController::sharedDocumentController();
+    bool called = false;
+    controller->openDocumentWithContentsOfURL(
+        QUrl::fromLocalFile(folder.filePath(QStringLiteral("absent.cdr"))), true,
+        [&called](Document *document, bool alreadyOpen, const ConversionError *error) {
+            called = true;
+            QVERIFY(!document);
+            QVERIFY(!alreadyOpen);
+            QVERIFY(error && error->isSet());
+            QVERIFY(error->description.contains(QLatin1String("absent.cdr")));
+        });
+    QVERIFY(called);
+    QVERIFY(controller->documents().isEmpty());
+}
+
+void PlatformTest::conversionQueueRunsOneAtATimeInOrder()
+{
+    QThreadPool *queue = ConversionQueue::shared();
+    QCOMPARE(queue, ConversionQueue::shared());
+    QCOMPARE(queue->maxThreadCount(), 1);
+
+    QMutex mutex;
+    QList<int> order;
+    int running = 0;
+    int mostAtOnce = 0;
+    for (int job = 0; job < 5; ++job) {
+        queue->start([&, job] {
+            {
+                QMutexLocker locker(&mutex);
+                mostAtOnce = std::max(mostAtOnce, ++running);
+            }
+            QThread::yieldCurrentThread();
+            QMutexLocker locker(&mutex);
+            order.append(job);
+            --running;
+        });
+    }
+    QVERIFY(queue->waitForDone(30000));
+    QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4}));
+    QCOMPARE(mostAtOnce, 1);
+}
+
+void PlatformTest::logCaptureRecordsLinesFromEveryThread()
+{
+    LogCapture capture;
+    logLine(QStringLiteral("Removing file at URL: file:///tmp/a.bmp"));
+    QThread *worker = QThread::create([] { logLine(QStringLiteral("error: from the worker")); });
+    worker->start();
+    QVERIFY(worker->wait(30000));
+    delete worker;
+    QCOMPARE(capture.lines(), QStringList({"Removing file at URL: file:///tmp/a.bmp", "error: from the worker"}));
+    QCOMPARE(capture.linesStartingWith(QStringLiteral("error: ")).size(), 1);
+}
+
+QTEST_MAIN(PlatformTest)
+#include "PlatformTest.moc"
