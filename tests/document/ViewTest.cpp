@@ -5,7 +5,9 @@
 #include "document/DocumentWebPage.h"
 #include "document/LocalOnlyRequestInterceptor.h"
 
+#include <QContextMenuEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -65,6 +67,7 @@ private slots:
     void panKeepsTheGrabbedPointUnderThePointer();
     void draggingTheDrawingScrollsIt_data();
     void draggingTheDrawingScrollsIt();
+    void rightClickShowsNoMenu();
     void navigationStaysOnTheDocument_data();
     void navigationStaysOnTheDocument();
     void onlyLocalRequestsAreAllowed_data();
@@ -202,6 +205,27 @@ void ViewTest::draggingTheDrawingScrollsIt()
 
     const QPointF expected = QPointF(200, 300) - QPointF(drag) / magnification;
     QTRY_VERIFY_WITH_TIMEOUT((scrollPosition(page) - expected).manhattanLength() < 1.0, 10000);
+}
+
+void ViewTest::rightClickShowsNoMenu()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("menu.cdr"));
+    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    CDRWebViewContainer *container = document->webViewContainer();
+    QTRY_VERIFY(container->mouseTarget() != nullptr);
+    QWidget *target = container->mouseTarget();
+
+    const QPoint where(40, 40);
+    QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, where);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, where, target->mapToGlobal(where));
+    QApplication::sendEvent(target, &request);
+    QTest::qWait(200);   // a menu would open within the event loop's next rounds
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        QVERIFY2(!(qobject_cast<QMenu *>(widget) && widget->isVisible()), "a context menu opened");
 }
 
 void ViewTest::navigationStaysOnTheDocument_data()
