@@ -397,6 +397,8 @@ void SVGStyleWriter::writeBitmapPattern()
     lengthOr("y", y, "y=\"0\" ");
     lengthOr("width", width, "width=\"100\" ");
     lengthOr("height", height, "height=\"100\" ");
+    // As for images: a tile the store could not write keeps an empty
+    // reference, and the pattern and the rest of the page are still written.
     m_out += "xlink:href=\"";
     appendEscapedXML(m_out, bitmapFileURL(*m_style["draw:fill-image"]));
     m_out += "\" />\n  ";

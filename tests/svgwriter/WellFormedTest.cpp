@@ -236,6 +236,7 @@ TEST(Corpus, EveryPageOfEveryReadableDrawingIsWellFormed)
         GTEST_SKIP() << "the drawing corpus holds no drawings";
     test::ScopedTempDir bitmaps;
     int converted = 0;
+    qsizetype imageReferences = 0;
     for (const QString &path : drawings) {
         librevenge::RVNGFileStream input(QFile::encodeName(path).constData());
         if (!libcdr::CDRDocument::isSupported(&input))
@@ -245,7 +246,11 @@ TEST(Corpus, EveryPageOfEveryReadableDrawingIsWellFormed)
         if (!libcdr::CDRDocument::parse(&input, &writer) || pages.empty())
             continue;
         ++converted;
-        const ParsedDocument parsed = parse(wrapAsXhtml(pages));
+        const QByteArray xhtml = wrapAsXhtml(pages);
+        // Every bitmap of a real drawing reaches the store and gets a file.
+        EXPECT_FALSE(xhtml.contains("xlink:href=\"\"")) << path.toStdString();
+        imageReferences += xhtml.count("xlink:href=\"file://");
+        const ParsedDocument parsed = parse(xhtml);
         EXPECT_TRUE(parsed.error.isEmpty()) << path.toStdString() << ": " << parsed.error.toStdString();
         for (const QString &element : parsed.elementNames) {
             EXPECT_TRUE(element.startsWith(QLatin1String("http://www.w3.org/2000/svg|"))
@@ -254,6 +259,9 @@ TEST(Corpus, EveryPageOfEveryReadableDrawingIsWellFormed)
         }
     }
     EXPECT_GT(converted, 0);
+    RecordProperty("drawings", converted);
+    RecordProperty("imageReferences", int(imageReferences));
+    EXPECT_EQ(bitmaps.fileNames().size(), imageReferences);
 }
 
 } // namespace
