@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string_view>
 
@@ -37,18 +38,10 @@ constexpr std::string_view ScriptBlock =
     "svgElement.setAttribute(\"viewBox\", [b.x,b.y,b.width,b.height]); \n"
     "]]></svg:script>                                       \n";
 
-// Beyond this magnitude an angle is first reduced with fmod, so the
-// turn-at-a-time normalising loops below stay short; smaller angles keep the
-// loops' exact rounding.
-constexpr double AngleReductionThreshold = 36000.0;
-
 // Brings an angle in degrees into [-180, 180]; not-a-number stays so.
 double halfTurnRange(double degrees)
 {
-    if (!std::isfinite(degrees))
-        return std::nan("");
-    if (std::fabs(degrees) > AngleReductionThreshold)
-        degrees = std::fmod(degrees, 360.0);
+    degrees = reducedAngle(degrees);
     while (degrees > 180)
         degrees -= 360;
     while (degrees < -180)

@@ -52,6 +52,16 @@ void appendLength(std::string &out, const librevenge::RVNGProperty &property)
     appendNumber(out, 72.0 * toInches(property));
 }
 
+double reducedAngle(double degrees)
+{
+    constexpr double ReductionThreshold = 36000.0;
+    if (!std::isfinite(degrees))
+        return std::nan("");
+    if (std::fabs(degrees) > ReductionThreshold)
+        return std::fmod(degrees, 360.0);
+    return degrees;
+}
+
 void appendGeneralNumber(std::string &out, double value)
 {
     char buffer[32];

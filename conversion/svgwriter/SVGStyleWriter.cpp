@@ -18,20 +18,6 @@ namespace {
 using librevenge::RVNGProperty;
 using librevenge::RVNGPropertyList;
 
-// Beyond this many turns the angle is first reduced with fmod, so a huge
-// angle cannot keep the one-turn-at-a-time loops busy; smaller angles go
-// through the loops alone and keep their exact rounding.
-constexpr double AngleReductionThreshold = 36000.0;
-
-double reducedAngle(double angle)
-{
-    if (!std::isfinite(angle))
-        return std::nan("");
-    if (std::fabs(angle) > AngleReductionThreshold)
-        return std::fmod(angle, 360.0);
-    return angle;
-}
-
 // The gradient direction in [0, 360]; an absent angle gives a negative zero.
 double gradientAngle(const RVNGPropertyList &style)
 {

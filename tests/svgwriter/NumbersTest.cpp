@@ -132,5 +132,35 @@ INSTANTIATE_TEST_SUITE_P(Angles, GeneralNumberTest,
         GeneralCase{"small", 0.00001, "1e-05"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct AngleCase
+{
+    const char *name;
+    double degrees;
+    double expected; // not-a-number when the angle must count as none
+};
+
+class ReducedAngleTest : public ::testing::TestWithParam<AngleCase>
+{
+};
+
+TEST_P(ReducedAngleTest, KeepsOrdinaryAnglesAndBoundsHugeOnes)
+{
+    const double reduced = reducedAngle(GetParam().degrees);
+    if (std::isnan(GetParam().expected))
+        EXPECT_TRUE(std::isnan(reduced)) << reduced;
+    else
+        EXPECT_EQ(reduced, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, ReducedAngleTest,
+    ::testing::Values(
+        AngleCase{"ordinaryUnchanged", 450.25, 450.25},
+        AngleCase{"hundredTurnsUnchanged", -36000, -36000},
+        AngleCase{"hugePositive", 360000045, 45},
+        AngleCase{"hugeNegative", -360000090, -90},
+        AngleCase{"notANumber", std::nan(""), std::nan("")},
+        AngleCase{"infinity", std::numeric_limits<double>::infinity(), std::nan("")}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace tessaly
