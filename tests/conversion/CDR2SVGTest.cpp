@@ -52,7 +52,7 @@ librevenge::RVNGStringVector pageVector(const QList<QByteArray> &pages)
 
 QString corpusDirectory()
 {
-    return QString::fromUtf8(TESSALY_CORPUS_DIR);
+    return qEnvironmentVariable("TESSALY_CORPUS_DIR", QString::fromUtf8(TESSALY_CORPUS_DIR));
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

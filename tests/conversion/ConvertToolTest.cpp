@@ -18,7 +18,7 @@ const QString twoPageDrawing = QStringLiteral("aspose-imaging__MultiPage.cdr");
 
 QString corpusFile(const QString &name)
 {
-    return QDir(QString::fromUtf8(TESSALY_CORPUS_DIR)).filePath(name);
+    return QDir(qEnvironmentVariable("TESSALY_CORPUS_DIR", QString::fromUtf8(TESSALY_CORPUS_DIR))).filePath(name);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -231,12 +231,17 @@ void ConvertToolTest::keepsExistingOutputUnlessForced()
 {
     QFETCH(bool, force);
     QFETCH(int, exitCode);
-    if (!corpusPresent())
+    // The refusal comes before the drawing is read, so any file shows it;
+    // replacing needs a drawing that converts.
+    if (force && !corpusPresent())
         QSKIP("the public drawings are not available");
 
     Workspace workspace;
     QVERIFY(workspace.isValid());
-    QVERIFY(workspace.addCorpusDrawing(drawingWithBitmap, QStringLiteral("drawing.cdr")));
+    if (force)
+        QVERIFY(workspace.addCorpusDrawing(drawingWithBitmap, QStringLiteral("drawing.cdr")));
+    else
+        QVERIFY(workspace.addFile(QStringLiteral("drawing.cdr"), "any file"));
     QVERIFY(workspace.addFile(QStringLiteral("drawing.svg"), "an earlier result"));
     QStringList arguments{QStringLiteral("in/drawing.cdr")};
     if (force)

@@ -23,7 +23,7 @@ namespace {
 
 QString corpusDirectory()
 {
-    return QString::fromUtf8(TESSALY_CORPUS_DIR);
+    return qEnvironmentVariable("TESSALY_CORPUS_DIR", QString::fromUtf8(TESSALY_CORPUS_DIR));
 }
 
 struct ManifestRow
