@@ -238,8 +238,11 @@ void Document::showLoadingPanel()
 
 void Document::hideLoadingPanel()
 {
-    if (m_loadingPanel)
-        m_loadingPanel->close();
+    if (!m_loadingPanel)
+        return;
+    // A closed panel is only hidden; its spinner would keep waking up.
+    m_loadingPanel->spinner()->setSpinning(false);
+    m_loadingPanel->close();
 }
 
 void Document::showDocumentWindow()
@@ -324,10 +327,7 @@ void Document::close()
     if (m_state == State::Closed)
         return;
     setState(State::Closed);
-    if (m_loadingPanel) {
-        m_loadingPanel->spinner()->setSpinning(false);
-        m_loadingPanel->close();
-    }
+    hideLoadingPanel();
     if (m_iosPopover)
         m_iosPopover->hide();
     if (m_pdfPopover)
