@@ -50,7 +50,9 @@ CopyOutcome copyBitmap(const QString &source, const QString &destination, QList<
 bool writeAtomically(const QString &path, const QByteArray &bytes, QList<SVGExporter::Problem> &problems)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Unbuffered, so that a disk that fills up shows as a short write here
+    // instead of a flush inside commit() that Qt reports as success.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     problems.append({path, file.errorString()});
     return false;
