@@ -38,7 +38,9 @@ QString urlTextOf(const QString &path)
 bool writeAtomically(const QString &path, const unsigned char *bytes, std::size_t length)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a full disk must show as a short write, not as a commit()
+    // that succeeds with a truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (length > 0 && file.write(reinterpret_cast<const char *>(bytes), qint64(length)) != qint64(length)) {
         file.cancelWriting();
