@@ -67,7 +67,7 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
     worker.setStandardInputFile(QProcess::nullDevice());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const rlim_t addressSpace = addressSpaceIsShadowed ? 0 : rlim_t(m_limits.memoryBytes);
+    rlim_t addressSpace = addressSpaceIsShadowed ? 0 : rlim_t(m_limits.memoryBytes);
     worker.setChildProcessModifier([addressSpace] { limitChild(addressSpace); });
 
     worker.start();

@@ -49,6 +49,17 @@ bool isHarmlessReference(QStringView value)
     return !reference.contains(u':');
 }
 
+// Attributes whose url() the web view resolves (to a paint server, filter,
+// clip path, marker or cursor). Elsewhere, as in a font name, "url(" is text.
+bool resolvesUrlFunctions(QStringView name)
+{
+    static const QSet<QString> names{
+        QStringLiteral("style"), QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("filter"),
+        QStringLiteral("clip-path"), QStringLiteral("mask"), QStringLiteral("marker-start"),
+        QStringLiteral("marker-mid"), QStringLiteral("marker-end"), QStringLiteral("cursor")};
+    return names.contains(name.toString());
+}
+
 bool hasForeignUrlFunction(QStringView value)
 {
     for (qsizetype at = value.indexOf(QLatin1String("url(")); at >= 0;
@@ -69,7 +80,7 @@ QString attributeProblem(const QXmlStreamAttribute &attribute)
         return QStringLiteral("event-handler attribute %1").arg(attribute.qualifiedName());
     if (name == QLatin1String("href") && !isHarmlessReference(attribute.value()))
         return QStringLiteral("reference %1=\"%2\" leaves the page").arg(attribute.qualifiedName(), attribute.value());
-    if (hasForeignUrlFunction(attribute.value()))
+    if (resolvesUrlFunctions(name) && hasForeignUrlFunction(attribute.value()))
         return QStringLiteral("url() in %1 leaves the page").arg(attribute.qualifiedName());
     const QStringView ns = attribute.namespaceUri();
     if (!ns.isEmpty() && ns != XlinkNamespace)

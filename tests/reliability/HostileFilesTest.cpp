@@ -1,0 +1,294 @@
+// Files a stranger could hand the viewer: empty, cut short, not a file at
+// all, oddly named, linked, unreadable, or made to keep the parser busy.
+// Every one must end in a converted drawing whose markup is the writer's, or
+// in "Unsupported file format!", and leave no bitmap file behind, whether the
+// conversion runs in this process or in the isolated worker.
+
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+#include "conversion/IsolatedConversion.h"
+#include "conversion/SVGExporter.h"
+#include "tests/reliability/ReliabilityTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <functional>
+
+using namespace tessaly;
+using namespace tessaly::reliability;
+
+namespace {
+
+enum class Expect { Converts, Refused, Either };
+
+// Makes the hostile input inside the given folder and returns the path to open.
+using InputMaker = std::function<QString(const QDir &folder)>;
+
+struct HostileFile
+{
+    InputMaker make;
+    Expect expect = Expect::Either;
+    bool blocksAConversionInProcess = false; // only the worker's time limit ends it
+};
+
+QString drawingAt(const QDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    return writeFile(path, bytes) ? path : QString();
+}
+
+InputMaker drawingNamed(const QString &name)
+{
+    return [name](const QDir &folder) { return drawingAt(folder, name, drawingBytes("shapes")); };
+}
+
+InputMaker fileWith(const QString &name, const QByteArray &bytes)
+{
+    return [name, bytes](const QDir &folder) { return drawingAt(folder, name, bytes); };
+}
+
+InputMaker truncatedTo(qsizetype length)
+{
+    return [length](const QDir &folder) {
+        const QByteArray whole = drawingBytes("bitmaps");
+        return drawingAt(folder, QStringLiteral("cut.cdr"), whole.left(length < 0 ? whole.size() + length : length));
+    };
+}
+
+InputMaker symlinkTo(const QString &target, bool makeTarget)
+{
+    return [target, makeTarget](const QDir &folder) {
+        if (makeTarget)
+            drawingAt(folder, target, drawingBytes("shapes"));
+        const QString link = folder.filePath(QStringLiteral("link.cdr"));
+        return QFile::link(target, link) ? link : QString();
+    };
+}
+
+InputMaker namedPipe()
+{
+    return [](const QDir &folder) {
+        const QString path = folder.filePath(QStringLiteral("pipe.cdr"));
+        return mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    };
+}
+
+// A real drawing followed by gigabytes of zeros that take no disk space;
+// libcdr walks them record by record for many minutes.
+InputMaker drawingWithSparseTail(qint64 size)
+{
+    return [size](const QDir &folder) {
+        const QString path = drawingAt(folder, QStringLiteral("sparse.cdr"), drawingBytes("shapes"));
+        return QFile::resize(path, size) ? path : QString();
+    };
+}
+
+void addRow(const char *name, HostileFile row)
+{
+    QTest::newRow(name) << row.make << int(row.expect) << row.blocksAConversionInProcess;
+}
+
+void hostileFileRows()
+{
+    QTest::addColumn<InputMaker>("make");
+    QTest::addColumn<int>("expect");
+    QTest::addColumn<bool>("blocksInProcess");
+
+    addRow("zero-length", {fileWith(QStringLiteral("empty.cdr"), QByteArray()), Expect::Refused});
+    addRow("header only", {truncatedTo(12), Expect::Refused});
+    addRow("cut in half", {truncatedTo(640), Expect::Either});
+    addRow("last byte missing", {truncatedTo(-1), Expect::Either});
+    addRow("a folder", {[](const QDir &folder) { folder.mkdir(QStringLiteral("d.cdr")); return folder.filePath(QStringLiteral("d.cdr")); }, Expect::Refused});
+    addRow("missing file", {[](const QDir &folder) { return folder.filePath(QStringLiteral("nothing.cdr")); }, Expect::Refused});
+    addRow("parent is a file", {[](const QDir &folder) {
+        drawingAt(folder, QStringLiteral("plain"), "x");
+        return folder.filePath(QStringLiteral("plain/inner.cdr")); }, Expect::Refused});
+    if (!runningAsRoot()) {
+        addRow("no read permission", {[](const QDir &folder) {
+            const QString path = drawingAt(folder, QStringLiteral("locked.cdr"), drawingBytes("shapes"));
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+            return path; }, Expect::Refused});
+    }
+    addRow("spaces in name", {drawingNamed(QStringLiteral("my drawing  v2 .cdr")), Expect::Converts});
+    addRow("percent in name", {drawingNamed(QStringLiteral("100% %41%2F.cdr")), Expect::Converts});
+    addRow("hash in name", {drawingNamed(QStringLiteral("#1 draft#.cdr")), Expect::Converts});
+    addRow("quotes in name", {drawingNamed(QStringLiteral("it's \"done\".cdr")), Expect::Converts});
+    addRow("markup in name", {drawingNamed(QStringLiteral("<b onclick=x>&amp;<!--.cdr")), Expect::Converts});
+    addRow("non-ASCII name", {drawingNamed(QStringLiteral("Zeichnung \u00fcber \u65e5\u672c \U0001F3A8.cdr")), Expect::Converts});
+    addRow("symbolic link", {symlinkTo(QStringLiteral("target.cdr"), true), Expect::Converts});
+    addRow("dangling symbolic link", {symlinkTo(QStringLiteral("gone.cdr"), false), Expect::Refused});
+    addRow("symbolic link to itself", {symlinkTo(QStringLiteral("link.cdr"), false), Expect::Refused});
+    addRow("text file", {fileWith(QStringLiteral("notes.cdr"), "RIFF but not really\n"), Expect::Refused});
+    addRow("named pipe", {namedPipe(), Expect::Refused, true});
+    addRow("8 GB of zeros after a drawing", {drawingWithSparseTail(qint64(8) << 30), Expect::Refused, true});
+}
+
+void checkResult(Expect expect, bool converted, const ConversionError &error, const QByteArray &xhtml)
+{
+    if (expect == Expect::Converts)
+        QVERIFY2(converted, qPrintable(error.description));
+    if (expect == Expect::Refused)
+        QVERIFY(!converted);
+    if (converted) {
+        const QString problem = outputProblem(xhtml);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    } else {
+        QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
+        QVERIFY(xhtml.isNull());
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(InputMaker)
+
+class HostileFilesTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void inProcessConversion_data() { hostileFileRows(); }
+    void inProcessConversion();
+    void isolatedConversion_data() { hostileFileRows(); }
+    void isolatedConversion();
+    void isolatedBitmapsAreAnnouncedOnTheCallingThread();
+    void failingWorkerLeavesNothing_data();
+    void failingWorkerLeavesNothing();
+
+private:
+    QString prepare();
+
+    std::unique_ptr<QTemporaryDir> m_inputs;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    std::unique_ptr<TemporaryDirectoryOverride> m_temporaryOverride;
+};
+
+void HostileFilesTest::init()
+{
+    m_inputs = std::make_unique<QTemporaryDir>();
+    m_temporary = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_inputs->isValid() && m_temporary->isValid());
+    m_temporaryOverride = std::make_unique<TemporaryDirectoryOverride>(m_temporary->path());
+}
+
+void HostileFilesTest::cleanup()
+{
+    const QStringList left = m_temporary ? bitmapFilesIn(m_temporary->path()) : QStringList();
+    m_temporaryOverride.reset();
+    m_temporary.reset();
+    m_inputs.reset();
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left behind: ") + left.join(u' ')));
+}
+
+QString HostileFilesTest::prepare()
+{
+    QFETCH(InputMaker, make);
+    return make(QDir(m_inputs->path()));
+}
+
+void HostileFilesTest::inProcessConversion()
+{
+    QFETCH(int, expect);
+    QFETCH(bool, blocksInProcess);
+    if (blocksInProcess)
+        QSKIP("only the isolated worker's time limit ends this one");
+    const QString path = prepare();
+    QVERIFY(!path.isEmpty());
+
+    BitmapRecorder recorder;
+    CDR2SVG conversion(path);
+    ConversionError error;
+    const bool converted = conversion.convertToSVG(&error);
+    recorder.stop();
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    checkResult(Expect(expect), converted, error, conversion.svgData());
+}
+
+void HostileFilesTest::isolatedConversion()
+{
+    QFETCH(int, expect);
+    QFETCH(bool, blocksInProcess);
+    const QString path = prepare();
+    QVERIFY(!path.isEmpty());
+
+    IsolatedConversion::Limits limits;
+    // Long enough for any of the small drawings here even on a loaded
+    // machine; the blocking inputs need it to run out.
+    limits.wallClockMilliseconds = blocksInProcess ? 3000 : 120000;
+    BitmapRecorder recorder;
+    IsolatedConversion conversion(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
+    ConversionError error;
+    const bool converted = conversion.convertToSVG(&error);
+    recorder.stop();
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    checkResult(Expect(expect), converted, error, conversion.svgData());
+    if (blocksInProcess)
+        QCOMPARE(conversion.outcome(), IsolatedConversion::Outcome::TimedOut);
+    else
+        QVERIFY(conversion.outcome() == IsolatedConversion::Outcome::Converted
+                || conversion.outcome() == IsolatedConversion::Outcome::Refused);
+}
+
+void HostileFilesTest::isolatedBitmapsAreAnnouncedOnTheCallingThread()
+{
+    const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
+    BitmapRecorder recorder;
+    IsolatedConversion conversion(path, IsolatedConversion::Limits(), QStringLiteral(TESSALY_WORKER_PATH));
+    ConversionError error;
+    QVERIFY2(conversion.convertToSVG(&error), qPrintable(error.description));
+    recorder.stop();
+
+    QVERIFY(!recorder.files().isEmpty());
+    QCOMPARE(recorder.files().size(), bitmapFilesIn(m_temporary->path()).size());
+    for (const QUrl &bitmap : recorder.files()) {
+        QVERIFY2(QFileInfo(bitmap.toLocalFile()).isFile(), qPrintable(bitmap.toString()));
+        QVERIFY(conversion.svgData().contains(SVGExporter::urlText(bitmap)));
+    }
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
+}
+
+// A stand-in worker that fails in a chosen way after it has written and
+// announced one bitmap file (see FakeWorker.cpp); the "drawing" names the way.
+void HostileFilesTest::failingWorkerLeavesNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("outcome");
+    // Only the hanging worker needs the time limit to run out; the others
+    // get plenty, so a slow machine does not turn their crash into a timeout.
+    QTest::newRow("exits without a report") << "exit" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("aborts after a bitmap") << "abort" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("segfaults after a bitmap") << "segfault" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("report cut short") << "cut" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("garbage instead of a report") << "garbage" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("hangs after a bitmap") << "hang" << int(IsolatedConversion::Outcome::TimedOut);
+    QTest::newRow("runs out of memory") << "allocate" << int(IsolatedConversion::Outcome::Crashed);
+}
+
+void HostileFilesTest::failingWorkerLeavesNothing()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, outcome);
+    IsolatedConversion::Limits limits;
+    limits.wallClockMilliseconds = outcome == int(IsolatedConversion::Outcome::TimedOut) ? 3000 : 120000;
+    limits.memoryBytes = qint64(256) << 20;
+    BitmapRecorder recorder;
+    IsolatedConversion conversion(failure, limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
+    ConversionError error;
+    QVERIFY(!conversion.convertToSVG(&error));
+    recorder.stop();
+
+    QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
+    QVERIFY(conversion.svgData().isNull());
+    QVERIFY(recorder.files().isEmpty());
+    QCOMPARE(int(conversion.outcome()), outcome);
+}
+
+QTEST_GUILESS_MAIN(HostileFilesTest)
+#include "HostileFilesTest.moc"

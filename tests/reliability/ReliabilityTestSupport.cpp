@@ -1,0 +1,99 @@
+#include "tests/reliability/ReliabilityTestSupport.h"
+
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+#include "fuzz/ConversionOutputCheck.h"
+#include "fuzz/SeedDrawings.h"
+#include "tools/cdrgen/CdrWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace tessaly::reliability {
+
+QByteArray drawingBytes(const char *name)
+{
+    for (const fuzz::SeedDrawing &seed : fuzz::seedDrawings()) {
+        if (seed.name == name) {
+            QString error;
+            return cdrgen::CdrWriter::toBytes(seed.drawing, &error);
+        }
+    }
+    return {};
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QByteArray writerScript()
+{
+    static const QByteArray script = [] {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("shapes.cdr"));
+        if (!folder.isValid() || !writeFile(path, drawingBytes("shapes")))
+            return QByteArray();
+        BitmapRecorder recorder;
+        CDR2SVG conversion(path);
+        ConversionError error;
+        conversion.convertToSVG(&error);
+        recorder.removeRecordedFiles();
+        return ConversionOutputCheck::scriptText(conversion.svgData());
+    }();
+    return script;
+}
+
+QString outputProblem(const QByteArray &xhtml)
+{
+    const QByteArray script = writerScript();
+    if (script.isNull())
+        return QStringLiteral("the harmless reference drawing did not convert");
+    return ConversionOutputCheck(script).problemIn(xhtml);
+}
+
+QStringList bitmapFilesIn(const QString &folder)
+{
+    static const QRegularExpression uuidName(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (uuidName.match(name).hasMatch())
+            found.append(name);
+    }
+    return found;
+}
+
+bool isUnsupportedFormat(const ConversionError &error)
+{
+    return error.code == CDR2SVG::UnsupportedFormatCode
+        && error.description == QLatin1String(CDR2SVG::UnsupportedFormatText);
+}
+
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+TemporaryDirectoryOverride::TemporaryDirectoryOverride(const QString &folder)
+    : m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    , m_previous(qgetenv("TMPDIR"))
+{
+    qputenv("TMPDIR", QFile::encodeName(folder));
+}
+
+TemporaryDirectoryOverride::~TemporaryDirectoryOverride()
+{
+    if (m_wasSet)
+        qputenv("TMPDIR", m_previous);
+    else
+        qunsetenv("TMPDIR");
+}
+
+} // namespace tessaly::reliability

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "conversion/ConversionError.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace tessaly::reliability {
+
+// A drawing written by our own CorelDRAW writer, by name: "shapes",
+// "bitmaps", "text", "hostile-text", ... (the fuzzers' seed drawings).
+QByteArray drawingBytes(const char *name);
+
+bool writeFile(const QString &path, const QByteArray &bytes);
+
+// The writer's own script block, from the conversion of a harmless drawing,
+// for ConversionOutputCheck.
+QByteArray writerScript();
+
+// Empty when the text passes ConversionOutputCheck, else the problem.
+QString outputProblem(const QByteArray &xhtml);
+
+// The UUID-named bitmap files directly in the folder.
+QStringList bitmapFilesIn(const QString &folder);
+
+// True when the error is the one every failed conversion reports.
+bool isUnsupportedFormat(const ConversionError &error);
+
+bool runningAsRoot();
+
+// Points QDir::tempPath() (TMPDIR) at a folder for the life of the object
+// and puts the previous value back afterwards.
+class TemporaryDirectoryOverride
+{
+public:
+    explicit TemporaryDirectoryOverride(const QString &folder);
+    ~TemporaryDirectoryOverride();
+    TemporaryDirectoryOverride(const TemporaryDirectoryOverride &) = delete;
+    TemporaryDirectoryOverride &operator=(const TemporaryDirectoryOverride &) = delete;
+
+private:
+    bool m_wasSet;
+    QByteArray m_previous;
+};
+
+} // namespace tessaly::reliability
