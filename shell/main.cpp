@@ -1,29 +1,73 @@
 #include "document/DocumentScheme.h"
 #include "platform/DocumentController.h"
+#include "shell/AppDelegate.h"
+#include "shell/HeadlessConversion.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QStringList>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QStringList argumentsOf(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// "tessaly --convert-to pdf|svg [--outdir DIR] FILE..." converts without any
+// window, so it needs no display and no web engine.
+int runHeadless(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tessaly"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString problem;
+    const std::optional<tessaly::HeadlessOptions> options =
+        tessaly::parseHeadlessArguments(QCoreApplication::arguments(), &problem);
+    if (!options) {
+        err << problem << Qt::endl
+            << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] FILE.cdr..." << Qt::endl;
+        return 2;
+    }
+    return tessaly::runHeadlessConversion(*options, out);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    if (tessaly::isHeadlessConversionRequest(argumentsOf(argc, argv)))
+        return runHeadless(argc, argv);
+
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
 
-    auto *documents = tessaly::DocumentController::sharedDocumentController();
-    const QStringList files = QApplication::arguments().mid(1);
-    if (files.isEmpty())
-        documents->openDocument();
-    else
-        documents->openFiles(files);
+    int status = 0;
+    {
+        tessaly::AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
 
-    const int status = QApplication::exec();
-    // Documents delete their temporary bitmaps when they go; let them go
-    // while the application still exists.
-    documents->closeAllDocuments();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *documents = tessaly::DocumentController::sharedDocumentController();
+        const QStringList files = QApplication::arguments().mid(1);
+        if (!files.isEmpty())
+            documents->openFiles(files);
+
+        status = QApplication::exec();
+        // Documents delete their temporary bitmaps when they go; let them go
+        // while the application still exists.
+        documents->closeAllDocuments();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return status;
 }

@@ -1,0 +1,200 @@
+#include "shell/AppDelegate.h"
+
+#include "conversion/ConversionError.h"
+#include "document/Document.h"
+#include "platform/AlertPresenter.h"
+#include "platform/Bundle.h"
+#include "platform/DocumentController.h"
+#include "platform/Log.h"
+#include "platform/MainMenu.h"
+#include "platform/UrlOpener.h"
+#include "shell/AboutWindowController.h"
+#include "shell/TYBatchConverterWindowController.h"
+#include "shell/TYBatchWindow.h"
+#include "shell/TYSettingsWindowController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMutexLocker>
+#include <QPointer>
+
+namespace tessaly {
+
+namespace {
+
+struct LinkCommand
+{
+    Link link;
+    const char *title;
+};
+
+// The Help menu's web links, in menu order.
+const LinkCommand linkCommands[] = {
+    {Link::ProductWebsite, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Website")},
+    {Link::FAQ, QT_TRANSLATE_NOOP("AppDelegate", "Frequently Asked Questions")},
+    {Link::Feedback, QT_TRANSLATE_NOOP("AppDelegate", "Send Feedback")},
+    {Link::CDRResources, QT_TRANSLATE_NOOP("AppDelegate", "Free Vector Graphics")},
+    {Link::Twitter, QT_TRANSLATE_NOOP("AppDelegate", "Follow Us on Twitter")},
+    {Link::Facebook, QT_TRANSLATE_NOOP("AppDelegate", "Like Us on Facebook")},
+    {Link::MobileViewerStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly for Mobile")},
+    {Link::ProEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Pro")},
+    {Link::EarlierEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Classic")},
+    {Link::PDFToolStore, QT_TRANSLATE_NOOP("AppDelegate", "PDF Studio")},
+    {Link::VectorToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Vector Studio")},
+    {Link::FontToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Font Studio")},
+};
+
+const char *linkKey(Link link)
+{
+    for (const LinkEntry &entry : linkTable()) {
+        if (entry.link == link)
+            return entry.key;
+    }
+    return "";
+}
+
+QString actionName(const char *key)
+{
+    QString name = QString::fromLatin1(key);
+    name[0] = name[0].toUpper();
+    return QStringLiteral("action") + name;
+}
+
+template<typename Slot>
+QAction *addCommand(QMenu *menu, const QString &objectName, const QString &title, AppDelegate *delegate, Slot slot)
+{
+    QAction *action = menu->addAction(title);
+    action->setObjectName(objectName);
+    // The menu bar may outlive a delegate in tests; the command then does nothing.
+    QObject::connect(action, &QAction::triggered, delegate, slot);
+    return action;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+{
+    QPointer<AppDelegate> self(this);
+    MainMenu::addExtension([self](QMenuBar *menuBar, QWidget *) {
+        if (self)
+            self->addShellMenus(menuBar);
+    });
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::addShellMenus(QMenuBar *menuBar)
+{
+    QMenu *window = menuBar->addMenu(tr("&Window"));
+    window->setObjectName(QStringLiteral("menuWindow"));
+    addCommand(window, QStringLiteral("actionBatchConverter"), tr("Batch Converter"), this,
+               &AppDelegate::OnOpenBatchConverter);
+    addCommand(window, QStringLiteral("actionGallery"), tr("Gallery"), this, &AppDelegate::OnShowPreferences);
+
+    QMenu *help = menuBar->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("menuHelp"));
+    addCommand(help, QStringLiteral("actionAbout"), tr("About %1").arg(AboutWindowController::applicationName()),
+               this, &AppDelegate::showAboutWindow)
+        ->setMenuRole(QAction::AboutRole);
+    help->addSeparator();
+    addCommand(help, QStringLiteral("actionLoadMazda"), tr("Open Sample: Car"), this, &AppDelegate::loadMazda);
+    addCommand(help, QStringLiteral("actionLoadGul"), tr("Open Sample: Bird"), this, &AppDelegate::loadGul);
+    help->addSeparator();
+    for (const LinkCommand &command : linkCommands) {
+        const Link link = command.link;
+        addCommand(help, actionName(linkKey(link)), tr(command.title), this, [this, link] { openLink(link); });
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    OnOpenBatchConverter();
+    if (!appVersion().isEmpty())
+        return;
+    setAppVersion(AboutWindowController::versionText());
+}
+
+QString AppDelegate::appVersion() const
+{
+    QMutexLocker lock(&m_appVersionMutex);
+    return m_appVersion;
+}
+
+void AppDelegate::setAppVersion(const QString &version)
+{
+    QMutexLocker lock(&m_appVersionMutex);
+    m_appVersion = version;
+}
+
+AboutWindowController *AppDelegate::aboutWindowController()
+{
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<AboutWindowController>();
+    return m_aboutWindowController.get();
+}
+
+void AppDelegate::setAboutWindowController(std::unique_ptr<AboutWindowController> controller)
+{
+    m_aboutWindowController = std::move(controller);
+}
+
+void AppDelegate::showAboutWindow()
+{
+    AboutWindowController *about = aboutWindowController();
+    about->setWebsiteURL(linkAddress(Link::ProductWebsite));
+    about->showWindow();
+}
+
+void AppDelegate::loadMazda()
+{
+    openSample(QStringLiteral("Images/48"));
+}
+
+void AppDelegate::loadGul()
+{
+    openSample(QStringLiteral("Images/bird"));
+}
+
+void AppDelegate::openSample(const QString &name)
+{
+    const QString path = Bundle::pathForResource(name, QStringLiteral("cdr"));
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        AlertPresenter::shared()->runModal(QStringLiteral("Error"), QStringLiteral("File does not exist!"),
+                                           {QStringLiteral("OK")});
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(path);
+    DocumentController *documents = DocumentController::sharedDocumentController();
+    // A sample chosen again is converted afresh in a new window.
+    if (Document *open = documents->documentForURL(url))
+        open->close();
+    documents->openDocumentWithContentsOfURL(url, true, [](Document *, bool, const ConversionError *error) {
+        logLine(error ? error->description : QStringLiteral("(null)"));
+    });
+}
+
+void AppDelegate::OnOpenBatchConverter()
+{
+    if (!m_batchController)
+        m_batchController = std::make_unique<TYBatchConverterWindowController>();
+    m_batchController->showWindow();
+}
+
+void AppDelegate::OnShowPreferences()
+{
+    if (!m_galleryController)
+        m_galleryController = std::make_unique<TYSettingsWindowController>(
+            [this](const QString &name) { openSample(name); });
+    m_galleryController->showWindow();
+}
+
+void AppDelegate::openLink(Link link)
+{
+    UrlOpener::shared()->openUrl(linkAddress(link));
+}
+
+} // namespace tessaly

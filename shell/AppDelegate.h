@@ -1,0 +1,83 @@
+#pragma once
+
+#include "platform/Links.h"
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QMenuBar;
+class QWidget;
+
+namespace tessaly {
+
+class AboutWindowController;
+class TYBatchConverterWindowController;
+class TYSettingsWindowController;
+
+// The application's shell: the launch sequence and every command of the
+// Window and Help menus (batch converter, gallery, About window, the web
+// links, the two sample drawings). Opens drawings only through the document
+// controller. One per process, created before launch finishes; the About,
+// batch and gallery controllers are made on first use and kept. GUI thread
+// only, except appVersion, which any thread may read.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Brings the application forward, shows the batch window and builds
+    // the version text unless one was set already.
+    void applicationDidFinishLaunching();
+
+    QString appVersion() const;
+    void setAppVersion(const QString &version);
+
+    AboutWindowController *aboutWindowController();
+    void setAboutWindowController(std::unique_ptr<AboutWindowController> controller);
+
+    // Null until first shown.
+    TYBatchConverterWindowController *batchConverterController() const { return m_batchController.get(); }
+    TYSettingsWindowController *galleryController() const { return m_galleryController.get(); }
+
+    // Opens the built-in sample "name" of type "cdr" ("Images/48", "7"), first
+    // closing the document that shows it; a missing sample is reported.
+    void openSample(const QString &name);
+
+public slots:
+    void showAboutWindow();
+    void loadMazda();
+    void loadGul();
+    void OnOpenBatchConverter();
+    void OnShowPreferences();
+
+    void visitFeedback() { openLink(Link::Feedback); }
+    void visitCDRResources() { openLink(Link::CDRResources); }
+    void goTwitter() { openLink(Link::Twitter); }
+    void goFacebook() { openLink(Link::Facebook); }
+    void goFAQ() { openLink(Link::FAQ); }
+    void visitWebsite() { openLink(Link::ProductWebsite); }
+    void goMobileViewer() { openLink(Link::MobileViewerStore); }
+    void goProEdition() { openLink(Link::ProEditionStore); }
+    void goEarlierEdition() { openLink(Link::EarlierEditionStore); }
+    void goPDFTool() { openLink(Link::PDFToolStore); }
+    void goVectorTool() { openLink(Link::VectorToolStore); }
+    void goFontTool() { openLink(Link::FontToolStore); }
+
+    void openLink(tessaly::Link link);
+
+private:
+    void addShellMenus(QMenuBar *menuBar);
+
+    mutable QMutex m_appVersionMutex;
+    QString m_appVersion;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
+    std::unique_ptr<TYBatchConverterWindowController> m_batchController;
+    std::unique_ptr<TYSettingsWindowController> m_galleryController;
+};
+
+} // namespace tessaly

@@ -1,0 +1,109 @@
+#include "shell/BatchConverter.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QRunnable>
+
+#include <algorithm>
+
+namespace tessaly {
+
+BatchConverter::BatchConverter(QObject *parent)
+    : QObject(parent)
+{
+    m_worker.setMaxThreadCount(1);
+}
+
+BatchConverter::~BatchConverter()
+{
+    // The running job reports back to this object: let it end first.
+    m_worker.clear();
+    m_worker.waitForDone();
+}
+
+int BatchConverter::addRecords(const QList<BatchRecord> &records)
+{
+    QStringList dropped;
+    for (const BatchRecord &record : records)
+        dropped.append(batchRecordPath(record));
+    const QStringList fresh = pathsToQueue(dropped, waitingPaths());
+    if (fresh.isEmpty())
+        return 0;
+
+    const int first = count();
+    for (const QString &path : fresh) {
+        Entry entry;
+        entry.record = makeBatchRecord(path);
+        entry.request = BatchJobRequest{path, m_format, m_outputFolder};
+        m_entries.append(entry);
+    }
+    emit recordsAdded(first, int(fresh.size()));
+    emit progressChanged(finishedCount(), count());
+    if (isIdle())
+        startNext();
+    return int(fresh.size());
+}
+
+QStringList BatchConverter::waitingPaths() const
+{
+    QStringList paths;
+    for (const Entry &entry : m_entries) {
+        if (batchRecordStatus(entry.record) == BatchStatusWaiting)
+            paths.append(batchRecordPath(entry.record));
+    }
+    return paths;
+}
+
+int BatchConverter::finishedCount() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
+        const int status = batchRecordStatus(entry.record);
+        return status == BatchStatusDone || status == BatchStatusError;
+    }));
+}
+
+int BatchConverter::failedCount() const
+{
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
+        return batchRecordStatus(entry.record) == BatchStatusError;
+    }));
+}
+
+void BatchConverter::setStatus(int index, int status)
+{
+    setBatchRecordStatus(m_entries[index].record, status);
+    emit recordChanged(index);
+}
+
+void BatchConverter::startNext()
+{
+    const auto next = std::find_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
+        return batchRecordStatus(entry.record) == BatchStatusWaiting;
+    });
+    if (next == m_entries.cend()) {
+        m_running = -1;
+        emit allFinished();
+        return;
+    }
+    m_running = int(next - m_entries.cbegin());
+    setStatus(m_running, BatchStatusCreating);
+
+    const BatchJobRequest request = next->request;
+    m_worker.start(QRunnable::create([this, request] {
+        const BatchJobResult result = runBatchJob(request);
+        // Queued to the main thread; the destructor waits for this runnable,
+        // so the object is still alive when the call is posted.
+        QMetaObject::invokeMethod(this, [this, result] { finishRunning(result); }, Qt::QueuedConnection);
+    }));
+}
+
+void BatchConverter::finishRunning(const BatchJobResult &result)
+{
+    const int index = m_running;
+    m_entries[index].result = result;
+    setStatus(index, result.ok ? BatchStatusDone : BatchStatusError);
+    emit progressChanged(finishedCount(), count());
+    startNext();
+}
+
+} // namespace tessaly

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "shell/BatchJob.h"
+#include "shell/BatchOutput.h"
+#include "shell/BatchRecord.h"
+
+#include <QList>
+#include <QObject>
+#include <QThreadPool>
+
+namespace tessaly {
+
+// Receives the batch window's records and converts them one after another
+// on one worker thread, reporting each record's status as it changes:
+// waiting, creating, done or error (with the reason). The format and output
+// folder in effect when records arrive are the ones they are written with.
+//
+// Lives on the main thread; every signal is emitted there. Destroying it
+// waits for the drawing being converted and drops the rest.
+class BatchConverter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit BatchConverter(QObject *parent = nullptr);
+    ~BatchConverter() override;
+
+    BatchOutputFormat outputFormat() const { return m_format; }
+    void setOutputFormat(BatchOutputFormat format) { m_format = format; }
+    // Empty: each file is written beside its drawing.
+    QString outputFolder() const { return m_outputFolder; }
+    void setOutputFolder(const QString &folder) { m_outputFolder = folder; }
+
+    // Appends the records whose file is not already waiting in the list and
+    // starts converting if idle. Returns how many were appended.
+    int addRecords(const QList<BatchRecord> &records);
+
+    int count() const { return int(m_entries.size()); }
+    const BatchRecord &recordAt(int index) const { return m_entries.at(index).record; }
+    // The written file of a finished record, or why it failed.
+    QString outputPathAt(int index) const { return m_entries.at(index).result.outputPath; }
+    QString errorTextAt(int index) const { return m_entries.at(index).result.errorText; }
+
+    int finishedCount() const;
+    int failedCount() const;
+    bool isIdle() const { return m_running < 0; }
+
+signals:
+    void recordsAdded(int first, int count);
+    void recordChanged(int index);
+    void progressChanged(int finished, int total);
+    // Every record has been taken up and finished.
+    void allFinished();
+
+private:
+    struct Entry
+    {
+        BatchRecord record;
+        BatchJobRequest request;
+        BatchJobResult result;
+    };
+
+    QStringList waitingPaths() const;
+    void startNext();
+    void finishRunning(const BatchJobResult &result);
+    void setStatus(int index, int status);
+
+    BatchOutputFormat m_format = BatchOutputFormat::Pdf;
+    QString m_outputFolder;
+    QList<Entry> m_entries;
+    int m_running = -1;
+    QThreadPool m_worker;
+};
+
+} // namespace tessaly

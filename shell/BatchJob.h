@@ -1,0 +1,32 @@
+#pragma once
+
+#include "shell/BatchOutput.h"
+
+#include <QString>
+
+namespace tessaly {
+
+// One drawing of a batch: what to convert and where the result goes.
+struct BatchJobRequest
+{
+    QString inputPath;
+    BatchOutputFormat format = BatchOutputFormat::Pdf;
+    QString outputFolder; // empty: beside the drawing
+};
+
+// What came of it: the file written, or why nothing was.
+struct BatchJobResult
+{
+    bool ok = false;
+    QString outputPath;
+    QString errorText;
+};
+
+// Converts one drawing and writes it as PDF (one vector page per drawing
+// page, each at its own size) or as SVG (the XHTML text with its bitmaps
+// beside it, as Save as SVG writes it). Never replaces an existing file; the
+// temporary bitmaps of the conversion are deleted before it returns. Runs on
+// a worker thread; touches no widget.
+BatchJobResult runBatchJob(const BatchJobRequest &request);
+
+} // namespace tessaly

@@ -1,0 +1,55 @@
+#include "shell/BatchOutput.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace tessaly {
+
+QString batchOutputSuffix(BatchOutputFormat format)
+{
+    return format == BatchOutputFormat::Svg ? QStringLiteral("svg") : QStringLiteral("pdf");
+}
+
+std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
+{
+    for (BatchOutputFormat format : {BatchOutputFormat::Pdf, BatchOutputFormat::Svg}) {
+        if (name.compare(batchOutputSuffix(format), Qt::CaseInsensitive) == 0)
+            return format;
+    }
+    return std::nullopt;
+}
+
+QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
+                         BatchOutputFormat format, const FileExistsTest &exists)
+{
+    const QFileInfo input(inputPath);
+    const QDir folder(outputFolder.isEmpty() ? input.absolutePath() : outputFolder);
+    const QString baseName = input.completeBaseName();
+    const QString suffix = batchOutputSuffix(format);
+
+    QString candidate = folder.filePath(baseName + QLatin1Char('.') + suffix);
+    for (int copy = 2; exists(candidate); ++copy)
+        candidate = folder.filePath(QStringLiteral("%1 (%2).%3").arg(baseName).arg(copy).arg(suffix));
+    return candidate;
+}
+
+QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting)
+{
+    QSet<QString> seen(waiting.cbegin(), waiting.cend());
+    QStringList fresh;
+    for (const QString &path : dropped) {
+        if (seen.contains(path))
+            continue;
+        seen.insert(path);
+        fresh.append(path);
+    }
+    return fresh;
+}
+
+QString batchProgressText(int finished, int total)
+{
+    return QStringLiteral("%1 of %2 done").arg(finished).arg(total);
+}
+
+} // namespace tessaly

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tessaly {
+
+// What the batch converter writes for each drawing.
+enum class BatchOutputFormat { Pdf, Svg };
+
+// "pdf" or "svg", also the file name suffix.
+QString batchOutputSuffix(BatchOutputFormat format);
+// Reads "pdf" / "svg" in any letter case; nothing for any other name.
+std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name);
+
+using FileExistsTest = std::function<bool(const QString &path)>;
+
+// The file to write for a drawing: <folder>/<drawing's base name>.<suffix>,
+// where folder is outputFolder or, when that is empty, the drawing's own
+// folder. An existing file is never replaced: the first free name of
+// "name (2).suffix", "name (3).suffix", ... is taken instead.
+QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
+                         BatchOutputFormat format, const FileExistsTest &exists);
+
+// The dropped paths that need a new record: a path that already waits in the
+// list, or that comes twice in one drop, is queued once.
+QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting);
+
+// "3 of 5 done" style text of the overall progress.
+QString batchProgressText(int finished, int total);
+
+} // namespace tessaly

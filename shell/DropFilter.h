@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace tessaly {
+
+// Decides which dragged files the batch window takes. The file test is
+// injected so the rules can be checked without files on disk.
+using CorelDrawFileTest = std::function<bool(const QString &path)>;
+
+// A CorelDRAW drawing that is not a folder: the shared MIME database says
+// application/vnd.corel-draw (by name or content), or the name ends in
+// ".cdr" in any letter case. A path whose type cannot be told is refused.
+bool isCorelDrawFile(const QString &path);
+
+// The local file paths a drag carries, in drag order; remote URLs are left out.
+QStringList localPathsOfDrag(const QList<QUrl> &urls);
+
+// True when the drag holds at least one CorelDRAW file (offer a copy).
+bool dragHoldsCorelDrawFile(const QStringList &paths, const CorelDrawFileTest &isCorelDraw);
+
+// The CorelDRAW files among the paths, in drag order; the rest are skipped.
+QStringList corelDrawPathsOfDrag(const QStringList &paths, const CorelDrawFileTest &isCorelDraw);
+
+} // namespace tessaly

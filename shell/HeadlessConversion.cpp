@@ -1,0 +1,84 @@
+#include "shell/HeadlessConversion.h"
+
+#include "shell/BatchConverter.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QEventLoop>
+#include <QTextStream>
+
+namespace tessaly {
+
+namespace {
+const QString convertOptionName = QStringLiteral("convert-to");
+const QString outdirOptionName = QStringLiteral("outdir");
+}
+
+bool isHeadlessConversionRequest(const QStringList &arguments)
+{
+    const QString option = QStringLiteral("--") + convertOptionName;
+    for (const QString &argument : arguments) {
+        if (argument == option || argument.startsWith(option + QLatin1Char('=')))
+            return true;
+    }
+    return false;
+}
+
+std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &arguments, QString *errorText)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption convertTo(convertOptionName, QStringLiteral("Output format: pdf or svg."),
+                                       QStringLiteral("format"));
+    const QCommandLineOption outdir(outdirOptionName, QStringLiteral("Folder for the written files."),
+                                    QStringLiteral("folder"));
+    parser.addOption(convertTo);
+    parser.addOption(outdir);
+    parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CorelDRAW drawings."));
+    if (!parser.parse(arguments)) {
+        *errorText = parser.errorText();
+        return std::nullopt;
+    }
+    const std::optional<BatchOutputFormat> format = batchOutputFormatFromName(parser.value(convertTo));
+    if (!format) {
+        *errorText = QStringLiteral("Unknown output format \"%1\": use pdf or svg").arg(parser.value(convertTo));
+        return std::nullopt;
+    }
+    if (parser.positionalArguments().isEmpty()) {
+        *errorText = QStringLiteral("No drawing to convert");
+        return std::nullopt;
+    }
+    return HeadlessOptions{*format, parser.value(outdir), parser.positionalArguments()};
+}
+
+QString headlessResultLine(const QString &inputPath, bool ok, const QString &outputPath, const QString &errorText)
+{
+    return ok ? QStringLiteral("%1: Done: %2").arg(inputPath, outputPath)
+              : QStringLiteral("%1: Error: %2").arg(inputPath, errorText);
+}
+
+int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
+{
+    BatchConverter converter;
+    converter.setOutputFormat(options.format);
+    converter.setOutputFolder(options.outputFolder);
+
+    // Every file gets its line, also one named twice: run each name as its own
+    // record, one after another, in the order given.
+    int failures = 0;
+    for (const QString &file : options.files) {
+        QEventLoop loop;
+        QObject::connect(&converter, &BatchConverter::allFinished, &loop, &QEventLoop::quit);
+        const int index = converter.count();
+        converter.addRecords({makeBatchRecord(file)});
+        if (!converter.isIdle())
+            loop.exec();
+        const bool ok = batchRecordStatus(converter.recordAt(index)) == BatchStatusDone;
+        out << headlessResultLine(file, ok, converter.outputPathAt(index), converter.errorTextAt(index)) << Qt::endl;
+        if (!ok)
+            ++failures;
+    }
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace tessaly

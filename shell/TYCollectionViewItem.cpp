@@ -1,0 +1,56 @@
+#include "shell/TYCollectionViewItem.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+
+namespace tessaly {
+
+namespace {
+QLabel *makeLabel(const char *name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+}
+
+TYCollectionViewItem::TYCollectionViewItem(QWidget *parent)
+    : QWidget(parent)
+    , m_fileName(makeLabel("fileNameLabel", this))
+    , m_status(makeLabel("statusLabel", this))
+    , m_detail(makeLabel("detailLabel", this))
+{
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_detail->hide();
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(m_fileName, 0, 0);
+    layout->addWidget(m_status, 0, 1);
+    layout->addWidget(m_detail, 1, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+}
+
+void TYCollectionViewItem::setRepresentedObject(const BatchRecord *record)
+{
+    if (!record)
+        return;
+    m_fileName->setText(QFileInfo(batchRecordPath(*record)).fileName());
+    if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record)))
+        m_status->setText(*text);
+}
+
+void TYCollectionViewItem::setDetail(const QString &detail)
+{
+    m_detail->setText(detail);
+    m_detail->setToolTip(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
+
+} // namespace tessaly

@@ -1,0 +1,261 @@
+// The batch converter: real drawings in, PDF or SVG files out, one after
+// another on its worker, with each record's status reported on the way.
+#include "PdfInfo.h"
+#include "TestDrawings.h"
+
+#include "conversion/TMPManager.h"
+#include "shell/BatchConverter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace tessaly;
+
+Q_DECLARE_METATYPE(tessaly::BatchOutputFormat)
+
+class BatchConverterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void convertsDrawing_data();
+    void convertsDrawing();
+    void brokenFileDoesNotStopTheBatch();
+    void existingOutputIsKept();
+    void waitingFileIsQueuedOnce();
+    void corpusDrawingsToPdf();
+
+private:
+    static bool runToEnd(BatchConverter &converter);
+};
+
+bool BatchConverterTest::runToEnd(BatchConverter &converter)
+{
+    if (converter.isIdle())
+        return true;
+    QSignalSpy finished(&converter, &BatchConverter::allFinished);
+    return finished.wait(120000);
+}
+
+namespace {
+
+QSet<QString> existingTemporaryBitmaps()
+{
+    QSet<QString> existing;
+    for (const QString &url : TMPManager::instance()->savedFileURLs()) {
+        const QString path = QUrl(url).toLocalFile();
+        if (QFileInfo::exists(path))
+            existing.insert(path);
+    }
+    return existing;
+}
+
+} // namespace
+
+void BatchConverterTest::convertsDrawing_data()
+{
+    QTest::addColumn<QList<QSizeF>>("pagesMm");
+    QTest::addColumn<bool>("withBitmap");
+    QTest::addColumn<BatchOutputFormat>("format");
+    QTest::addColumn<bool>("intoFolder");
+
+    QTest::newRow("one page to PDF beside the drawing") << QList<QSizeF>{{210, 297}} << false
+                                                        << BatchOutputFormat::Pdf << false;
+    QTest::newRow("pages of different sizes to PDF") << QList<QSizeF>{{100, 50}, {200, 300}, {90, 90}} << false
+                                                     << BatchOutputFormat::Pdf << true;
+    QTest::newRow("bitmap to PDF") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Pdf << true;
+    QTest::newRow("two pages to SVG") << QList<QSizeF>{{100, 50}, {60, 60}} << false << BatchOutputFormat::Svg
+                                      << false;
+    QTest::newRow("bitmap to SVG in a folder") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Svg
+                                               << true;
+}
+
+void BatchConverterTest::convertsDrawing()
+{
+    QFETCH(QList<QSizeF>, pagesMm);
+    QFETCH(bool, withBitmap);
+    QFETCH(BatchOutputFormat, format);
+    QFETCH(bool, intoFolder);
+    if (format == BatchOutputFormat::Pdf && test::pdfinfoProgram().isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString drawing = dir.filePath(QStringLiteral("my drawing.cdr"));
+    QVERIFY(test::writeDrawing(drawing, pagesMm, withBitmap));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+    const QString folder = intoFolder ? dir.filePath(QStringLiteral("out")) : dir.path();
+    const QSet<QString> bitmapsBefore = existingTemporaryBitmaps();
+
+    BatchConverter converter;
+    converter.setOutputFormat(format);
+    converter.setOutputFolder(intoFolder ? folder : QString());
+    QList<int> statuses;
+    connect(&converter, &BatchConverter::recordChanged, this,
+            [&](int index) { statuses.append(batchRecordStatus(converter.recordAt(index))); });
+    QCOMPARE(converter.addRecords({makeBatchRecord(drawing)}), 1);
+    QVERIFY(runToEnd(converter));
+
+    QCOMPARE(statuses, (QList<int>{BatchStatusCreating, BatchStatusDone}));
+    QVERIFY2(converter.errorTextAt(0).isEmpty(), qPrintable(converter.errorTextAt(0)));
+    const QString output = converter.outputPathAt(0);
+    QCOMPARE(QFileInfo(output).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QCOMPARE(QFileInfo(output).fileName(),
+             QStringLiteral("my drawing.") + batchOutputSuffix(format));
+    QVERIFY(QFileInfo(output).size() > 0);
+
+    if (format == BatchOutputFormat::Pdf) {
+        const std::optional<QList<QSizeF>> sizes = test::pdfPageSizes(output);
+        QVERIFY(sizes.has_value());
+        QCOMPARE(sizes->size(), pagesMm.size());
+        for (int i = 0; i < pagesMm.size(); ++i) {
+            QVERIFY(qAbs(sizes->at(i).width() - test::millimetresToPoints(pagesMm.at(i).width())) < 0.5);
+            QVERIFY(qAbs(sizes->at(i).height() - test::millimetresToPoints(pagesMm.at(i).height())) < 0.5);
+        }
+    } else {
+        QFile svg(output);
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        const QByteArray text = svg.readAll();
+        QCOMPARE(text.count("<svg "), pagesMm.size());
+        QVERIFY(!text.contains("file://"));
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
+        QCOMPARE(copies.size(), withBitmap ? 1 : 0);
+        for (const QString &copy : copies)
+            QVERIFY(text.contains(copy.toUtf8()));
+    }
+    // The conversion's temporary bitmaps are gone once the file is written.
+    QCOMPARE(existingTemporaryBitmaps(), bitmapsBefore);
+}
+
+void BatchConverterTest::brokenFileDoesNotStopTheBatch()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("first.cdr"));
+    const QString broken = dir.filePath(QStringLiteral("broken.cdr"));
+    const QString missing = dir.filePath(QStringLiteral("missing.cdr"));
+    const QString last = dir.filePath(QStringLiteral("last.cdr"));
+    QVERIFY(test::writeDrawing(first, {{100, 100}}));
+    QVERIFY(test::writeBytes(broken, QByteArray("RIFF\x10\0\0\0CDRCjunkjunk", 20)));
+    QVERIFY(test::writeDrawing(last, {{50, 50}}));
+
+    BatchConverter converter;
+    QSignalSpy progress(&converter, &BatchConverter::progressChanged);
+    QCOMPARE(converter.addRecords({makeBatchRecord(first), makeBatchRecord(broken), makeBatchRecord(missing),
+                                   makeBatchRecord(last)}),
+             4);
+    QVERIFY(runToEnd(converter));
+
+    const QList<int> expected{BatchStatusDone, BatchStatusError, BatchStatusError, BatchStatusDone};
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(batchRecordStatus(converter.recordAt(i)), expected.at(i));
+        QCOMPARE(converter.errorTextAt(i).isEmpty(), expected.at(i) == BatchStatusDone);
+        QCOMPARE(converter.outputPathAt(i).isEmpty(), expected.at(i) == BatchStatusError);
+    }
+    QCOMPARE(converter.failedCount(), 2);
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("broken.pdf"))));
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toInt(), 4);
+    QCOMPARE(progress.last().at(1).toInt(), 4);
+}
+
+void BatchConverterTest::existingOutputIsKept()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString drawing = dir.filePath(QStringLiteral("logo.cdr"));
+    QVERIFY(test::writeDrawing(drawing, {{80, 40}}));
+    const QByteArray earlier("an earlier file, not ours to replace");
+    QVERIFY(test::writeBytes(dir.filePath(QStringLiteral("logo.pdf")), earlier));
+    QVERIFY(test::writeBytes(dir.filePath(QStringLiteral("logo (2).pdf")), earlier));
+
+    BatchConverter converter;
+    converter.addRecords({makeBatchRecord(drawing)});
+    QVERIFY(runToEnd(converter));
+
+    QCOMPARE(batchRecordStatus(converter.recordAt(0)), int(BatchStatusDone));
+    QCOMPARE(converter.outputPathAt(0), dir.filePath(QStringLiteral("logo (3).pdf")));
+    for (const QString &name : {QStringLiteral("logo.pdf"), QStringLiteral("logo (2).pdf")}) {
+        QFile kept(dir.filePath(name));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), earlier);
+    }
+}
+
+void BatchConverterTest::waitingFileIsQueuedOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString a = dir.filePath(QStringLiteral("a.cdr"));
+    const QString b = dir.filePath(QStringLiteral("b.cdr"));
+    QVERIFY(test::writeDrawing(a, {{30, 30}}));
+    QVERIFY(test::writeDrawing(b, {{30, 30}}));
+
+    BatchConverter converter;
+    QCOMPARE(converter.addRecords({makeBatchRecord(a), makeBatchRecord(b), makeBatchRecord(b)}), 2);
+    // a is being created and b waits: nothing finishes before the event loop runs.
+    QCOMPARE(batchRecordStatus(converter.recordAt(0)), int(BatchStatusCreating));
+    QCOMPARE(batchRecordStatus(converter.recordAt(1)), int(BatchStatusWaiting));
+    QCOMPARE(converter.addRecords({makeBatchRecord(b)}), 0);
+    QCOMPARE(converter.count(), 2);
+    QVERIFY(runToEnd(converter));
+
+    // Once done, the same file may be converted again, under a new name.
+    QCOMPARE(converter.addRecords({makeBatchRecord(b)}), 1);
+    QVERIFY(runToEnd(converter));
+    QCOMPARE(converter.count(), 3);
+    QCOMPARE(QFileInfo(converter.outputPathAt(2)).fileName(), QStringLiteral("b (2).pdf"));
+}
+
+void BatchConverterTest::corpusDrawingsToPdf()
+{
+    const QDir corpus(QStringLiteral(TESSALY_CORPUS_DIR));
+    QFile manifest(corpus.filePath(QStringLiteral("MANIFEST.tsv")));
+    if (!manifest.open(QIODevice::ReadOnly))
+        QSKIP("the public drawing corpus is not available");
+    if (test::pdfinfoProgram().isEmpty())
+        QSKIP("pdfinfo (poppler-utils) is not installed");
+
+    // The smallest few multi-page drawings that libcdr reads.
+    const QList<QByteArray> header = manifest.readLine().trimmed().split('\t');
+    const int fileColumn = int(header.indexOf("file"));
+    const int parsedColumn = int(header.indexOf("libcdr_parse_ok"));
+    const int pagesColumn = int(header.indexOf("pages"));
+    const int sizeColumn = int(header.indexOf("size_bytes"));
+    QVERIFY(fileColumn >= 0 && parsedColumn >= 0 && pagesColumn >= 0 && sizeColumn >= 0);
+    struct Case { QString file; int pages; qint64 size; };
+    QList<Case> cases;
+    while (!manifest.atEnd()) {
+        const QList<QByteArray> row = manifest.readLine().trimmed().split('\t');
+        if (row.size() <= pagesColumn || row.at(parsedColumn) != "1" || row.at(pagesColumn).toInt() < 2)
+            continue;
+        cases.append({QString::fromUtf8(row.at(fileColumn)), row.at(pagesColumn).toInt(), row.at(sizeColumn).toLongLong()});
+    }
+    std::sort(cases.begin(), cases.end(), [](const Case &l, const Case &r) { return l.size < r.size; });
+    cases = cases.mid(0, 3);
+    if (cases.isEmpty())
+        QSKIP("the corpus has no multi-page drawing");
+
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    BatchConverter converter;
+    converter.setOutputFolder(out.path());
+    QList<BatchRecord> records;
+    for (const Case &each : cases)
+        records.append(makeBatchRecord(corpus.filePath(each.file)));
+    QCOMPARE(converter.addRecords(records), int(cases.size()));
+    QVERIFY(runToEnd(converter));
+    for (int i = 0; i < cases.size(); ++i) {
+        QVERIFY2(batchRecordStatus(converter.recordAt(i)) == BatchStatusDone, qPrintable(cases.at(i).file));
+        const std::optional<QList<QSizeF>> sizes = test::pdfPageSizes(converter.outputPathAt(i));
+        QVERIFY(sizes.has_value());
+        QCOMPARE(int(sizes->size()), cases.at(i).pages);
+    }
+}
+
+QTEST_GUILESS_MAIN(BatchConverterTest)
+#include "BatchConverterTest.moc"

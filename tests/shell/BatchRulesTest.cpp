@@ -1,0 +1,237 @@
+// The decisions behind the batch window and converter, without windows:
+// status texts, which dropped files are taken, output names, queueing and
+// the command line of the headless conversion.
+#include "shell/BatchOutput.h"
+#include "shell/BatchRecord.h"
+#include "shell/DropFilter.h"
+#include "shell/HeadlessConversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaly;
+
+Q_DECLARE_METATYPE(tessaly::BatchOutputFormat)
+
+class BatchRulesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusText_data();
+    void statusText();
+    void recordWithoutStatusReadsWaiting();
+
+    void dropPaths_data();
+    void dropPaths();
+    void corelDrawFileOnDisk_data();
+    void corelDrawFileOnDisk();
+
+    void outputPath_data();
+    void outputPath();
+
+    void queueing_data();
+    void queueing();
+
+    void commandLine_data();
+    void commandLine();
+};
+
+void BatchRulesTest::statusText_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("waiting") << 0 << true << "Waiting...";
+    QTest::newRow("creating") << 1 << true << "Creating...";
+    QTest::newRow("done") << 2 << true << "Done";
+    QTest::newRow("error") << 3 << true << "Error";
+    QTest::newRow("unknown 7") << 7 << false << QString();
+    QTest::newRow("negative") << -1 << false << QString();
+}
+
+void BatchRulesTest::statusText()
+{
+    QFETCH(int, status);
+    QFETCH(bool, known);
+    QFETCH(QString, text);
+    const std::optional<QString> shown = batchStatusText(status);
+    QCOMPARE(shown.has_value(), known);
+    if (known)
+        QCOMPARE(*shown, text);
+}
+
+void BatchRulesTest::recordWithoutStatusReadsWaiting()
+{
+    const BatchRecord made = makeBatchRecord(QStringLiteral("/tmp/a.cdr"));
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(made.value(QStringLiteral("path")).toString(), QStringLiteral("/tmp/a.cdr"));
+    QCOMPARE(made.value(QStringLiteral("status")).toInt(), 0);
+    QCOMPARE(batchRecordStatus(BatchRecord{{QStringLiteral("path"), QStringLiteral("/x.cdr")}}), 0);
+}
+
+void BatchRulesTest::dropPaths_data()
+{
+    QTest::addColumn<QStringList>("dragged");
+    QTest::addColumn<QStringList>("corelDraw"); // what the injected test accepts
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QStringList>("taken");
+
+    const QStringList mixed{"/d/one.cdr", "/d/notes.txt", "/d/two.cdr", "/d/three.cdr"};
+    QTest::newRow("three drawings and one other, in drag order")
+        << mixed << QStringList{"/d/one.cdr", "/d/two.cdr", "/d/three.cdr"} << true
+        << QStringList{"/d/one.cdr", "/d/two.cdr", "/d/three.cdr"};
+    QTest::newRow("only other files") << QStringList{"/d/a.txt", "/d/b.png"} << QStringList{} << false
+                                      << QStringList{};
+    QTest::newRow("drawing last") << QStringList{"/d/a.txt", "/d/z.cdr"} << QStringList{"/d/z.cdr"} << true
+                                  << QStringList{"/d/z.cdr"};
+    QTest::newRow("nothing dragged") << QStringList{} << QStringList{} << false << QStringList{};
+}
+
+void BatchRulesTest::dropPaths()
+{
+    QFETCH(QStringList, dragged);
+    QFETCH(QStringList, corelDraw);
+    QFETCH(bool, offered);
+    QFETCH(QStringList, taken);
+    const QSet<QString> accepted(corelDraw.cbegin(), corelDraw.cend());
+    const CorelDrawFileTest test = [&accepted](const QString &path) { return accepted.contains(path); };
+    QCOMPARE(dragHoldsCorelDrawFile(dragged, test), offered);
+    QCOMPARE(corelDrawPathsOfDrag(dragged, test), taken);
+}
+
+void BatchRulesTest::corelDrawFileOnDisk_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("lower-case suffix") << "drawing.cdr" << false << true;
+    QTest::newRow("upper-case suffix") << "DRAWING.CDR" << false << true;
+    QTest::newRow("text file") << "notes.txt" << false << false;
+    QTest::newRow("folder named like a drawing") << "folder.cdr" << true << false;
+    QTest::newRow("plain folder") << "folder" << true << false;
+    QTest::newRow("missing file without suffix") << "missing" << false << false;
+}
+
+void BatchRulesTest::corelDrawFileOnDisk()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, folder);
+    QFETCH(bool, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(name);
+    if (folder) {
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    } else if (name != QLatin1String("missing")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a drawing at all");
+    }
+    QCOMPARE(isCorelDrawFile(path), expected);
+}
+
+void BatchRulesTest::outputPath_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<BatchOutputFormat>("format");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("beside the drawing") << "/w/art/logo.cdr" << QString() << BatchOutputFormat::Pdf
+                                        << QStringList{} << "/w/art/logo.pdf";
+    QTest::newRow("into a folder as svg") << "/w/art/logo.cdr" << "/out" << BatchOutputFormat::Svg
+                                          << QStringList{} << "/out/logo.svg";
+    QTest::newRow("taken name gets (2)") << "/w/logo.cdr" << QString() << BatchOutputFormat::Pdf
+                                         << QStringList{"/w/logo.pdf"} << "/w/logo (2).pdf";
+    QTest::newRow("first free number") << "/w/logo.cdr" << "/o" << BatchOutputFormat::Pdf
+                                       << QStringList{"/o/logo.pdf", "/o/logo (2).pdf", "/o/logo (3).pdf"}
+                                       << "/o/logo (4).pdf";
+    QTest::newRow("other format does not count") << "/w/logo.cdr" << QString() << BatchOutputFormat::Svg
+                                                 << QStringList{"/w/logo.pdf"} << "/w/logo.svg";
+    QTest::newRow("dots in the name are kept") << "/w/v1.2 final.CDR" << QString() << BatchOutputFormat::Pdf
+                                               << QStringList{} << "/w/v1.2 final.pdf";
+}
+
+void BatchRulesTest::outputPath()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, folder);
+    QFETCH(BatchOutputFormat, format);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, expected);
+    const QSet<QString> taken(existing.cbegin(), existing.cend());
+    QCOMPARE(uniqueOutputPath(input, folder, format, [&taken](const QString &path) { return taken.contains(path); }),
+             expected);
+}
+
+void BatchRulesTest::queueing_data()
+{
+    QTest::addColumn<QStringList>("dropped");
+    QTest::addColumn<QStringList>("waiting");
+    QTest::addColumn<QStringList>("queued");
+    QTest::newRow("new files") << QStringList{"/a.cdr", "/b.cdr"} << QStringList{} << QStringList{"/a.cdr", "/b.cdr"};
+    QTest::newRow("already waiting") << QStringList{"/a.cdr", "/b.cdr"} << QStringList{"/a.cdr"}
+                                     << QStringList{"/b.cdr"};
+    QTest::newRow("twice in one drop") << QStringList{"/a.cdr", "/a.cdr"} << QStringList{} << QStringList{"/a.cdr"};
+    QTest::newRow("all waiting") << QStringList{"/a.cdr"} << QStringList{"/a.cdr"} << QStringList{};
+}
+
+void BatchRulesTest::queueing()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(QStringList, waiting);
+    QFETCH(QStringList, queued);
+    QCOMPARE(pathsToQueue(dropped, waiting), queued);
+}
+
+void BatchRulesTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("headless");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<BatchOutputFormat>("format");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("files");
+
+    QTest::newRow("pdf with folder") << QStringList{"tessaly", "--convert-to", "pdf", "--outdir", "/o", "a.cdr", "b.cdr"}
+                                     << true << true << BatchOutputFormat::Pdf << "/o"
+                                     << QStringList{"a.cdr", "b.cdr"};
+    QTest::newRow("svg with equals sign") << QStringList{"tessaly", "--convert-to=SVG", "a.cdr"} << true << true
+                                          << BatchOutputFormat::Svg << QString() << QStringList{"a.cdr"};
+    QTest::newRow("unknown format") << QStringList{"tessaly", "--convert-to", "png", "a.cdr"} << true << false
+                                    << BatchOutputFormat::Pdf << QString() << QStringList{};
+    QTest::newRow("no files") << QStringList{"tessaly", "--convert-to", "pdf"} << true << false
+                              << BatchOutputFormat::Pdf << QString() << QStringList{};
+    QTest::newRow("viewer command line") << QStringList{"tessaly", "a.cdr"} << false << false
+                                         << BatchOutputFormat::Pdf << QString() << QStringList{};
+}
+
+void BatchRulesTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, headless);
+    QFETCH(bool, valid);
+    QFETCH(BatchOutputFormat, format);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, files);
+    QCOMPARE(isHeadlessConversionRequest(arguments), headless);
+    if (!headless)
+        return;
+    QString error;
+    const std::optional<HeadlessOptions> options = parseHeadlessArguments(arguments, &error);
+    QCOMPARE(options.has_value(), valid);
+    QCOMPARE(error.isEmpty(), valid);
+    if (!valid)
+        return;
+    QCOMPARE(options->format, format);
+    QCOMPARE(options->outputFolder, folder);
+    QCOMPARE(options->files, files);
+}
+
+QTEST_GUILESS_MAIN(BatchRulesTest)
+#include "BatchRulesTest.moc"

@@ -1,0 +1,534 @@
+// The application shell with real windows: launch, the Window and Help
+// commands, the gallery, the samples, the About window, the batch window's
+// drop zone and list items.
+#include "TestDrawings.h"
+
+#include "document/Document.h"
+#include "document/DocumentScheme.h"
+#include "platform/Bundle.h"
+#include "platform/DocumentController.h"
+#include "platform/Links.h"
+#include "platform/LogCapture.h"
+#include "platform/RecordingAlertPresenter.h"
+#include "platform/RecordingUrlOpener.h"
+#include "shell/AboutWindowController.h"
+#include "shell/AppDelegate.h"
+#include "shell/BatchConverter.h"
+#include "shell/TYBatchConverterWindowController.h"
+#include "shell/TYBatchWindow.h"
+#include "shell/TYCollectionView.h"
+#include "shell/TYCollectionViewItem.h"
+#include "shell/TYDragAndDropView.h"
+#include "shell/TYSettingsWindowController.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QThreadPool>
+
+#include <functional>
+#include <memory>
+
+using namespace tessaly;
+
+using DelegateCommand = std::function<void(AppDelegate &)>;
+using WindowOf = std::function<QWidget *(AppDelegate &)>;
+Q_DECLARE_METATYPE(DelegateCommand)
+Q_DECLARE_METATYPE(WindowOf)
+
+namespace {
+
+class RecordingDropDelegate : public TYDragAndDropViewDelegate
+{
+public:
+    void didSelectedFiles(const QList<BatchRecord> &records) override { drops.append(records); }
+    QList<QList<BatchRecord>> drops;
+};
+
+// Points the bundle at another resource folder for one test.
+class ResourceFolder
+{
+public:
+    explicit ResourceFolder(const QString &path)
+        : m_previous(qgetenv("TESSALY_RESOURCE_DIR"))
+    {
+        qputenv("TESSALY_RESOURCE_DIR", QFile::encodeName(path));
+    }
+    ~ResourceFolder() { qputenv("TESSALY_RESOURCE_DIR", m_previous); }
+
+private:
+    QByteArray m_previous;
+};
+
+int visibleWindowsTitled(const QString &title)
+{
+    int count = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        count += widget->isVisible() && widget->windowTitle() == title;
+    return count;
+}
+
+QList<Document *> documentsFor(const QUrl &url)
+{
+    QList<Document *> found;
+    for (Document *document : DocumentController::sharedDocumentController()->documents()) {
+        if (document->fileURL().toLocalFile() == url.toLocalFile())
+            found.append(document);
+    }
+    return found;
+}
+
+bool conversionsSettled()
+{
+    if (Document::convertOperationQueue()->activeThreadCount() > 0)
+        return false;
+    for (Document *document : DocumentController::sharedDocumentController()->documents()) {
+        if (document->state() == Document::State::Waiting || document->state() == Document::State::Converting)
+            return false;
+    }
+    return true;
+}
+
+QString capitalised(const char *key)
+{
+    QString name = QString::fromLatin1(key);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+} // namespace
+
+class ShellWindowsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void launchShowsBatchWindow_data();
+    void launchShowsBatchWindow();
+    void auxiliaryWindowIsSingle_data();
+    void auxiliaryWindowIsSingle();
+    void galleryFirstShow();
+    void galleryCategories_data();
+    void galleryCategories();
+    void missingSampleShowsAlert_data();
+    void missingSampleShowsAlert();
+    void sampleChosenTwiceLeavesOneDocument();
+    void aboutWindow();
+    void helpLinks();
+
+    void drop_data();
+    void drop();
+    void droppedFilesAreListedAndConverted();
+    void itemShowsRecord_data();
+    void itemShowsRecord();
+
+private:
+    RecordingAlertPresenter m_alerts;
+    std::unique_ptr<RecordingUrlOpener> m_opener;
+};
+
+void ShellWindowsTest::init()
+{
+    m_alerts.clear();
+    AlertPresenter::setShared(&m_alerts);
+    m_opener = std::make_unique<RecordingUrlOpener>();
+    UrlOpener::setShared(m_opener.get());
+}
+
+void ShellWindowsTest::cleanup()
+{
+    DocumentController::sharedDocumentController()->closeAllDocuments();
+    AlertPresenter::setShared(nullptr);
+    UrlOpener::setShared(nullptr);
+}
+
+void ShellWindowsTest::launchShowsBatchWindow_data()
+{
+    QTest::addColumn<QString>("presetVersion");
+    QTest::addColumn<QString>("expectedVersion");
+    const QString built = QStringLiteral("Version %1 (Build %2)").arg(Bundle::shortVersionString(), Bundle::bundleVersion());
+    QTest::newRow("version built at launch") << QString() << built;
+    QTest::newRow("version set before launch is kept") << QStringLiteral("Version 9 (Build 99)")
+                                                       << QStringLiteral("Version 9 (Build 99)");
+}
+
+void ShellWindowsTest::launchShowsBatchWindow()
+{
+    QFETCH(QString, presetVersion);
+    QFETCH(QString, expectedVersion);
+    AppDelegate delegate;
+    if (!presetVersion.isEmpty())
+        delegate.setAppVersion(presetVersion);
+    QCOMPARE(delegate.batchConverterController(), nullptr);
+    delegate.applicationDidFinishLaunching();
+
+    QVERIFY(delegate.batchConverterController());
+    TYBatchWindow *window = delegate.batchConverterController()->window();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Tessaly Pro"));
+    QCOMPARE(window->drawnTitle(), QStringLiteral("Tessaly Pro"));
+    QCOMPARE(delegate.galleryController(), nullptr);
+    QCOMPARE(delegate.appVersion(), expectedVersion);
+}
+
+void ShellWindowsTest::auxiliaryWindowIsSingle_data()
+{
+    QTest::addColumn<DelegateCommand>("command");
+    QTest::addColumn<WindowOf>("windowOf");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("batch converter")
+        << DelegateCommand([](AppDelegate &d) { d.OnOpenBatchConverter(); })
+        << WindowOf([](AppDelegate &d) -> QWidget * { return d.batchConverterController()->window(); })
+        << QStringLiteral("Tessaly Pro");
+    QTest::newRow("gallery") << DelegateCommand([](AppDelegate &d) { d.OnShowPreferences(); })
+                             << WindowOf([](AppDelegate &d) -> QWidget * { return d.galleryController()->window(); })
+                             << QStringLiteral("CorelDRAW files Gallery");
+}
+
+void ShellWindowsTest::auxiliaryWindowIsSingle()
+{
+    QFETCH(DelegateCommand, command);
+    QFETCH(WindowOf, windowOf);
+    QFETCH(QString, title);
+    AppDelegate delegate;
+    command(delegate);
+    QPointer<QWidget> first = windowOf(delegate);
+    QVERIFY(first && first->isVisible());
+    command(delegate);
+    QCOMPARE(windowOf(delegate), first.data());
+    QVERIFY(first->close());
+    QVERIFY(!first->isVisible());
+    command(delegate);
+    QVERIFY(first);
+    QCOMPARE(windowOf(delegate), first.data());
+    QVERIFY(first->isVisible());
+    QCOMPARE(visibleWindowsTitled(title), 1);
+}
+
+void ShellWindowsTest::galleryFirstShow()
+{
+    AppDelegate delegate;
+    delegate.OnShowPreferences();
+    TYSettingsWindowController *gallery = delegate.galleryController();
+    QCOMPARE(gallery->window()->windowTitle(), QStringLiteral("CorelDRAW files Gallery"));
+    QCOMPARE(gallery->window()->drawnTitle(), QStringLiteral("CorelDRAW files Gallery"));
+    QCOMPARE(gallery->autoView()->parentWidget(), gallery->mainView());
+    QVERIFY(gallery->autoView()->isVisibleTo(gallery->window()));
+    for (int number = 1; number <= TYSettingsWindowController::sampleCount; ++number) {
+        QAbstractButton *button = gallery->sampleButton(number);
+        QVERIFY2(button, qPrintable(QString::number(number)));
+        QCOMPARE(button->text(), QString::number(number));
+    }
+}
+
+void ShellWindowsTest::galleryCategories_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::newRow("the category already shown") << QStringList{"auto", "auto"};
+    QTest::newRow("one switch") << QStringList{"creative"};
+    QTest::newRow("every category in turn") << QStringList{"creative", "fashion", "flowers", "others", "auto"};
+    QTest::newRow("back and forth") << QStringList{"others", "fashion", "others", "others", "fashion"};
+}
+
+void ShellWindowsTest::galleryCategories()
+{
+    QFETCH(QStringList, chosen);
+    AppDelegate delegate;
+    delegate.OnShowPreferences();
+    TYSettingsWindowController *gallery = delegate.galleryController();
+    const QMap<QString, QPointer<QWidget>> panels{
+        {"auto", gallery->autoView()},       {"creative", gallery->creativeView()},
+        {"fashion", gallery->fashionView()}, {"flowers", gallery->flowersView()},
+        {"others", gallery->othersView()}};
+    for (const QString &category : chosen) {
+        auto *button = gallery->window()->findChild<QAbstractButton *>(category + QStringLiteral("Button"));
+        QVERIFY(button);
+        button->click();
+        int attached = 0;
+        for (const QPointer<QWidget> &panel : panels) {
+            QVERIFY(panel); // detached panels are kept
+            attached += panel->parentWidget() == gallery->mainView();
+        }
+        QCOMPARE(attached, 1);
+        QCOMPARE(panels.value(category)->parentWidget(), gallery->mainView());
+        QVERIFY(panels.value(category)->isVisibleTo(gallery->window()));
+    }
+    // A later show brings back the panel chosen last.
+    gallery->window()->close();
+    delegate.OnShowPreferences();
+    QCOMPARE(panels.value(chosen.last())->parentWidget(), gallery->mainView());
+}
+
+void ShellWindowsTest::missingSampleShowsAlert_data()
+{
+    QTest::addColumn<DelegateCommand>("command");
+    QTest::newRow("car sample") << DelegateCommand([](AppDelegate &d) { d.loadMazda(); });
+    QTest::newRow("bird sample") << DelegateCommand([](AppDelegate &d) { d.loadGul(); });
+    QTest::newRow("gallery sample 7") << DelegateCommand([](AppDelegate &d) {
+        d.OnShowPreferences();
+        d.galleryController()->sampleButton(7)->click();
+    });
+    QTest::newRow("gallery sample 50") << DelegateCommand([](AppDelegate &d) {
+        d.OnShowPreferences();
+        d.galleryController()->loadCDR(50);
+    });
+}
+
+void ShellWindowsTest::missingSampleShowsAlert()
+{
+    QFETCH(DelegateCommand, command);
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    ResourceFolder resources(empty.path());
+    AppDelegate delegate;
+    const int documentsBefore = int(DocumentController::sharedDocumentController()->documents().size());
+    command(delegate);
+    QCOMPARE(m_alerts.alerts().size(), 1);
+    QCOMPARE(m_alerts.alerts().first().message, QStringLiteral("Error"));
+    QCOMPARE(m_alerts.alerts().first().informative, QStringLiteral("File does not exist!"));
+    QCOMPARE(m_alerts.alerts().first().buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(int(DocumentController::sharedDocumentController()->documents().size()), documentsBefore);
+}
+
+void ShellWindowsTest::sampleChosenTwiceLeavesOneDocument()
+{
+    QTemporaryDir resourceDir;
+    QVERIFY(resourceDir.isValid());
+    QVERIFY(QDir(resourceDir.path()).mkdir(QStringLiteral("Images")));
+    QVERIFY(test::writeDrawing(resourceDir.filePath(QStringLiteral("7.cdr")), {{100, 80}}));
+    QVERIFY(test::writeDrawing(resourceDir.filePath(QStringLiteral("Images/48.cdr")), {{60, 60}}));
+    ResourceFolder resources(resourceDir.path());
+
+    struct Case { QString name; DelegateCommand command; };
+    const QList<Case> cases{
+        {QStringLiteral("7.cdr"), [](AppDelegate &d) { d.OnShowPreferences(); d.galleryController()->loadCDR(7); }},
+        {QStringLiteral("Images/48.cdr"), [](AppDelegate &d) { d.loadMazda(); }},
+    };
+    AppDelegate delegate;
+    for (const Case &each : cases) {
+        const QUrl url = QUrl::fromLocalFile(resourceDir.filePath(each.name));
+        LogCapture log;
+        each.command(delegate);
+        QCOMPARE(documentsFor(url).size(), 1);
+        QPointer<Document> first = documentsFor(url).first();
+        each.command(delegate);
+        const QList<Document *> open = documentsFor(url);
+        QCOMPARE(open.size(), 1);
+        QVERIFY(open.first() != first.data());
+        QVERIFY(!first || first->state() == Document::State::Closed);
+        QCOMPARE(log.lines().count(QStringLiteral("(null)")), 2);
+    }
+    // Let the conversions end before the samples' folder goes away.
+    QTRY_VERIFY_WITH_TIMEOUT(conversionsSettled(), 120000);
+    QVERIFY(m_alerts.alerts().isEmpty());
+}
+
+void ShellWindowsTest::aboutWindow()
+{
+    AppDelegate delegate;
+    delegate.showAboutWindow();
+    AboutWindowController *about = delegate.aboutWindowController();
+    QCOMPARE(about->websiteURL(), linkAddress(Link::ProductWebsite));
+    QDialog *window = about->window();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("versionLabel"))->text(),
+             QStringLiteral("Version %1 (Build %2)").arg(Bundle::shortVersionString(), Bundle::bundleVersion()));
+    QVERIFY(!window->findChild<QTextBrowser *>(QStringLiteral("creditsView"))->toPlainText().isEmpty());
+    auto *visit = window->findChild<QAbstractButton *>(QStringLiteral("visitWebsiteButton"));
+    QCOMPARE(visit->text(), QStringLiteral("Visit the %1 Website").arg(AboutWindowController::applicationName()));
+    visit->click();
+    QCOMPARE(m_opener->opened(), QList<QUrl>{linkAddress(Link::ProductWebsite)});
+
+    window->close();
+    delegate.showAboutWindow();
+    QCOMPARE(delegate.aboutWindowController(), about);
+    QCOMPARE(about->window(), window);
+    QVERIFY(window->isVisible());
+}
+
+void ShellWindowsTest::helpLinks()
+{
+    AppDelegate delegate;
+    delegate.OnOpenBatchConverter();
+    QMenuBar *menuBar = delegate.batchConverterController()->window()->menuBar();
+    QList<QUrl> expected;
+    for (const LinkEntry &entry : linkTable()) {
+        auto *action = menuBar->findChild<QAction *>(QStringLiteral("action") + capitalised(entry.key));
+        QVERIFY2(action, entry.key);
+        action->trigger();
+        expected.append(QUrl(QString::fromLatin1(entry.address)));
+    }
+    QCOMPARE(m_opener->opened(), expected);
+
+    auto *gallery = menuBar->findChild<QAction *>(QStringLiteral("actionGallery"));
+    QVERIFY(gallery);
+    gallery->trigger();
+    QVERIFY(delegate.galleryController() && delegate.galleryController()->window()->isVisible());
+}
+
+void ShellWindowsTest::drop_data()
+{
+    QTest::addColumn<QStringList>("files");    // made in a temporary folder; a trailing "/" makes a folder
+    QTest::addColumn<bool>("withUrls");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QStringList>("records");  // file names of the records, in order
+
+    QTest::newRow("three drawings and one other")
+        << QStringList{"one.cdr", "notes.txt", "two.CDR", "three.cdr"} << true << true
+        << QStringList{"one.cdr", "two.CDR", "three.cdr"};
+    QTest::newRow("other files and folders only") << QStringList{"notes.txt", "folder.cdr/", "pictures/"} << true
+                                                  << false << QStringList{};
+    QTest::newRow("no file names") << QStringList{} << false << false << QStringList{};
+}
+
+void ShellWindowsTest::drop()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, withUrls);
+    QFETCH(bool, offered);
+    QFETCH(QStringList, records);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<QUrl> urls;
+    for (const QString &file : files) {
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir(dir.path()).mkdir(file.chopped(1)));
+        else
+            QVERIFY(test::writeBytes(dir.filePath(file), "content"));
+        urls.append(QUrl::fromLocalFile(dir.filePath(file)));
+    }
+    QMimeData data;
+    if (withUrls)
+        data.setUrls(urls);
+    else
+        data.setText(QStringLiteral("just text"));
+
+    TYDragAndDropView view;
+    RecordingDropDelegate delegate;
+    view.setDelegate(&delegate);
+    QCOMPARE(view.offersCopy(&data), offered);
+    QCOMPARE(view.performDrop(&data), offered);
+    QCOMPARE(delegate.drops.size(), offered ? 1 : 0);
+    if (!offered)
+        return;
+    const QList<BatchRecord> &dropped = delegate.drops.first();
+    QCOMPARE(dropped.size(), records.size());
+    for (int i = 0; i < records.size(); ++i) {
+        QCOMPARE(batchRecordPath(dropped.at(i)), QFileInfo(dir.filePath(records.at(i))).filePath());
+        QCOMPARE(dropped.at(i).value(QStringLiteral("status")).toInt(), 0);
+    }
+
+    // Without a delegate the drop still counts as taken.
+    view.setDelegate(nullptr);
+    QVERIFY(view.performDrop(&data));
+}
+
+void ShellWindowsTest::droppedFilesAreListedAndConverted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QStringList names{"good.cdr", "fake.cdr", "notes.txt", "other.cdr"};
+    QList<QUrl> urls;
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (name == QLatin1String("fake.cdr") || name == QLatin1String("notes.txt"))
+            QVERIFY(test::writeBytes(path, "no drawing"));
+        else
+            QVERIFY(test::writeDrawing(path, {{50, 40}}));
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    AppDelegate delegate;
+    delegate.OnOpenBatchConverter();
+    TYBatchConverterWindowController *batch = delegate.batchConverterController();
+    QMimeData data;
+    data.setUrls(urls);
+    QSignalSpy finished(batch->converter(), &BatchConverter::allFinished);
+    QVERIFY(batch->dropView()->performDrop(&data));
+    QCOMPARE(batch->collectionView()->count(), 3);
+    QVERIFY(finished.wait(120000));
+
+    const QStringList listed{"good.cdr", "fake.cdr", "other.cdr"};
+    const QStringList statuses{"Done", "Error", "Done"};
+    for (int i = 0; i < listed.size(); ++i) {
+        TYCollectionViewItem *item = batch->collectionView()->itemAt(i);
+        QCOMPARE(item->fileNameLabel()->text(), listed.at(i));
+        QCOMPARE(item->statusLabel()->text(), statuses.at(i));
+        QVERIFY(!item->detailLabel()->text().isEmpty()); // the written file, or the reason
+    }
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("good.pdf"))));
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other.pdf"))));
+
+    auto *openFolder = batch->window()->findChild<QAbstractButton *>(QStringLiteral("openOutputFolderButton"));
+    QVERIFY(openFolder->isEnabled());
+    openFolder->click();
+    QCOMPARE(m_opener->opened(), QList<QUrl>{QUrl::fromLocalFile(QFileInfo(dir.path()).absoluteFilePath())});
+}
+
+void ShellWindowsTest::itemShowsRecord_data()
+{
+    QTest::addColumn<int>("earlierStatus");
+    QTest::addColumn<QVariant>("status"); // invalid: the record has no status
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("done, full path shows the name") << 0 << QVariant(2) << "/home/u/art/logo.cdr" << "logo.cdr" << "Done";
+    QTest::newRow("unknown code keeps the text") << 2 << QVariant(7) << "/a/b.cdr" << "b.cdr" << "Done";
+    QTest::newRow("creating") << 0 << QVariant(1) << "c.cdr" << "c.cdr" << "Creating...";
+    QTest::newRow("error") << 1 << QVariant(3) << "/x/y z.cdr" << "y z.cdr" << "Error";
+    QTest::newRow("back to waiting") << 3 << QVariant(0) << "/x.cdr" << "x.cdr" << "Waiting...";
+    QTest::newRow("no status reads waiting") << 2 << QVariant() << "/q.cdr" << "q.cdr" << "Waiting...";
+}
+
+void ShellWindowsTest::itemShowsRecord()
+{
+    QFETCH(int, earlierStatus);
+    QFETCH(QVariant, status);
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    TYCollectionViewItem item;
+    BatchRecord earlier = makeBatchRecord(QStringLiteral("/earlier.cdr"));
+    setBatchRecordStatus(earlier, earlierStatus);
+    item.setRepresentedObject(&earlier);
+
+    BatchRecord record{{QStringLiteral("path"), path}};
+    if (status.isValid())
+        record.insert(QStringLiteral("status"), status);
+    item.setRepresentedObject(&record);
+    QCOMPARE(item.fileNameLabel()->text(), name);
+    QCOMPARE(item.statusLabel()->text(), text);
+
+    item.setRepresentedObject(nullptr);
+    QCOMPARE(item.fileNameLabel()->text(), name);
+    QCOMPARE(item.statusLabel()->text(), text);
+}
+
+int main(int argc, char *argv[])
+{
+    // The document windows' web engine needs its scheme before the application.
+    DocumentScheme::registerScheme();
+    QApplication app(argc, argv);
+    int status = 0;
+    {
+        ShellWindowsTest test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    DocumentController::sharedDocumentController()->closeAllDocuments();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
+}
+
+#include "ShellWindowsTest.moc"
