@@ -530,7 +530,10 @@ QString DrawingDescriptionParser::descriptionHelp()
         "  bitmap IMAGE X Y W H [rotate DEG]\n"
         "\n"
         "Shapes take the fill and outline set last; text takes its colours from its runs.\n"
-        "The first shape drawn is at the bottom.\n");
+        "The first shape drawn is at the bottom. Gradient angles and rotations are in\n"
+        "degrees counter-clockwise: a linear gradient at 0 runs from its first colour on\n"
+        "the left to its last on the right, at 90 from the bottom up. Dash and gap\n"
+        "lengths are multiples of the line width.\n");
 }
 
 } // namespace tessaly::cdrgen
