@@ -300,8 +300,11 @@ Drawing brochure()
     // Cover.
     b.addPage(w, h);
     solidBackground(b, w, h, hex(0xfafafa));
-    b.bitmap(b.addImage(sceneryPhoto(240, 170, Scenery::Mountains, 3)), 0, 0, w, 150);
-    car(b, 20, 185, 170, hero);
+    b.bitmap(b.addImage(sceneryPhoto(240, 230, Scenery::Mountains, 3)), 0, 0, w, 205);
+    b.setLinearFill(90, ramp(hex(0x2b2b2b), hex(0x5a5a5a)));
+    b.setNoOutline();
+    b.rectangle(0, 165, w, 40);
+    car(b, 20, 192, 170, hero);
     b.setSolidFill(hex(0x8e1b1b));
     b.setNoOutline();
     b.rectangle(0, 205, w, 92);
