@@ -311,12 +311,12 @@ Drawing brochure()
     b.text(16, 215, {TextRun{"AURELIA", "DejaVu Sans", 44, hex(0xffffff)}});
     b.text(17, 240, {TextRun{"The new touring sedan", "DejaVu Sans", 16, hex(0xffcdd2)}});
     b.text(17, 250, {TextRun{"Model year 2026", "DejaVu Sans", 12, hex(0xffffff)}});
-    // Specifications.
+    // Technical data.
     b.addPage(w, h);
     solidBackground(b, w, h, hex(0xffffff));
     b.setSolidFill(hex(0x8e1b1b));
     b.rectangle(0, 0, w, 40);
-    b.text(16, 12, {TextRun{"Specifications", "DejaVu Sans", 26, hex(0xffffff)}});
+    b.text(16, 12, {TextRun{"Technical data", "DejaVu Sans", 26, hex(0xffffff)}});
     const char *rows[][2] = {{"Engine", "2.0 l four-cylinder, 180 kW"}, {"Gearbox", "8-speed automatic"},
                              {"0-100 km/h", "6.9 s"}, {"Top speed", "235 km/h"},
                              {"Length", "4 780 mm"}, {"Boot", "510 l"}, {"Consumption", "6.1 l / 100 km"}};
