@@ -24,8 +24,8 @@ AboutWindowController::~AboutWindowController() = default;
 
 QString AboutWindowController::applicationName()
 {
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Tessaly") : name;
+    // The product's name, whatever the running program file is called.
+    return QStringLiteral("Tessaly");
 }
 
 QString AboutWindowController::copyrightText()

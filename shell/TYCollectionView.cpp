@@ -2,6 +2,7 @@
 
 #include "shell/TYCollectionViewItem.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -15,11 +16,10 @@ TYCollectionView::TYCollectionView(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The items are drawn over the list's own grey, so nothing between them
-    // may paint a background.
-    m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
-    viewport()->setAutoFillBackground(false);
+    // The items lie on a content widget that fills the visible list; the
+    // list's grey is painted on it (see eventFilter) so that no style's
+    // background comes between the grey and the items.
+    m_content->installEventFilter(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch(1);
@@ -54,6 +54,15 @@ void TYCollectionView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), backgroundColor());
+}
+
+bool TYCollectionView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_content && event->type() == QEvent::Paint) {
+        QPainter painter(m_content);
+        painter.fillRect(m_content->rect(), backgroundColor());
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 } // namespace tessaly

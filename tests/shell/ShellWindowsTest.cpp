@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -467,6 +468,14 @@ void ShellWindowsTest::droppedFilesAreListedAndConverted()
         QCOMPARE(item->fileNameLabel()->text(), listed.at(i));
         QCOMPARE(item->statusLabel()->text(), statuses.at(i));
         QVERIFY(!item->detailLabel()->text().isEmpty()); // the written file, or the reason
+    }
+    // The list's grey shows between and below the items, inside the styled window.
+    TYCollectionView *list = batch->collectionView();
+    const QImage shown = batch->window()->grab().toImage();
+    for (const QPoint &inList : {QPoint(list->width() / 2, list->height() - 4), QPoint(2, list->height() / 2)}) {
+        const QColor seen = shown.pixelColor(list->mapTo(batch->window(), inList));
+        QVERIFY2(qAbs(seen.red() - 98) <= 1 && qAbs(seen.green() - 98) <= 1 && qAbs(seen.blue() - 98) <= 1,
+                 qPrintable(seen.name()));
     }
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("good.pdf"))));
     QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("other.pdf"))));
