@@ -20,9 +20,8 @@ namespace {
 constexpr double MinimumMagnification = 0.25;
 constexpr double MaximumMagnification = 5.0;
 
-const char MeasureScript[] =
-    "[document.documentElement.scrollWidth, document.documentElement.scrollHeight,"
-    " window.innerWidth - document.documentElement.clientWidth,"
+const char MeasureScrollBarsScript[] =
+    "[window.innerWidth - document.documentElement.clientWidth,"
     " window.innerHeight - document.documentElement.clientHeight]";
 
 bool isMouseEvent(QEvent::Type type)
@@ -89,6 +88,16 @@ void CDRWebViewContainer::setMagnification(double magnification)
 {
     m_magnification = std::clamp(magnification, MinimumMagnification, MaximumMagnification);
     m_webView->setZoomFactor(m_magnification);
+    // Scroll bars come and go with the magnification.
+    if (m_loaded)
+        measureScrollBars();
+}
+
+void CDRWebViewContainer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_loaded)
+        measureScrollBars();
 }
 
 void CDRWebViewContainer::followMouseTarget()
@@ -111,22 +120,18 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
     m_loaded = ok;
     if (ok) {
         m_webView->setZoomFactor(m_magnification);
-        measureDocument();
+        measureScrollBars();
     }
     emit drawingLoaded(ok);
 }
 
-void CDRWebViewContainer::measureDocument()
+void CDRWebViewContainer::measureScrollBars()
 {
     QPointer<CDRWebViewContainer> self(this);
-    m_page->runJavaScript(QString::fromLatin1(MeasureScript), [self](const QVariant &result) {
-        if (!self)
-            return;
+    m_page->runJavaScript(QString::fromLatin1(MeasureScrollBarsScript), [self](const QVariant &result) {
         const QVariantList values = result.toList();
-        if (values.size() != 4)
-            return;
-        self->m_documentSize = QSizeF(values.at(0).toDouble(), values.at(1).toDouble());
-        self->m_scrollBarExtent = QSizeF(values.at(2).toDouble(), values.at(3).toDouble());
+        if (self && values.size() == 2)
+            self->m_scrollBarExtent = QSizeF(values.at(0).toDouble(), values.at(1).toDouble());
     });
 }
 

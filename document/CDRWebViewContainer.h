@@ -37,10 +37,6 @@ public:
     void setMagnification(double magnification);
     double magnification() const { return m_magnification; }
 
-    // The size of the whole laid-out document in CSS pixels, as last
-    // measured after a load (empty before).
-    QSizeF documentSize() const { return m_documentSize; }
-
     // The widget that receives the view's mouse events (the web engine
     // replaces it at times); exposed for tests.
     QWidget *mouseTarget() const { return m_mouseTarget; }
@@ -60,11 +56,12 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void followMouseTarget();
     void onLoadFinished(bool ok);
-    void measureDocument();
+    void measureScrollBars();
     bool isOnScrollBar(const QPointF &pos) const;
     void scrollTo(const QPointF &cssPosition);
 
@@ -73,7 +70,6 @@ private:
     QPointer<QWidget> m_mouseTarget;
     bool m_loaded = false;
     double m_magnification = 1.0;
-    QSizeF m_documentSize;
     QSizeF m_scrollBarExtent;   // CSS pixels taken by the page's scroll bars
 
     bool m_dragging = false;
