@@ -126,6 +126,15 @@ InchBox frameExtent(const RecordedCall &call)
     return {centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight};
 }
 
+// libcdr reports an artistic text's frame twice as wide as the text runs, so
+// only the edge the text starts from is taken from the reader; how far the
+// text runs is checked on the drawing itself.
+InchBox textAnchorEdge(const RecordedCall &call)
+{
+    const double x = call.number("svg:x"), y = call.number("svg:y");
+    return {x, y, x, y + call.number("svg:height")};
+}
+
 bool leaves(const InchBox &extent, const InchBox &page, double tolerance)
 {
     return extent.left < page.left - tolerance || extent.top < page.top - tolerance
@@ -214,8 +223,10 @@ std::vector<Overrun> PageOverruns::in(const RecordingDrawingInterface &recorder,
         }
         if (call.name == "drawPath")
             extent = pathExtent(call, recorder.styleBefore(i));
-        else if (call.name == "drawGraphicObject" || call.name == "startTextObject")
+        else if (call.name == "drawGraphicObject")
             extent = frameExtent(call);
+        else if (call.name == "startTextObject")
+            extent = textAnchorEdge(call);
         else
             continue;
         if (leaves(extent, page, toleranceInches))

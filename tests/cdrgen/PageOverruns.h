@@ -28,7 +28,7 @@ struct Overrun
 
 std::ostream &operator<<(std::ostream &out, const Overrun &overrun);
 
-// Finds every path, picture and text frame whose extent leaves its page.
+// Finds every path, picture and text start whose extent leaves its page.
 // The extent of a path is that of its end and control points (they bound
 // every Bézier segment) and of the whole ellipse of each arc, widened by half
 // the stroke (butt ends of open lines reach out only across the line); a

@@ -176,6 +176,30 @@ TEST_P(SampleBounds, EverythingDrawnStaysInsideItsPage)
         ADD_FAILURE() << overrun;
 }
 
+void expectTextsInside(const Shape &shape, const Page &page, std::size_t pageIndex)
+{
+    for (const Shape &child : shape.children)
+        expectTextsInside(child, page, pageIndex);
+    if (shape.kind != Shape::Kind::Text)
+        return;
+    const double tolerance = 0.5 * 25.4 / 72.0;
+    EXPECT_TRUE(shape.x >= -tolerance && shape.y >= -tolerance && shape.x + shape.width <= page.widthMm + tolerance
+                && shape.y + shape.height <= page.heightMm + tolerance)
+        << "page " << pageIndex + 1 << ": \"" << shape.runs.front().text << "\" spans x " << shape.x << ".."
+        << shape.x + shape.width << " mm on a " << page.widthMm << " mm wide page";
+}
+
+// The reader does not tell how far a text runs, so its frame is checked where
+// the drawing sets it: the builder sizes it to the estimated text.
+TEST_P(SampleBounds, EveryTextEndsInsideItsPage)
+{
+    const Drawing drawing = GetParam().build();
+    for (std::size_t i = 0; i < drawing.pages.size(); ++i)
+        for (const Layer &layer : drawing.pages[i].layers)
+            for (const Shape &shape : layer.shapes)
+                expectTextsInside(shape, drawing.pages[i], i);
+}
+
 std::string sampleName(const ::testing::TestParamInfo<SampleEntry> &info)
 {
     std::string name = info.param.resourceName;

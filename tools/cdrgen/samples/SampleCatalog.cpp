@@ -1,5 +1,6 @@
 #include "tools/cdrgen/samples/SampleCatalog.h"
 
+#include "tools/cdrgen/samples/PageClipper.h"
 #include "tools/cdrgen/samples/SampleCategories.h"
 
 namespace tessaly::cdrgen::samples {
@@ -8,10 +9,17 @@ namespace {
 
 constexpr int SamplesPerCategory = 10;
 
+// Motifs are drawn freely past the page edge; the page shows them cut there.
 template <Drawing (*Category)(int), int Index>
 Drawing buildOne()
 {
-    return Category(Index);
+    return PageClipper::clipped(Category(Index));
+}
+
+template <Drawing (*Sample)()>
+Drawing buildMenuSample()
+{
+    return PageClipper::clipped(Sample());
 }
 
 template <Drawing (*Category)(int), int... Index>
@@ -30,8 +38,8 @@ std::vector<SampleEntry> makeEntries()
     addCategory<&fashionSample>(entries, "fashion", 21, ten);
     addCategory<&flowerSample>(entries, "flowers", 31, ten);
     addCategory<&otherSample>(entries, "others", 41, ten);
-    entries.push_back(SampleEntry{"Images/48", "", &menuCarSample});
-    entries.push_back(SampleEntry{"Images/bird", "", &menuBirdSample});
+    entries.push_back(SampleEntry{"Images/48", "", &buildMenuSample<&menuCarSample>});
+    entries.push_back(SampleEntry{"Images/bird", "", &buildMenuSample<&menuBirdSample>});
     return entries;
 }
 
