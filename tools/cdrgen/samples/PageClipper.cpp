@@ -11,15 +11,19 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Kappa = 0.5522847498;
-// Cut edges come out in whole micrometres in the file; this keeps rounding from pushing them out.
-constexpr double SafetyMm = 0.01;
+// Shapes drawn exactly to the edge (backgrounds, borders) count as inside
+// despite floating-point noise, and stay untouched.
+constexpr double SlackMm = 0.01;
 // Line pieces per cubic segment that crosses the edge: smooth at page scale.
 constexpr int PiecesPerCrossingCubic = 24;
 
 struct Box
 {
     double left, top, right, bottom;
-    bool contains(PointMm p) const { return p.x >= left && p.x <= right && p.y >= top && p.y <= bottom; }
+    bool contains(PointMm p) const
+    {
+        return p.x >= left - SlackMm && p.x <= right + SlackMm && p.y >= top - SlackMm && p.y <= bottom + SlackMm;
+    }
 };
 
 // One corner of a cut outline: where it is, and the cubic that leads to it
@@ -32,7 +36,7 @@ struct Vertex
 
 Box usableArea(const Page &page, const Outline &outline)
 {
-    const double inset = (outline.visible ? outline.widthMm / 2 : 0.0) + SafetyMm;
+    const double inset = outline.visible ? outline.widthMm / 2 : 0.0;
     return {inset, inset, page.widthMm - inset, page.heightMm - inset};
 }
 
@@ -49,9 +53,13 @@ std::vector<std::pair<std::vector<Vertex>, bool>> subpathsOf(const std::vector<P
     std::vector<std::pair<std::vector<Vertex>, bool>> subpaths;
     for (const PathNode &node : nodes) {
         if (node.kind == PathNode::Kind::Move || subpaths.empty() || subpaths.back().second) {
+            // Drawing on after a close without a move starts again where the closed subpath began.
+            const std::optional<PointMm> restart = node.kind != PathNode::Kind::Move && !subpaths.empty()
+                                                       ? std::optional<PointMm>(subpaths.back().first.front().point)
+                                                       : std::nullopt;
             subpaths.push_back({{}, false});
-            if (node.kind != PathNode::Kind::Move && !subpaths.empty() && subpaths.size() > 1)
-                subpaths.back().first.push_back(Vertex{subpaths[subpaths.size() - 2].first.front().point, {}});
+            if (restart)
+                subpaths.back().first.push_back(Vertex{*restart, {}});
         }
         std::vector<Vertex> &vertices = subpaths.back().first;
         if (node.kind == PathNode::Kind::Cubic && !vertices.empty()) {
