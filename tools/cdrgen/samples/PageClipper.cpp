@@ -34,6 +34,12 @@ struct Vertex
     std::optional<std::pair<PointMm, PointMm>> cubic;
 };
 
+struct Subpath
+{
+    std::vector<Vertex> vertices;
+    bool closed = false;
+};
+
 Box usableArea(const Page &page, const Outline &outline)
 {
     const double inset = outline.visible ? outline.widthMm / 2 : 0.0;
@@ -48,20 +54,20 @@ PointMm cubicPoint(PointMm p0, PointMm p1, PointMm p2, PointMm p3, double t)
 }
 
 // The subpaths of a curve as corner lists; cubics that cross the edge become short lines.
-std::vector<std::pair<std::vector<Vertex>, bool>> subpathsOf(const std::vector<PathNode> &nodes, const Box &area)
+std::vector<Subpath> subpathsOf(const std::vector<PathNode> &nodes, const Box &area)
 {
-    std::vector<std::pair<std::vector<Vertex>, bool>> subpaths;
+    std::vector<Subpath> subpaths;
     for (const PathNode &node : nodes) {
-        if (node.kind == PathNode::Kind::Move || subpaths.empty() || subpaths.back().second) {
+        if (node.kind == PathNode::Kind::Move || subpaths.empty() || subpaths.back().closed) {
             // Drawing on after a close without a move starts again where the closed subpath began.
             const std::optional<PointMm> restart = node.kind != PathNode::Kind::Move && !subpaths.empty()
-                                                       ? std::optional<PointMm>(subpaths.back().first.front().point)
+                                                       ? std::optional<PointMm>(subpaths.back().vertices.front().point)
                                                        : std::nullopt;
-            subpaths.push_back({{}, false});
+            subpaths.push_back(Subpath{});
             if (restart)
-                subpaths.back().first.push_back(Vertex{*restart, {}});
+                subpaths.back().vertices.push_back(Vertex{*restart, {}});
         }
-        std::vector<Vertex> &vertices = subpaths.back().first;
+        std::vector<Vertex> &vertices = subpaths.back().vertices;
         if (node.kind == PathNode::Kind::Cubic && !vertices.empty()) {
             const PointMm from = vertices.back().point;
             if (area.contains(from) && area.contains(node.control1) && area.contains(node.control2) && area.contains(node.point)) {
@@ -74,7 +80,7 @@ std::vector<std::pair<std::vector<Vertex>, bool>> subpathsOf(const std::vector<P
             vertices.push_back(Vertex{node.point, {}});
         }
         if (node.closesSubpath)
-            subpaths.back().second = true;
+            subpaths.back().closed = true;
     }
     return subpaths;
 }
@@ -207,11 +213,11 @@ std::vector<PathNode> cutCurve(const std::vector<PathNode> &nodes, const Box &ar
     if (allInside(nodes, area))
         return nodes;
     std::vector<PathNode> cut;
-    for (auto &[vertices, closed] : subpathsOf(nodes, area)) {
-        if (closed)
-            appendClosed(cutClosed(vertices, area), &cut);
+    for (const Subpath &subpath : subpathsOf(nodes, area)) {
+        if (subpath.closed)
+            appendClosed(cutClosed(subpath.vertices, area), &cut);
         else
-            appendOpen(vertices, area, &cut);
+            appendOpen(subpath.vertices, area, &cut);
     }
     return cut;
 }
