@@ -32,10 +32,10 @@ void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument()
     LogCapture log;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("pictures.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(150, 100)}, bitmaps}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(150, 100)}, bitmaps}));
     // Another document converted alongside must not take or lose files.
     const QString otherPath = folder.filePath(QStringLiteral("other.cdr"));
-    QVERIFY(writeDrawing(otherPath, DrawingSpec{{QSizeF(80, 80)}, 1}));
+    QVERIFY(writeDrawing(otherPath, DrawingRecipe{{QSizeF(80, 80)}, 1}));
 
     QPointer<Document> document = openShown(path);
     QVERIFY(document);

@@ -30,7 +30,7 @@ namespace tessaly::test {
 
 constexpr int ConversionTimeoutMs = 120000;
 
-struct DrawingSpec
+struct DrawingRecipe
 {
     QList<QSizeF> pagesMm{QSizeF(210, 297)};
     int bitmaps = 0;        // distinct pictures, all on the first page
@@ -38,11 +38,11 @@ struct DrawingSpec
 
 // A drawing with a green rectangle on every page and the given number of
 // distinct bitmaps on the first.
-inline bool writeDrawing(const QString &path, const DrawingSpec &spec)
+inline bool writeDrawing(const QString &path, const DrawingRecipe &recipe)
 {
     cdrgen::DrawingBuilder builder;
     QList<int> images;
-    for (int i = 0; i < spec.bitmaps; ++i) {
+    for (int i = 0; i < recipe.bitmaps; ++i) {
         cdrgen::Image picture;
         picture.width = 4 + i;
         picture.height = 3;
@@ -51,7 +51,7 @@ inline bool writeDrawing(const QString &path, const DrawingSpec &spec)
         images.append(builder.addImage(picture));
     }
     bool first = true;
-    for (const QSizeF &page : spec.pagesMm) {
+    for (const QSizeF &page : recipe.pagesMm) {
         builder.addPage(page.width(), page.height());
         builder.setSolidFill({20, 160, 60});
         builder.rectangle(5, 5, page.width() / 2, page.height() / 2);

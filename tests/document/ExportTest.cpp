@@ -119,8 +119,8 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
     QTemporaryDir target;
     const QString otherPath = folder.filePath(QStringLiteral("other.cdr"));
     const QString path = folder.filePath(QStringLiteral("saved.cdr"));
-    QVERIFY(writeDrawing(otherPath, DrawingSpec{{QSizeF(80, 80)}, 1}));
-    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(150, 100)}, bitmaps}));
+    QVERIFY(writeDrawing(otherPath, DrawingRecipe{{QSizeF(80, 80)}, 1}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(150, 100)}, bitmaps}));
     // A document with a bitmap of its own, converted earlier in the process.
     Document *other = openShown(otherPath);
     QVERIFY(other);
@@ -177,7 +177,7 @@ void ExportTest::pdfHoldsTheWholeDrawingOnOnePage()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("print.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{pagesMm, 0}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{pagesMm, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
     document->scaleSliderAction(sliderPosition / 100.0);
@@ -233,7 +233,7 @@ void ExportTest::cancelledPanelWritesNothing()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kept.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(100, 100)}, 1}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(100, 100)}, 1}));
     Document *document = openShown(path);
     QVERIFY(document);
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -270,7 +270,7 @@ void ExportTest::failedExportIsReported()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("drawing.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(100, 100)}, 1}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(100, 100)}, 1}));
     QVERIFY(writeBytes(folder.filePath(QStringLiteral("a file")), "in the way"));
     Document *document = openShown(path);
     QVERIFY(document);

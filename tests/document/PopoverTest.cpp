@@ -52,7 +52,7 @@ void PopoverTest::initTestCase()
 {
     m_seams = std::make_unique<Seams>();
     const QString path = m_folder.filePath(QStringLiteral("promo.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{}));
     m_document = openShown(path);
     QVERIFY(m_document);
 }

@@ -38,7 +38,7 @@ void QueueTest::documentsConvertOneAfterAnotherInOrder()
     for (qsizetype i = 0; i < supported.size(); ++i) {
         const QString path = folder.filePath(QStringLiteral("drawing %1.cdr").arg(i));
         if (supported.at(i))
-            QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(100, 100), QSizeF(100, 60)}, 2}));
+            QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(100, 100), QSizeF(100, 60)}, 2}));
         else
             QVERIFY(writeBytes(path, "no drawing"));
     }

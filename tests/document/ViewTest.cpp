@@ -98,7 +98,7 @@ void ViewTest::zoomIsAbsolute()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("zoom.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
     QWebEngineView *view = document->webViewContainer()->webView();
@@ -121,7 +121,7 @@ void ViewTest::viewMenuCommandsMoveTheSlider()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("menu.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
     auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
@@ -182,7 +182,7 @@ void ViewTest::draggingTheDrawingScrollsIt()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("tall.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{{QSizeF(600, 600), QSizeF(600, 600)}, 0}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(600, 600), QSizeF(600, 600)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
     document->window()->resize(600, 500);
@@ -212,7 +212,7 @@ void ViewTest::rightClickShowsNoMenu()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("menu.cdr"));
-    QVERIFY(writeDrawing(path, DrawingSpec{}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
     CDRWebViewContainer *container = document->webViewContainer();
