@@ -1,6 +1,7 @@
 // The sample drawings' page clipper: shapes that stay inside are untouched,
 // shapes that reach out are cut at the edge (less half their outline) and
-// still reach it, shapes wholly outside go, pictures are moved back on.
+// still reach it (stroked lines flush with the edge), shapes wholly outside
+// go, pictures are moved back on.
 
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -98,7 +100,16 @@ const ClipCase ClipCases[] = {
          b.setOutline(2.0, Ink);
          b.curve(PathBuilder().moveTo(-10, 40).lineTo(110, 40));
      },
-     MmBox{1, 40, 99, 40}, false},
+     MmBox{0, 40, 100, 40}, false},
+    // At 45 degrees a corner of the square end meets the bottom edge first,
+    // half the pen times cos 45 degrees short of it.
+    {"OutlinedDiagonalPastTheBottom",
+     [](DrawingBuilder &b) {
+         b.setNoFill();
+         b.setOutline(2.0, Ink);
+         b.curve(PathBuilder().moveTo(50, 40).lineTo(150, 140));
+     },
+     MmBox{50, 40, 90 - std::sqrt(0.5), 80 - std::sqrt(0.5)}, false},
     {"EllipsePastTheBottom", [](DrawingBuilder &b) { b.ellipse(50, 70, 20, 15); }, MmBox{30, 55, 70, 80}, false},
     {"RectangleBesideThePage", [](DrawingBuilder &b) { b.rectangle(120, 10, 10, 10); }, std::nullopt, false},
     {"PictureLargerThanThePage", [](DrawingBuilder &b) { b.bitmap(b.addImage(tinyImage()), -10, -10, 200, 100); },
@@ -143,6 +154,26 @@ TEST_P(PageClipperCase, CutsTheShapeAtThePageEdge)
     const QByteArray written = CdrWriter::toBytes(clipped, &error);
     EXPECT_FALSE(written.isEmpty()) << error.toStdString();
     EXPECT_EQ(written == CdrWriter::toBytes(drawn, &error), row.untouched);
+}
+
+// A round end cut short of the edge would show as a rounded stub.
+TEST(PageClipper, GivesCutLinesSquareEndsAndLeavesWholeLinesAlone)
+{
+    Outline pen;
+    pen.visible = true;
+    pen.widthMm = 3.0;
+    pen.cap = Outline::Cap::Round;
+    DrawingBuilder b;
+    b.addPage(PageWidth, PageHeight);
+    b.setOutline(pen);
+    b.curve(PathBuilder().moveTo(-20, 30).lineTo(60, 30));
+    b.curve(PathBuilder().moveTo(20, 50).lineTo(60, 50));
+    const Drawing clipped = PageClipper::clipped(b.takeDrawing());
+    const std::vector<Shape> &shapes = clipped.pages.front().layers.front().shapes;
+    ASSERT_EQ(shapes.size(), 2u);
+    EXPECT_EQ(shapes[0].outline.cap, Outline::Cap::Butt);
+    EXPECT_NEAR(shapes[0].path.front().point.x, 0.0, Tolerance);
+    EXPECT_EQ(shapes[1].outline.cap, Outline::Cap::Round);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PageClipperCase, ::testing::ValuesIn(ClipCases),

@@ -176,27 +176,67 @@ std::optional<std::pair<PointMm, PointMm>> cutLine(PointMm a, PointMm b, const B
     return std::make_pair(PointMm{a.x + enter * dx, a.y + enter * dy}, PointMm{a.x + leave * dx, a.y + leave * dy});
 }
 
-void appendOpen(const std::vector<Vertex> &vertices, const Box &area, std::vector<PathNode> *nodes)
+bool samePoint(PointMm a, PointMm b)
+{
+    return std::hypot(a.x - b.x, a.y - b.y) <= 1e-9;
+}
+
+// How a stroked open line is cut: inside the page less half the pen, then
+// each cut end moved out along the line until a corner of its square end
+// meets the page edge, so the line runs flush into the edge.
+struct OpenCut
+{
+    const Page &page;
+    Box area;
+    double halfStroke = 0.0;
+    bool endsCut = false;
+
+    PointMm flushWithEdge(PointMm end, PointMm inner) const
+    {
+        const double length = std::hypot(end.x - inner.x, end.y - inner.y);
+        if (halfStroke == 0.0 || length == 0.0)
+            return end;
+        const PointMm d{(end.x - inner.x) / length, (end.y - inner.y) / length};
+        // A square end reaches across the line: sideways by |d.y|, up and down by |d.x|.
+        const double insetX = halfStroke * std::fabs(d.y), insetY = halfStroke * std::fabs(d.x);
+        const Box flush{insetX, insetY, page.widthMm - insetX, page.heightMm - insetY};
+        const PointMm beyond{end.x + d.x * 2 * halfStroke, end.y + d.y * 2 * halfStroke};
+        const auto reach = cutLine(inner, beyond, flush);
+        return reach ? reach->second : end;
+    }
+};
+
+void appendOpen(const std::vector<Vertex> &vertices, OpenCut *cut, std::vector<PathNode> *nodes)
 {
     std::optional<PointMm> pen;
     for (std::size_t i = 1; i < vertices.size(); ++i) {
         const Vertex &v = vertices[i];
+        const PointMm from = vertices[i - 1].point;
         if (v.cubic) {
             if (!pen)
-                nodes->push_back(PathNode{PathNode::Kind::Move, {}, {}, vertices[i - 1].point, false});
+                nodes->push_back(PathNode{PathNode::Kind::Move, {}, {}, from, false});
             nodes->push_back(PathNode{PathNode::Kind::Cubic, v.cubic->first, v.cubic->second, v.point, false});
             pen = v.point;
             continue;
         }
-        const auto piece = cutLine(vertices[i - 1].point, v.point, area);
+        auto piece = cutLine(from, v.point, cut->area);
         if (!piece) {
             pen.reset();
             continue;
         }
-        if (!pen || std::hypot(pen->x - piece->first.x, pen->y - piece->first.y) > 1e-9)
-            nodes->push_back(PathNode{PathNode::Kind::Move, {}, {}, piece->first, false});
-        nodes->push_back(PathNode{PathNode::Kind::Line, {}, {}, piece->second, false});
-        pen = piece->second;
+        auto [start, end] = *piece;
+        if (!samePoint(start, from)) {
+            start = cut->flushWithEdge(start, end);
+            cut->endsCut = true;
+        }
+        if (!samePoint(end, v.point)) {
+            end = cut->flushWithEdge(end, start);
+            cut->endsCut = true;
+        }
+        if (!pen || !samePoint(*pen, start))
+            nodes->push_back(PathNode{PathNode::Kind::Move, {}, {}, start, false});
+        nodes->push_back(PathNode{PathNode::Kind::Line, {}, {}, end, false});
+        pen = end;
     }
 }
 
@@ -208,17 +248,21 @@ bool allInside(const std::vector<PathNode> &nodes, const Box &area)
     });
 }
 
-std::vector<PathNode> cutCurve(const std::vector<PathNode> &nodes, const Box &area)
+// Cuts a curve to the area; true in *endsCut when an open line now ends at the edge.
+std::vector<PathNode> cutCurve(const std::vector<PathNode> &nodes, const Box &area, const Page &page, double halfStroke,
+                               bool *endsCut)
 {
     if (allInside(nodes, area))
         return nodes;
     std::vector<PathNode> cut;
+    OpenCut openCut{page, area, halfStroke};
     for (const Subpath &subpath : subpathsOf(nodes, area)) {
         if (subpath.closed)
             appendClosed(cutClosed(subpath.vertices, area), &cut);
         else
-            appendOpen(subpath.vertices, area, &cut);
+            appendOpen(subpath.vertices, &openCut, &cut);
     }
+    *endsCut = openCut.endsCut;
     return cut;
 }
 
@@ -303,8 +347,15 @@ bool keepOnPage(Shape *shape, const Page &page)
         shape->cornerRadius = 0.0;
         [[fallthrough]];
     case Shape::Kind::Curve:
-        shape->path = cutCurve(shape->path, area);
+    {
+        const double halfStroke = shape->outline.visible ? shape->outline.widthMm / 2 : 0.0;
+        bool endsCut = false;
+        shape->path = cutCurve(shape->path, area, page, halfStroke, &endsCut);
+        // A round or square cap would show as a rounded stub short of the edge.
+        if (endsCut)
+            shape->outline.cap = Outline::Cap::Butt;
         return !shape->path.empty();
+    }
     }
     return true;
 }
