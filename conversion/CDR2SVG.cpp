@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QFileInfo>
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -72,6 +73,9 @@ QByteArrayView pageBytes(const librevenge::RVNGString &page, QByteArray &repaire
 
 std::unique_ptr<librevenge::RVNGInputStream> openFile(const QString &path)
 {
+    // Regular files only: opening a named pipe would block for good.
+    if (!QFileInfo(path).isFile())
+        return nullptr;
     try {
         return std::make_unique<librevenge::RVNGFileStream>(QFile::encodeName(path).constData());
     } catch (...) {
