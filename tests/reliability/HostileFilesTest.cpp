@@ -124,7 +124,7 @@ void hostileFileRows()
     addRow("dangling symbolic link", {symlinkTo(QStringLiteral("gone.cdr"), false), Expect::Refused});
     addRow("symbolic link to itself", {symlinkTo(QStringLiteral("link.cdr"), false), Expect::Refused});
     addRow("text file", {fileWith(QStringLiteral("notes.cdr"), "RIFF but not really\n"), Expect::Refused});
-    addRow("named pipe", {namedPipe(), Expect::Refused, true});
+    addRow("named pipe", {namedPipe(), Expect::Refused});
     addRow("8 GB of zeros after a drawing", {drawingWithSparseTail(qint64(8) << 30), Expect::Refused, true});
 }
 
