@@ -379,13 +379,20 @@ int runBenchmarks(const BenchOptions &options)
         return result;
     };
 
-    measure(QStringLiteral("samples"), drawingsIn(options.samplesDirectory), options.countInstructions);
-    measure(QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), options.countInstructions);
+    auto selected = [&](const char *part) {
+        return options.parts.isEmpty() || options.parts.contains(QLatin1String(part));
+    };
+    if (selected("samples"))
+        measure(QStringLiteral("samples"), drawingsIn(options.samplesDirectory), options.countInstructions);
+    if (selected("corpus"))
+        measure(QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), options.countInstructions);
 
     QList<SeriesPoint> paths;
     QList<SeriesPoint> bitmaps;
     for (const StressDrawing &drawing : stress) {
         if (drawing.series != QLatin1String("paths") && drawing.series != QLatin1String("bitmap"))
+            continue;
+        if (!selected(qPrintable(drawing.series)))
             continue;
         const bool counted = options.countInstructions && drawing.scale <= options.largestCountedScale;
         const QString name = QStringLiteral("stress %1 %2x").arg(drawing.series).arg(drawing.scale);
@@ -393,28 +400,37 @@ int runBenchmarks(const BenchOptions &options)
             (drawing.series == QLatin1String("paths") ? paths : bitmaps).append({drawing.units, *result});
     }
 
-    print(QString());
-    print(QStringLiteral("scaling: cost per unit from 1x to 10x and from 10x to 100x, target spread <= %1")
-              .arg(LinearSpreadTarget, 0, 'f', 1));
-    print(row({QStringLiteral("series"), QStringLiteral("per unit"), QStringLiteral("1x-10x"),
-               QStringLiteral("10x-100x"), QStringLiteral("spread"), QStringLiteral("holds")},
-              {10, 18, 14, 14, 8, 6}));
-    allHold = printScaling(QStringLiteral("paths"), QStringLiteral("segment"), paths) && allHold;
-    allHold = printScaling(QStringLiteral("bitmap"), QStringLiteral("MB"), bitmaps) && allHold;
+    if (!paths.isEmpty() || !bitmaps.isEmpty()) {
+        print(QString());
+        print(QStringLiteral("scaling: cost per unit from 1x to 10x and from 10x to 100x, target spread <= %1")
+                  .arg(LinearSpreadTarget, 0, 'f', 1));
+        print(row({QStringLiteral("series"), QStringLiteral("per unit"), QStringLiteral("1x-10x"),
+                   QStringLiteral("10x-100x"), QStringLiteral("spread"), QStringLiteral("holds")},
+                  {10, 18, 14, 14, 8, 6}));
+        if (!paths.isEmpty())
+            allHold = printScaling(QStringLiteral("paths"), QStringLiteral("segment"), paths) && allHold;
+        if (!bitmaps.isEmpty())
+            allHold = printScaling(QStringLiteral("bitmap"), QStringLiteral("MB"), bitmaps) && allHold;
+    }
 
-    print(QString());
-    print(QStringLiteral("export (Save as SVG), callgrind instructions of the export alone"));
-    bool exportMeasured = false;
-    allHold = printExportScaling(process, stress, &error, &exportMeasured) && allHold;
-    if (!exportMeasured)
-        print(QStringLiteral("export: measuring failed: ") + error);
+    if (selected("export")) {
+        print(QString());
+        print(QStringLiteral("export (Save as SVG), callgrind instructions of the export alone"));
+        bool exportMeasured = false;
+        allHold = printExportScaling(process, stress, &error, &exportMeasured) && allHold;
+        if (!exportMeasured)
+            print(QStringLiteral("export: measuring failed: ") + error);
+    }
 
-    print(QString());
-    QStringList viewerDrawings;
-    for (const StressDrawing &drawing : stress)
-        if (drawing.series == QLatin1String("viewer") || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
-            viewerDrawings.append(drawing.path);
-    allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;
+    if (selected("viewer")) {
+        print(QString());
+        QStringList viewerDrawings;
+        for (const StressDrawing &drawing : stress)
+            if (drawing.series == QLatin1String("viewer")
+                || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
+                viewerDrawings.append(drawing.path);
+        allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;
+    }
 
     print(QString());
     print(allHold ? QStringLiteral("every target holds") : QStringLiteral("some target does NOT hold"));

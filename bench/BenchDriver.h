@@ -13,6 +13,9 @@ struct BenchOptions
     QString corpusDirectory;  // public drawings (*.cdr); may not exist
     bool countInstructions = true;  // callgrind for the ratios, else processor time
     int largestCountedScale = 10;   // stress drawings above use processor time
+    // Which parts to measure: samples, corpus, paths, bitmap, export,
+    // viewer. Empty for all of them.
+    QStringList parts;
 };
 
 // Generates the stress drawings, measures every case side by side with the

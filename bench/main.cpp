@@ -73,7 +73,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption largestCounted(QStringLiteral("largest-counted-scale"),
                                             QStringLiteral("Stress scales above this use processor time (default 10)."),
                                             QStringLiteral("scale"), QStringLiteral("10"));
-    parser.addOptions({samples, corpus, viewer, wallOnly, largestCounted});
+    const QCommandLineOption only(QStringLiteral("only"),
+                                  QStringLiteral("Measure only these parts (comma-separated): samples, corpus, "
+                                                 "paths, bitmap, export, viewer."),
+                                  QStringLiteral("parts"));
+    parser.addOptions({samples, corpus, viewer, wallOnly, largestCounted, only});
     parser.process(app);
 
     tessaly::bench::BenchOptions options;
@@ -83,5 +87,7 @@ int main(int argc, char *argv[])
     options.viewerProgram = parser.value(viewer);
     options.countInstructions = !parser.isSet(wallOnly);
     options.largestCountedScale = parser.value(largestCounted).toInt();
+    if (parser.isSet(only))
+        options.parts = parser.value(only).split(u',', Qt::SkipEmptyParts);
     return tessaly::bench::runBenchmarks(options);
 }

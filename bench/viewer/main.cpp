@@ -167,7 +167,7 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
     run.longestBusy = std::max(run.longestBusy, watch.longestBusyMilliseconds());
 
     watch.restart();
-    const double height = document->webViewContainer()->documentSize().height();
+    const double height = page->contentsSize().height();
     for (int step = 0; step <= 20; ++step) {
         page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(step * 10).arg(height * step / 20));
         waitForPaint(page);
@@ -223,9 +223,9 @@ int main(int argc, char *argv[])
               .arg(QStringLiteral("holds")));
     bool allHold = true;
     for (const QString &path : drawings) {
+        const ViewerRun ours = viewerRun(path, watch);
         const QByteArray xhtml = convertedText(path);
         const qint64 engine = engineAloneMilliseconds(xhtml, ViewSize);
-        const ViewerRun ours = viewerRun(path, watch);
         const double ratio = engine > 0 && ours.firstPaintMilliseconds > 0
                                  ? double(ours.firstPaintMilliseconds) / double(engine) : 0.0;
         const bool holds = ratio > 0 && ratio <= FirstPaintRatioTarget && ours.openStall <= StallTargetMilliseconds
