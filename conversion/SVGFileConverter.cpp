@@ -1,7 +1,7 @@
 #include "conversion/SVGFileConverter.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/CDR2SVG.h"
+#include "conversion/IsolatedConversion.h"
 #include "conversion/SVGExporter.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ QString SVGFileConverter::outputPathFor(const QString &drawingPath, const QStrin
 }
 
 SVGFileConverter::Result SVGFileConverter::convert(const QString &drawingPath, const QString &svgPath,
-                                                   bool replaceExisting)
+                                                   bool replaceExisting, const IsolatedConversion::Limits &limits)
 {
     Result result;
     const QFileInfo svgFile(svgPath);
@@ -58,7 +58,7 @@ SVGFileConverter::Result SVGFileConverter::convert(const QString &drawingPath, c
     }
 
     BitmapRecorder recorder;
-    CDR2SVG conversion(drawingPath);
+    IsolatedConversion conversion(drawingPath, limits, IsolatedConversion::defaultWorkerProgram());
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
     recorder.stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/IsolatedConversion.h"
+
 #include <QString>
 
 namespace tessaly {
@@ -10,8 +12,9 @@ namespace tessaly {
 // temporary bitmaps of the conversion are deleted before it returns.
 //
 // For programs that convert files without showing them (tessaly-convert,
-// the batch converter). Runs the conversion on the calling thread; several
-// threads may convert different files at once.
+// the batch converter). Reads the drawing in a child process, so one that
+// crashes or hangs the reader fails like any unreadable drawing; the calling
+// thread waits for it. Several threads may convert different files at once.
 class SVGFileConverter
 {
 public:
@@ -29,7 +32,8 @@ public:
 
     // An existing SVG file is replaced only when `replaceExisting` is set.
     // The SVG file's folder is created when it is missing.
-    static Result convert(const QString &drawingPath, const QString &svgPath, bool replaceExisting);
+    static Result convert(const QString &drawingPath, const QString &svgPath, bool replaceExisting,
+                          const IsolatedConversion::Limits &limits = {});
 };
 
 } // namespace tessaly

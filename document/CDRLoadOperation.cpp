@@ -1,7 +1,7 @@
 #include "document/CDRLoadOperation.h"
 
-#include "conversion/CDR2SVG.h"
 #include "conversion/ConversionError.h"
+#include "conversion/IsolatedConversion.h"
 #include "document/Document.h"
 
 #include <QMetaObject>
@@ -9,7 +9,7 @@
 
 namespace tessaly {
 
-CDRLoadOperation::CDRLoadOperation(std::shared_ptr<Document> document, CDR2SVG *convertor)
+CDRLoadOperation::CDRLoadOperation(std::shared_ptr<Document> document, IsolatedConversion *convertor)
     : m_document(std::move(document))
     , m_convertor(convertor)
 {

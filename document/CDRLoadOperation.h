@@ -8,30 +8,30 @@ class QThread;
 
 namespace tessaly {
 
-class CDR2SVG;
 class Document;
+class IsolatedConversion;
 
 // Converts one document's drawing on the conversion queue's worker thread
-// and reports to the document on the main thread, blocking until each call
+// (in a child process, which that thread waits for) and reports to the document on the main thread, blocking until each call
 // has returned: start, then either finish or fail. Holds the document (and
 // through it the conversion service) until it is destroyed, so neither can
 // go away while the worker uses them. Never cancelled once started.
 class CDRLoadOperation : public QRunnable
 {
 public:
-    CDRLoadOperation(std::shared_ptr<Document> document, CDR2SVG *convertor);
+    CDRLoadOperation(std::shared_ptr<Document> document, IsolatedConversion *convertor);
     ~CDRLoadOperation() override;
 
     void run() override;
 
     Document *document() const { return m_document.get(); }
-    CDR2SVG *convertor() const { return m_convertor; }
+    IsolatedConversion *convertor() const { return m_convertor; }
     // The worker thread running the conversion; null before it started.
     QThread *workerThread() const { return m_workerThread; }
 
 private:
     std::shared_ptr<Document> m_document;
-    CDR2SVG *m_convertor;
+    IsolatedConversion *m_convertor;
     QThread *m_workerThread = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "document/Document.h"
 
-#include "conversion/CDR2SVG.h"
 #include "conversion/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "document/CDRLoadOperation.h"
@@ -93,10 +92,32 @@ QThreadPool *Document::convertOperationQueue()
     return ConversionQueue::shared();
 }
 
+namespace {
+
+// Read and written on the main thread only, where conversions are queued.
+IsolatedConversion::Limits &sharedConversionLimits()
+{
+    static IsolatedConversion::Limits limits;
+    return limits;
+}
+
+} // namespace
+
+IsolatedConversion::Limits Document::conversionLimits()
+{
+    return sharedConversionLimits();
+}
+
+void Document::setConversionLimits(const IsolatedConversion::Limits &limits)
+{
+    sharedConversionLimits() = limits;
+}
+
 bool Document::readFromURL(const QUrl &url, ConversionError *)
 {
     m_fileURL = url;
-    m_convertor = std::make_unique<CDR2SVG>(url.toLocalFile());
+    m_convertor = std::make_unique<IsolatedConversion>(url.toLocalFile(), conversionLimits(),
+                                                       IsolatedConversion::defaultWorkerProgram());
     convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
     setState(State::Read);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/ConversionError.h"
+#include "conversion/IsolatedConversion.h"
 
 #include <QList>
 #include <QMutex>
@@ -22,7 +23,6 @@ class Document;
 
 namespace tessaly {
 
-class CDR2SVG;
 class CDRLoadOperation;
 class CDRWebViewContainer;
 class LoadingPanel;
@@ -32,7 +32,10 @@ class PromotionView;
 // One open CorelDRAW file. Reading the file queues its conversion on the
 // process-wide conversion queue; meanwhile a loading panel spins. Success
 // shows the document window with every page in a web view, failure presents
-// the error and closes the document. Owns its conversion service and the
+// the error and closes the document. The conversion runs in a child
+// process, so a drawing that crashes or hangs the reader fails like any
+// unreadable one and leaves the other documents open. Owns its conversion
+// service and the
 // temporary bitmap files written during its conversion, which it deletes
 // when it is destroyed.
 //
@@ -64,11 +67,14 @@ public:
     QMainWindow *window() const;
     LoadingPanel *loadingPanel() const;
     CDRWebViewContainer *webViewContainer() const;
-    CDR2SVG *convertor() const { return m_convertor.get(); }
+    IsolatedConversion *convertor() const { return m_convertor.get(); }
     QList<QUrl> tempURLs() const;
 
     // The serial queue on which every document's conversion runs.
     static QThreadPool *convertOperationQueue();
+    // The child process's limits for the conversions queued from now on.
+    static IsolatedConversion::Limits conversionLimits();
+    static void setConversionLimits(const IsolatedConversion::Limits &limits);
 
     // Called by the load operation on the main thread, which it blocks.
     void cdrLoadOperationWillStart(CDRLoadOperation *operation);
@@ -124,7 +130,7 @@ private:
     QUrl m_fileURL;
     QString m_display;
     State m_state = State::Read;
-    std::unique_ptr<CDR2SVG> m_convertor;
+    std::unique_ptr<IsolatedConversion> m_convertor;
 
     // Appended on the conversion worker, read on the main thread.
     mutable QMutex m_tempURLsMutex;

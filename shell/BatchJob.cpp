@@ -1,7 +1,7 @@
 #include "shell/BatchJob.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/CDR2SVG.h"
+#include "conversion/IsolatedConversion.h"
 #include "conversion/SVGExporter.h"
 #include "shell/SvgToPdf.h"
 
@@ -12,11 +12,13 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+
 namespace tessaly {
 
 namespace {
 
-QList<QByteArray> standalonePages(const CDR2SVG &converter)
+QList<QByteArray> standalonePages(const IsolatedConversion &converter)
 {
     QList<QByteArray> pages;
     for (const CDR2SVG::PageRange &range : converter.pageRanges())
@@ -30,7 +32,7 @@ QString imageFolderOf(const QList<QUrl> &bitmapFiles)
     return bitmapFiles.isEmpty() ? QDir::tempPath() : QFileInfo(bitmapFiles.first().toLocalFile()).absolutePath();
 }
 
-bool writeSvg(const CDR2SVG &converter, const QList<QUrl> &bitmapFiles, const QString &outputPath,
+bool writeSvg(const IsolatedConversion &converter, const QList<QUrl> &bitmapFiles, const QString &outputPath,
               QString *errorText)
 {
     const SVGExporter::Result result = SVGExporter::exportDrawing(converter.svgData(), bitmapFiles, outputPath);
@@ -50,7 +52,7 @@ bool writeSvg(const CDR2SVG &converter, const QList<QUrl> &bitmapFiles, const QS
     return false;
 }
 
-bool writeOutput(const CDR2SVG &converter, const BatchJobRequest &request,
+bool writeOutput(const IsolatedConversion &converter, const BatchJobRequest &request,
                  const QList<QUrl> &bitmapFiles, const QString &outputPath, QString *errorText)
 {
     if (request.format == BatchOutputFormat::Pdf)
@@ -58,7 +60,15 @@ bool writeOutput(const CDR2SVG &converter, const BatchJobRequest &request,
     return writeSvg(converter, bitmapFiles, outputPath, errorText);
 }
 
+// Written by the main thread before a batch starts, read by its workers.
+std::atomic<int> batchWallClockMilliseconds{IsolatedConversion::Limits().wallClockMilliseconds};
+
 } // namespace
+
+void setBatchConversionWallClockLimit(int milliseconds)
+{
+    batchWallClockMilliseconds = milliseconds;
+}
 
 BatchJobResult runBatchJob(const BatchJobRequest &request)
 {
@@ -74,7 +84,9 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
     }
 
     BitmapRecorder bitmaps;
-    CDR2SVG converter(input.absoluteFilePath());
+    IsolatedConversion::Limits limits;
+    limits.wallClockMilliseconds = batchWallClockMilliseconds;
+    IsolatedConversion converter(input.absoluteFilePath(), limits, IsolatedConversion::defaultWorkerProgram());
     ConversionError error;
     const bool converted = converter.convertToSVG(&error);
     bitmaps.stop();

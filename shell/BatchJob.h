@@ -25,8 +25,13 @@ struct BatchJobResult
 // Converts one drawing and writes it as PDF (one vector page per drawing
 // page, each at its own size) or as SVG (the XHTML text with its bitmaps
 // beside it, as Save as SVG writes it). Never replaces an existing file; the
-// temporary bitmaps of the conversion are deleted before it returns. Runs on
-// a worker thread; touches no widget.
+// temporary bitmaps of the conversion are deleted before it returns. The
+// drawing is read in a child process, so one that crashes or hangs the
+// reader is just an error of its own. Runs on a worker thread; touches no
+// widget.
 BatchJobResult runBatchJob(const BatchJobRequest &request);
+
+// How long the child process may take over one drawing from now on.
+void setBatchConversionWallClockLimit(int milliseconds);
 
 } // namespace tessaly

@@ -1,6 +1,6 @@
 #include "DocumentTestSupport.h"
 
-#include "conversion/CDR2SVG.h"
+#include "conversion/IsolatedConversion.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentExport.h"
 #include "document/DocumentWebPage.h"

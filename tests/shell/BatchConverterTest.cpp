@@ -3,8 +3,10 @@
 #include "PdfInfo.h"
 #include "TestDrawings.h"
 
+#include "conversion/IsolatedConversion.h"
 #include "conversion/TMPManager.h"
 #include "shell/BatchConverter.h"
+#include "shell/BatchJob.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,6 +27,7 @@ private slots:
     void convertsDrawing_data();
     void convertsDrawing();
     void brokenFileDoesNotStopTheBatch();
+    void drawingThatStallsTheReaderIsAnErrorOfItsOwn();
     void existingOutputIsKept();
     void waitingFileIsQueuedOnce();
     void corpusDrawingsToPdf();
@@ -161,6 +164,36 @@ void BatchConverterTest::brokenFileDoesNotStopTheBatch()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toInt(), 4);
     QCOMPARE(progress.last().at(1).toInt(), 4);
+}
+
+void BatchConverterTest::drawingThatStallsTheReaderIsAnErrorOfItsOwn()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString stalling = dir.filePath(QStringLiteral("stalling.cdr"));
+    const QString next = dir.filePath(QStringLiteral("next.cdr"));
+    // The reader walks the zeros record by record; sparse, so they take no disk.
+    QVERIFY(test::writeDrawing(stalling, {{100, 100}}));
+    QFile padded(stalling);
+    QVERIFY(padded.open(QIODevice::ReadWrite) && padded.resize(padded.size() + (qint64(8) << 30)));
+    padded.close();
+    QVERIFY(test::writeDrawing(next, {{50, 50}}));
+
+    setBatchConversionWallClockLimit(2000);
+    struct RestoreLimit
+    {
+        ~RestoreLimit() { setBatchConversionWallClockLimit(IsolatedConversion::Limits().wallClockMilliseconds); }
+    } restoreLimit;
+    BatchConverter converter;
+    QCOMPARE(converter.addRecords({makeBatchRecord(stalling), makeBatchRecord(next)}), 2);
+    QVERIFY(runToEnd(converter));
+
+    QCOMPARE(batchRecordStatus(converter.recordAt(0)), int(BatchStatusError));
+    QCOMPARE(converter.errorTextAt(0), QStringLiteral("Unsupported file format!"));
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("stalling.pdf"))));
+    QCOMPARE(batchRecordStatus(converter.recordAt(1)), int(BatchStatusDone));
+    QVERIFY(QFileInfo::exists(converter.outputPathAt(1)));
+    QCOMPARE(converter.failedCount(), 1);
 }
 
 void BatchConverterTest::existingOutputIsKept()

@@ -1,0 +1,140 @@
+// SVGFileConverter reads every drawing in the worker process: a drawing
+// converts as before, its bitmaps coming back from the child beside the SVG
+// file, and one that keeps the reader busy for good fails on its own with the
+// error of every unreadable drawing, leaving nothing behind.
+
+#include "conversion/SVGFileConverter.h"
+#include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/DrawingBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using tessaly::IsolatedConversion;
+using tessaly::SVGFileConverter;
+
+namespace {
+
+enum class Input { DrawingWithBitmap, NamedPipe, DrawingThenSparseZeros };
+
+bool writeDrawingWithBitmap(const QString &path)
+{
+    tessaly::cdrgen::DrawingBuilder builder;
+    tessaly::cdrgen::Image picture;
+    picture.width = 4;
+    picture.height = 3;
+    for (int i = 0; i < picture.width * picture.height; ++i)
+        picture.rgb.insert(picture.rgb.end(), {200, 30, std::uint8_t(i * 20)});
+    const int image = builder.addImage(picture);
+    builder.addPage(100, 80);
+    builder.setSolidFill({20, 160, 60});
+    builder.rectangle(5, 5, 50, 40);
+    builder.bitmap(image, 10, 10, 20, 15);
+    QString error;
+    return tessaly::cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
+}
+
+bool makeInput(Input input, const QString &path)
+{
+    switch (input) {
+    case Input::DrawingWithBitmap:
+        return writeDrawingWithBitmap(path);
+    case Input::NamedPipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    case Input::DrawingThenSparseZeros: {
+        // The reader walks the zeros record by record; sparse, so they take no disk.
+        if (!writeDrawingWithBitmap(path))
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::ReadWrite) && file.resize(file.size() + (qint64(8) << 30));
+    }
+    }
+    return false;
+}
+
+QStringList bitmapsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.bmp"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class SVGFileConverterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void convertsInTheWorker_data();
+    void convertsInTheWorker();
+
+private:
+    QTemporaryDir m_temporaryFolder;
+    QByteArray m_previousTMPDIR;
+};
+
+void SVGFileConverterTest::initTestCase()
+{
+    QVERIFY(m_temporaryFolder.isValid());
+    // The worker inherits it: its bitmaps land where the test can count them.
+    m_previousTMPDIR = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
+}
+
+void SVGFileConverterTest::cleanupTestCase()
+{
+    if (m_previousTMPDIR.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_previousTMPDIR);
+}
+
+void SVGFileConverterTest::convertsInTheWorker_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<bool>("converted");
+
+    QTest::newRow("drawing with a bitmap") << Input::DrawingWithBitmap << true;
+    QTest::newRow("named pipe") << Input::NamedPipe << false;
+    QTest::newRow("drawing followed by 8 GB of zeros") << Input::DrawingThenSparseZeros << false;
+}
+
+void SVGFileConverterTest::convertsInTheWorker()
+{
+    QFETCH(Input, input);
+    QFETCH(bool, converted);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString drawing = folder.filePath(QStringLiteral("in/drawing.cdr"));
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("in"))));
+    QVERIFY(makeInput(input, drawing));
+    const QString outputFolder = folder.filePath(QStringLiteral("out"));
+    const QString svgPath = SVGFileConverter::outputPathFor(drawing, outputFolder);
+
+    IsolatedConversion::Limits limits;
+    limits.wallClockMilliseconds = converted ? limits.wallClockMilliseconds : 2000;
+    const SVGFileConverter::Result result = SVGFileConverter::convert(drawing, svgPath, false, limits);
+
+    QCOMPARE(result.converted, converted);
+    QCOMPARE(QFileInfo::exists(svgPath), converted);
+    if (converted) {
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(result.pageCount, 1);
+        QCOMPARE(bitmapsIn(outputFolder).size(), 1);
+    } else {
+        QCOMPARE(result.error, QStringLiteral("Unsupported file format!"));
+        QCOMPARE(result.pageCount, 0);
+        QVERIFY(bitmapsIn(outputFolder).isEmpty());
+    }
+    // Whatever the child wrote into the temporary folder is gone either way.
+    QCOMPARE(bitmapsIn(m_temporaryFolder.path()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(SVGFileConverterTest)
+#include "SVGFileConverterTest.moc"
