@@ -69,6 +69,13 @@ ConversionError webLoadError(const QWebEngineLoadingInfo &info)
     return ConversionError{QStringLiteral("QtWebEngine"), info.errorCode(), info.errorString()};
 }
 
+// Read and written on the main thread only, where conversions are queued.
+IsolatedConversion::Limits &sharedConversionLimits()
+{
+    static IsolatedConversion::Limits limits;
+    return limits;
+}
+
 } // namespace
 
 Document::Document() = default;
@@ -91,17 +98,6 @@ QThreadPool *Document::convertOperationQueue()
 {
     return ConversionQueue::shared();
 }
-
-namespace {
-
-// Read and written on the main thread only, where conversions are queued.
-IsolatedConversion::Limits &sharedConversionLimits()
-{
-    static IsolatedConversion::Limits limits;
-    return limits;
-}
-
-} // namespace
 
 IsolatedConversion::Limits Document::conversionLimits()
 {
