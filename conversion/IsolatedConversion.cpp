@@ -71,8 +71,12 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
     worker.setChildProcessModifier([addressSpace] { limitChild(addressSpace); });
 
     worker.start();
-    if (!worker.waitForStarted())
+    if (!worker.waitForStarted()) {
+        // The user only sees "Unsupported file format!"; the log says why.
+        qWarning("Cannot start the conversion worker %s: %s", qPrintable(m_workerProgram),
+                 qPrintable(worker.errorString()));
         return fail(Outcome::WorkerMissing, error);
+    }
     // waitForFinished() keeps reading the child's output while it waits, so
     // a large drawing never blocks the child on a full pipe.
     const bool finishedInTime = worker.waitForFinished(m_limits.wallClockMilliseconds);
