@@ -271,18 +271,24 @@ void SVGStyleWriter::writePlainStops()
             appendEscapedProperty(m_out, *offset);
             m_out += '"';
         }
-        if (const RVNGProperty *colour = stop["svg:stop-color"]) {
-            m_out += " stop-color=\"";
-            appendEscapedProperty(m_out, *colour);
-            m_out += '"';
-        }
-        if (const RVNGProperty *opacity = stop["svg:stop-opacity"]) {
-            m_out += " stop-opacity=\"";
-            appendNumber(m_out, opacity->getDouble());
-            m_out += '"';
-        }
-        m_out += "/>\n";
+        appendStopPaintAndClose(stop);
     }
+}
+
+// The colour and opacity of a gradient stop, and the end of its element.
+void SVGStyleWriter::appendStopPaintAndClose(const RVNGPropertyList &stop)
+{
+    if (const RVNGProperty *colour = stop["svg:stop-color"]) {
+        m_out += " stop-color=\"";
+        appendEscapedProperty(m_out, *colour);
+        m_out += '"';
+    }
+    if (const RVNGProperty *opacity = stop["svg:stop-opacity"]) {
+        m_out += " stop-opacity=\"";
+        appendNumber(m_out, opacity->getDouble());
+        m_out += '"';
+    }
+    m_out += "/>\n";
 }
 
 bool SVGStyleWriter::stopsQualifyForMirroring() const
@@ -310,17 +316,7 @@ void SVGStyleWriter::writeMirroredStops()
         appendOpenTag(m_out, m_prefix, "stop offset=\"");
         appendNumber(m_out, percent);
         m_out += "%\"";
-        if (const RVNGProperty *colour = stop["svg:stop-color"]) {
-            m_out += " stop-color=\"";
-            appendEscapedProperty(m_out, *colour);
-            m_out += '"';
-        }
-        if (const RVNGProperty *opacity = stop["svg:stop-opacity"]) {
-            m_out += " stop-opacity=\"";
-            appendNumber(m_out, opacity->getDouble());
-            m_out += '"';
-        }
-        m_out += "/>\n";
+        appendStopPaintAndClose(stop);
     };
     for (unsigned long i = stops.count(); i-- > 0;)
         writeStop(stops[i], 50 - 50 * stops[i]["svg:offset"]->getDouble());

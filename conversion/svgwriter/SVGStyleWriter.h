@@ -31,6 +31,7 @@ private:
     void writePlainStops();
     bool stopsQualifyForMirroring() const;
     void writeMirroredStops();
+    void appendStopPaintAndClose(const librevenge::RVNGPropertyList &stop);
     void writeTwoColourStop(const char *offset, const char *colourKey, const char *opacityKey);
     void writeBitmapPattern();
     void writeMarker(const char *idText, int counter, const char *viewBoxLine, const char *polyline);
