@@ -5,11 +5,16 @@
 #include "conversion/WorkerProtocol.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <utility>
 
 namespace tessaly {
@@ -27,11 +32,20 @@ constexpr bool addressSpaceIsShadowed = false;
 constexpr bool addressSpaceIsShadowed = false;
 #endif
 
+// Raised by cancelAll(); each conversion remembers the value it was created
+// under and stops once it changes.
+std::atomic<quint64> cancellationRound{0};
+
+// How often a waiting conversion looks for cancelAll().
+constexpr int cancellationPollMilliseconds = 50;
+
 // Runs in the child between fork and exec: only async-signal-safe calls.
-// No core file either, so a crash leaves nothing behind in the folder the
-// child happened to run in.
+// The child dies with the thread that started it, so a parent that is
+// killed outright leaves no orphan parsing on. No core file either, so a
+// crash leaves nothing behind in the folder the child happened to run in.
 void limitChild(rlim_t addressSpace)
 {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     if (addressSpace > 0) {
@@ -51,7 +65,18 @@ IsolatedConversion::IsolatedConversion(QString filePath, Limits limits, QString 
     : m_filePath(std::move(filePath))
     , m_limits(limits)
     , m_workerProgram(std::move(workerProgram))
+    , m_cancellationRound(cancellationRound.load())
 {
+}
+
+void IsolatedConversion::cancelAll()
+{
+    ++cancellationRound;
+}
+
+bool IsolatedConversion::isCancelled() const
+{
+    return cancellationRound.load() != m_cancellationRound;
 }
 
 QString IsolatedConversion::defaultWorkerProgram()
@@ -61,6 +86,8 @@ QString IsolatedConversion::defaultWorkerProgram()
 
 bool IsolatedConversion::convertToSVG(ConversionError *error)
 {
+    if (isCancelled())
+        return fail(Outcome::Cancelled, error);
     QProcess worker;
     worker.setProgram(m_workerProgram);
     worker.setArguments({m_filePath});
@@ -77,19 +104,20 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
                  qPrintable(worker.errorString()));
         return fail(Outcome::WorkerMissing, error);
     }
-    // waitForFinished() keeps reading the child's output while it waits, so
-    // a large drawing never blocks the child on a full pipe.
-    const bool finishedInTime = worker.waitForFinished(m_limits.wallClockMilliseconds);
-    if (!finishedInTime) {
+    const Wait wait = waitForWorker(worker);
+    if (wait != Wait::Finished) {
         worker.kill();
         worker.waitForFinished(-1);
     }
     const WorkerProtocol::Report report = WorkerProtocol::read(worker.readAllStandardOutput());
     const bool exitedNormally = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
 
-    if (!finishedInTime || !exitedNormally || !report.hasResult) {
+    if (wait != Wait::Finished || !exitedNormally || !report.hasResult) {
         BitmapRecorder::removeFiles(report.bitmaps);
-        return fail(finishedInTime ? Outcome::Crashed : Outcome::TimedOut, error);
+        const Outcome outcome = wait == Wait::TimedOut ? Outcome::TimedOut
+            : wait == Wait::Cancelled                  ? Outcome::Cancelled
+                                                       : Outcome::Crashed;
+        return fail(outcome, error);
     }
 
     // Announced on this thread, as a conversion running here would have.
@@ -107,6 +135,26 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
     m_svgData = report.result.xhtml;
     m_pageRanges = report.result.pageRanges;
     return true;
+}
+
+IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) const
+{
+    // waitForFinished() keeps reading the child's output while it waits, so
+    // a large drawing never blocks the child on a full pipe. It waits in
+    // short slices so that a cancellation is seen promptly.
+    const QDeadlineTimer deadline(m_limits.wallClockMilliseconds);
+    for (;;) {
+        const qint64 slice = deadline.isForever()
+            ? cancellationPollMilliseconds
+            : std::min<qint64>(deadline.remainingTime(), cancellationPollMilliseconds);
+        if (worker.waitForFinished(int(slice))
+            || worker.state() == QProcess::NotRunning)
+            return Wait::Finished;
+        if (isCancelled())
+            return Wait::Cancelled;
+        if (deadline.hasExpired())
+            return Wait::TimedOut;
+    }
 }
 
 bool IsolatedConversion::fail(Outcome outcome, ConversionError *error)

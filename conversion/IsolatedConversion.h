@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+class QProcess;
+
 namespace tessaly {
 
 // Runs one CDR2SVG conversion in a child process (tessaly-convert-worker)
@@ -39,6 +41,7 @@ public:
         Crashed,       // the child died, or exited without a complete report
         TimedOut,      // the child ran past the wall-clock limit and was killed
         WorkerMissing, // the child could not be started
+        Cancelled,     // cancelAll() stopped it; the child was killed
     };
 
     struct Limits
@@ -56,6 +59,12 @@ public:
     // tessaly-convert-worker beside the running program.
     static QString defaultWorkerProgram();
 
+    // For quitting: every conversion created before this call stops within
+    // a fraction of a second (or fails at once if it has not started), its
+    // child is killed and the bitmap files the child had written are
+    // deleted. Conversions created afterwards are not affected. Any thread.
+    static void cancelAll();
+
     bool convertToSVG(ConversionError *error);
 
     const QString &filePath() const { return m_filePath; }
@@ -65,11 +74,15 @@ public:
     Outcome outcome() const { return m_outcome; }
 
 private:
+    enum class Wait { Finished, TimedOut, Cancelled };
+    Wait waitForWorker(QProcess &worker) const;
     bool fail(Outcome outcome, ConversionError *error);
+    bool isCancelled() const;
 
     QString m_filePath;
     Limits m_limits;
     QString m_workerProgram;
+    quint64 m_cancellationRound = 0;
     Outcome m_outcome = Outcome::NotRun;
     QByteArray m_svgData;
     QList<CDR2SVG::PageRange> m_pageRanges;

@@ -1,9 +1,11 @@
 #include "shell/AppDelegate.h"
 
 #include "conversion/ConversionError.h"
+#include "conversion/IsolatedConversion.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
+#include "platform/ConversionQueue.h"
 #include "platform/DocumentController.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
@@ -15,11 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QThreadPool>
 
 namespace tessaly {
 
@@ -86,6 +90,29 @@ AppDelegate::AppDelegate(QObject *parent)
 }
 
 AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillTerminate()
+{
+    // Closed first, so a conversion that is cancelled below ends quietly
+    // instead of reporting an unreadable drawing.
+    auto *documents = DocumentController::sharedDocumentController();
+    documents->closeAllDocuments();
+
+    QThreadPool *queue = ConversionQueue::shared();
+    queue->clear();
+    IsolatedConversion::cancelAll();
+    // Gone before events are served again, so that it cannot start its
+    // next file; the one it is converting stops with the cancellation.
+    m_batchController.reset();
+    // A cancelled document conversion still reports back to the main thread
+    // and waits for it, so keep serving events until the queue is idle.
+    while (!queue->waitForDone(20))
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    // Documents delete their temporary bitmaps when they go; let them go
+    // while the application still exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void AppDelegate::addShellMenus(QMenuBar *menuBar)
 {

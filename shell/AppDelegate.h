@@ -34,6 +34,11 @@ public:
     // the version text unless one was set already.
     void applicationDidFinishLaunching();
 
+    // Once the event loop has ended: stops every conversion still running
+    // or waiting, closes the documents and lets them delete their temporary
+    // bitmaps, so that quitting leaves nothing behind.
+    void applicationWillTerminate();
+
     QString appVersion() const;
     void setAppVersion(const QString &version);
 

@@ -1,11 +1,15 @@
 #include "shell/HeadlessConversion.h"
 
+#include "conversion/IsolatedConversion.h"
 #include "shell/BatchConverter.h"
+#include "shell/UnixSignalWatcher.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTextStream>
+
+#include <csignal>
 
 namespace tessaly {
 
@@ -63,10 +67,21 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
     converter.setOutputFormat(options.format);
     converter.setOutputFolder(options.outputFolder);
 
+    // Interrupted (^C, logout): the file being converted stops at once and
+    // loses its temporary bitmaps; the files after it are not started.
+    bool interrupted = false;
+    UnixSignalWatcher termination({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&termination, &UnixSignalWatcher::received, &termination, [&interrupted] {
+        interrupted = true;
+        IsolatedConversion::cancelAll();
+    });
+
     // Every file gets its line, also one named twice: run each name as its own
     // record, one after another, in the order given.
     int failures = 0;
     for (const QString &file : options.files) {
+        if (interrupted)
+            return 1;
         QEventLoop loop;
         QObject::connect(&converter, &BatchConverter::allFinished, &loop, &QEventLoop::quit);
         const int index = converter.count();

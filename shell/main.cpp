@@ -2,13 +2,14 @@
 #include "platform/DocumentController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
+#include "shell/UnixSignalWatcher.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEvent>
 #include <QStringList>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -53,6 +54,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
 
+    // Logging out or a terminal's ^C quits like the Quit command does.
+    tessaly::UnixSignalWatcher terminationSignals({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&terminationSignals, &tessaly::UnixSignalWatcher::received, &app, &QCoreApplication::quit);
+
     int status = 0;
     {
         tessaly::AppDelegate delegate;
@@ -64,10 +69,7 @@ int main(int argc, char *argv[])
             documents->openFiles(files);
 
         status = QApplication::exec();
-        // Documents delete their temporary bitmaps when they go; let them go
-        // while the application still exists.
-        documents->closeAllDocuments();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delegate.applicationWillTerminate();
     }
     return status;
 }

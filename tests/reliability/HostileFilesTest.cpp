@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -161,6 +162,7 @@ private slots:
     void isolatedBitmapsAreAnnouncedOnTheCallingThread();
     void failingWorkerLeavesNothing_data();
     void failingWorkerLeavesNothing();
+    void cancelledConversionsLeaveNothing();
 
 private:
     QString prepare();
@@ -288,6 +290,40 @@ void HostileFilesTest::failingWorkerLeavesNothing()
     QVERIFY(conversion.svgData().isNull());
     QVERIFY(recorder.files().isEmpty());
     QCOMPARE(int(conversion.outcome()), outcome);
+}
+
+// What quitting relies on: a running conversion stops at once, its child's
+// bitmap goes, a conversion not yet started never starts, and conversions
+// made after the cancellation are not affected.
+void HostileFilesTest::cancelledConversionsLeaveNothing()
+{
+    IsolatedConversion::Limits limits; // the full two minutes: only cancelling ends the hang early
+    IsolatedConversion running(QStringLiteral("hang"), limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
+    IsolatedConversion waiting(QStringLiteral("exit"), limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
+    bool runningConverted = true;
+    QThread *thread = QThread::create([&] { runningConverted = running.convertToSVG(nullptr); });
+    thread->start();
+    QTRY_VERIFY_WITH_TIMEOUT(!bitmapFilesIn(m_temporary->path()).isEmpty(), 30000);
+
+    IsolatedConversion::cancelAll();
+    QVERIFY(thread->wait(30000));
+    delete thread;
+    QVERIFY(!runningConverted);
+    QCOMPARE(running.outcome(), IsolatedConversion::Outcome::Cancelled);
+    QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
+
+    ConversionError error;
+    QVERIFY(!waiting.convertToSVG(&error));
+    QCOMPARE(waiting.outcome(), IsolatedConversion::Outcome::Cancelled);
+    QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
+
+    const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
+    BitmapRecorder recorder;
+    IsolatedConversion later(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
+    QVERIFY2(later.convertToSVG(&error), qPrintable(error.description));
+    recorder.stop();
+    QVERIFY(!recorder.files().isEmpty());
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
 }
 
 QTEST_GUILESS_MAIN(HostileFilesTest)

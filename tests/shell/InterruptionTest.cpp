@@ -1,0 +1,182 @@
+// Quitting while drawings are open or still being read, the way a desktop
+// session does it (SIGTERM at logout, ^C in a terminal): the viewer and the
+// command-line converter stop promptly, kill the conversion worker and leave
+// no temporary bitmap behind.
+#include "TestDrawings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace tessaly;
+
+class InterruptionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void viewerQuitsCleanly_data();
+    void viewerQuitsCleanly();
+    void headlessConversionStopsAtOnce();
+
+private:
+    QString drawing(const QString &name);
+    QString stallingDrawing();
+    void start(QProcess &program, const QStringList &arguments);
+    void terminateAndCheck(QProcess &program, int expectedExitCode);
+
+    std::unique_ptr<QTemporaryDir> m_inputs;
+    std::unique_ptr<QTemporaryDir> m_temporary;
+    QString m_errors;
+};
+
+namespace {
+
+// Enough for the worst loaded machine; a conversion that is not cancelled
+// would keep the program alive for the worker's full two minutes.
+constexpr int ExitTimeoutMilliseconds = 60000;
+constexpr int ReadyTimeoutMilliseconds = 120000;
+
+// Processes of the conversion worker reading a file under `folder`.
+QList<qint64> workersReadingFrom(const QString &folder)
+{
+    QList<qint64> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : processes) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = cmdline.readAll();
+        if (text.contains("tessaly-convert-worker") && text.contains(QFile::encodeName(folder)))
+            found.append(pid);
+    }
+    return found;
+}
+
+QStringList bitmapsIn(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {QStringLiteral("*.bmp")}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
+}
+
+} // namespace
+
+void InterruptionTest::init()
+{
+    m_inputs = std::make_unique<QTemporaryDir>();
+    m_temporary = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_inputs->isValid() && m_temporary->isValid());
+    m_errors.clear();
+}
+
+void InterruptionTest::cleanup()
+{
+    // Whatever happened, no worker of this test outlives it.
+    for (qint64 pid : workersReadingFrom(m_inputs->path()))
+        ::kill(pid_t(pid), SIGKILL);
+    m_inputs.reset();
+    m_temporary.reset();
+}
+
+QString InterruptionTest::drawing(const QString &name)
+{
+    const QString path = m_inputs->filePath(name);
+    return test::writeDrawing(path, {QSizeF(100, 80)}, true) ? path : QString();
+}
+
+// A drawing followed by zeros that the reader walks for minutes; sparse, so
+// they take no disk.
+QString InterruptionTest::stallingDrawing()
+{
+    const QString path = drawing(QStringLiteral("stalling.cdr"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadWrite) || !file.resize(file.size() + (qint64(8) << 30)))
+        return QString();
+    return path;
+}
+
+void InterruptionTest::start(QProcess &program, const QStringList &arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_temporary->path());
+    program.setProcessEnvironment(environment);
+    connect(&program, &QProcess::readyReadStandardError, this,
+            [this, &program] { m_errors += QString::fromUtf8(program.readAllStandardError()); });
+    program.start(QStringLiteral(TESSALY_PROGRAM), arguments);
+    QVERIFY(program.waitForStarted());
+}
+
+void InterruptionTest::terminateAndCheck(QProcess &program, int expectedExitCode)
+{
+    QCOMPARE(::kill(pid_t(program.processId()), SIGTERM), 0);
+    const bool exited = program.waitForFinished(ExitTimeoutMilliseconds);
+    if (!exited)
+        program.kill();
+    QVERIFY2(exited, qPrintable(m_errors));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), expectedExitCode);
+    QCOMPARE(bitmapsIn(m_temporary->path()), QStringList());
+    QCOMPARE(workersReadingFrom(m_inputs->path()), QList<qint64>());
+}
+
+void InterruptionTest::viewerQuitsCleanly_data()
+{
+    QTest::addColumn<bool>("secondStillConverting");
+    QTest::newRow("both documents shown") << false;
+    QTest::newRow("second document still converting") << true;
+}
+
+void InterruptionTest::viewerQuitsCleanly()
+{
+    QFETCH(bool, secondStillConverting);
+    const QString first = drawing(QStringLiteral("first drawing.cdr"));
+    const QString second = secondStillConverting ? stallingDrawing() : drawing(QStringLiteral("second.cdr"));
+    QVERIFY(!first.isEmpty() && !second.isEmpty());
+
+    QProcess viewer;
+    start(viewer, {first, second});
+    const int shown = secondStillConverting ? 1 : 2;
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors.count(QStringLiteral("didFinishLoadForFrame")) >= shown, ReadyTimeoutMilliseconds);
+    if (secondStillConverting)
+        QTRY_VERIFY_WITH_TIMEOUT(!workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
+    // The shown documents hold their bitmaps until the viewer goes.
+    QCOMPARE(bitmapsIn(m_temporary->path()).size(), shown);
+
+    terminateAndCheck(viewer, 0);
+    QCOMPARE(m_errors.count(QStringLiteral("Removing file at URL")), shown);
+}
+
+void InterruptionTest::headlessConversionStopsAtOnce()
+{
+    const QString stalling = stallingDrawing();
+    const QString next = drawing(QStringLiteral("next.cdr"));
+    QVERIFY(!stalling.isEmpty() && !next.isEmpty());
+    const QString output = m_inputs->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+
+    QProcess converter;
+    start(converter, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), output,
+                      stalling, next});
+    QTRY_VERIFY_WITH_TIMEOUT(!workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
+
+    terminateAndCheck(converter, 1);
+    // The files after the interrupted one are not started.
+    QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+}
+
+QTEST_MAIN(InterruptionTest)
+#include "InterruptionTest.moc"
