@@ -43,7 +43,10 @@ bool writeFile(const QString &path, const QByteArray &data, QString *failure)
 {
     const bool existed = QFileInfo::exists(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    // Unbuffered: a full disk must show as a short write, not as a commit()
+    // that succeeds with a truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size()
+        || !file.commit()) {
         if (failure)
             *failure = file.errorString();
         return false;

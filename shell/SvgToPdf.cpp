@@ -242,7 +242,9 @@ bool writePdfFromSvgPages(const QList<QByteArray> &svgDocuments, const QString &
             return false;
         }
     }
-    if (!file.commit()) {
+    // commit() alone succeeds even when the buffered end of the file could
+    // not be written (a full disk), so the flush is checked first.
+    if (!file.flush() || !file.commit()) {
         *errorText = file.errorString();
         return false;
     }

@@ -2,6 +2,7 @@
 // never leaves a partial file behind.
 
 #include "tests/cdrgen/FixtureDrawings.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/cdrgen/CdrWriter.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,22 @@ TEST(WriteFile, ReportsAFolderThatCannotBeWritten)
     QString error;
     EXPECT_FALSE(CdrWriter::writeFile(fixtures::solidRectangle(), path, &error));
     EXPECT_TRUE(error.contains(path)) << error.toStdString();
+}
+
+TEST(WriteFile, FullDiskLeavesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("drawing.cdr"));
+    QString error;
+    bool written = true;
+    {
+        ::tessaly::test::FileSizeLimit full(64);
+        written = CdrWriter::writeFile(fixtures::solidRectangle(), path, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

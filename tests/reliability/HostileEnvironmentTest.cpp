@@ -9,6 +9,7 @@
 #include "conversion/CDR2SVG.h"
 #include "conversion/SVGExporter.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -19,9 +20,6 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 
 using namespace tessaly;
@@ -99,29 +97,7 @@ QStringList fileReferences(const QByteArray &xhtml)
     return references;
 }
 
-// Makes writes past `bytes` fail with EFBIG, as on a full disk, until destroyed.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, m_previous.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = SIG_DFL;
-};
+using test::FileSizeLimit;
 
 // Keeps rewriting a file with alternating contents until told to stop.
 class RewritingThread : public QThread

@@ -3,6 +3,7 @@
 #include "PdfInfo.h"
 
 #include "shell/SvgToPdf.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ private slots:
     void unreadablePageWritesNothing_data();
     void unreadablePageWritesNothing();
     void existingFileUntouchedOnFailure();
+    void fullDiskWritesNothing();
 };
 
 void SvgToPdfTest::standalonePage_data()
@@ -180,6 +182,24 @@ void SvgToPdfTest::existingFileUntouchedOnFailure()
     QFile earlier(pdf);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+void SvgToPdfTest::fullDiskWritesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
+    const QByteArray page("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+                          "<rect width=\"60\" height=\"30\" fill=\"#c03\"/></svg>");
+    QString error;
+    bool written = true;
+    {
+        test::FileSizeLimit full(64);
+        written = writePdfFromSvgPages({page}, pdf, dir.path(), &error);
+    }
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(SvgToPdfTest)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <ostream>
 
 #include <functional>
@@ -27,9 +30,18 @@ struct ToolRun
     QString errorOutput;
 };
 
-ToolRun runThumbnailer(const QStringList &arguments)
+// fileSizeLimit, when given, makes the tool's writes past that many bytes
+// fail as on a full disk.
+ToolRun runThumbnailer(const QStringList &arguments, rlim_t fileSizeLimit = 0)
 {
     QProcess process;
+    if (fileSizeLimit > 0) {
+        process.setChildProcessModifier([fileSizeLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{fileSizeLimit, fileSizeLimit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
     process.start(QStringLiteral(TESSALY_THUMBNAILER_PATH), arguments);
     ToolRun run;
     if (!process.waitForFinished(120000)) {
@@ -163,6 +175,22 @@ INSTANTIATE_TEST_SUITE_P(Forms, ConvertibleInputs,
     ::testing::Values(InputFormRow{"path", [](const QString &p) { return p; }, 128},
         InputFormRow{"fileUrl", [](const QString &p) { return QUrl::fromLocalFile(p).toString(QUrl::FullyEncoded); }, 256}),
     [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ThumbnailerOutput, FullDiskLeavesNoPng)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("input.cdr"));
+    QString error;
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, input, &error)) << qPrintable(error);
+    const QString output = folder.filePath(QStringLiteral("output.png"));
+
+    const ToolRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("256"), input, output}, 64);
+
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("input.cdr")});
+}
 
 TEST(ThumbnailerArguments, WrongUseExitsNonZeroWithUsage)
 {

@@ -31,7 +31,9 @@ bool writePng(const QImage &image, const QString &path, QString *error)
         *error = QStringLiteral("cannot encode the PNG");
         return false;
     }
-    if (!file.commit()) {
+    // commit() alone succeeds even when the buffered end of the file could
+    // not be written (a full disk), so the flush is checked first.
+    if (!file.flush() || !file.commit()) {
         *error = file.errorString();
         return false;
     }
