@@ -120,10 +120,11 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
         return fail(outcome, error);
     }
 
-    // Announced on this thread, as a conversion running here would have.
+    // Recorded and announced on this thread, as a conversion running here
+    // would have.
     TMPManager *const store = TMPManager::instance();
     for (const QUrl &bitmap : report.bitmaps)
-        emit store->didSaveFile(bitmap);
+        store->adoptSavedFile(bitmap);
 
     if (!report.result.converted) {
         m_outcome = Outcome::Refused;

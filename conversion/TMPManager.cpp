@@ -87,6 +87,15 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
     return url.toString(QUrl::FullyEncoded);
 }
 
+void TMPManager::adoptSavedFile(const QUrl &fileURL)
+{
+    {
+        QMutexLocker locker(&m_mutex);
+        m_savedPaths.insert(fileURL.toLocalFile());
+    }
+    emit didSaveFile(fileURL);
+}
+
 QSet<QString> TMPManager::savedFileURLs() const
 {
     const QSet<QString> paths = savedPaths();

@@ -33,6 +33,11 @@ public:
     // didSaveFile is emitted on the calling thread before this returns.
     QString saveBitmap(const unsigned char *bytes, std::size_t length);
 
+    // Records a bitmap file another process of ours saved for a conversion
+    // run on its behalf (see IsolatedConversion) and emits didSaveFile for
+    // it on the calling thread, as if saveBitmap had written it here.
+    void adoptSavedFile(const QUrl &fileURL);
+
     // The URL text of every file ever saved, spelled exactly as saveBitmap
     // returned it.
     QSet<QString> savedFileURLs() const;

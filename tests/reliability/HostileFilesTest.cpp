@@ -8,6 +8,7 @@
 #include "conversion/CDR2SVG.h"
 #include "conversion/IsolatedConversion.h"
 #include "conversion/SVGExporter.h"
+#include "conversion/TMPManager.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 
 #include <QDir>
@@ -249,9 +250,12 @@ void HostileFilesTest::isolatedBitmapsAreAnnouncedOnTheCallingThread()
 
     QVERIFY(!recorder.files().isEmpty());
     QCOMPARE(recorder.files().size(), bitmapFilesIn(m_temporary->path()).size());
+    const QSet<QString> stored = TMPManager::instance()->savedFileURLs();
     for (const QUrl &bitmap : recorder.files()) {
         QVERIFY2(QFileInfo(bitmap.toLocalFile()).isFile(), qPrintable(bitmap.toString()));
         QVERIFY(conversion.svgData().contains(SVGExporter::urlText(bitmap)));
+        // The store of this process knows them, as if it had written them.
+        QVERIFY(stored.contains(QString::fromUtf8(SVGExporter::urlText(bitmap))));
     }
     QCOMPARE(recorder.removeRecordedFiles(), 0);
 }
