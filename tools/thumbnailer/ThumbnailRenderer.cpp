@@ -3,16 +3,19 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
-#include "tools/thumbnailer/PageSvg.h"
+#include "tools/thumbnailer/FirstPageConversion.h"
 #include "tools/thumbnailer/SvgRasterizer.h"
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
+
+#include <memory>
 
 namespace tessaly {
 
@@ -25,16 +28,21 @@ Thumbnail failure(const QString &error)
     return thumbnail;
 }
 
-// libcdr's own test, as the conversion makes it: a file it would refuse gets
-// no thumbnail, whatever picture it may carry.
-bool isCorelDrawing(const QString &filePath)
+// The drawing, opened once for libcdr's test and its parse; null unless it
+// is a regular file libcdr supports, as the conversion decides: a file it
+// would refuse gets no thumbnail, whatever picture it may carry, and a named
+// pipe would block the open for good.
+std::unique_ptr<librevenge::RVNGInputStream> openCorelDrawing(const QString &filePath)
 {
+    if (!QFileInfo(filePath).isFile())
+        return nullptr;
     try {
-        librevenge::RVNGFileStream stream(QFile::encodeName(filePath).constData());
-        return libcdr::CDRDocument::isSupported(&stream);
+        auto stream = std::make_unique<librevenge::RVNGFileStream>(QFile::encodeName(filePath).constData());
+        if (libcdr::CDRDocument::isSupported(stream.get()))
+            return stream;
     } catch (...) {
-        return false;
     }
+    return nullptr;
 }
 
 // A thumbnail needs the conversion's bitmaps only until the page is painted;
@@ -73,14 +81,15 @@ Thumbnail ThumbnailRenderer::render(const QString &filePath) const
                            .arg(m_longerSide)
                            .arg(ThumbnailGeometry::MinimumLongerSide)
                            .arg(ThumbnailGeometry::MaximumLongerSide));
-    if (!isCorelDrawing(filePath))
+    const std::unique_ptr<librevenge::RVNGInputStream> drawing = openCorelDrawing(filePath);
+    if (!drawing)
         return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
     if (m_source == Source::EmbeddedPreviewOrDrawing) {
         const QImage preview = EmbeddedPreview::load(filePath);
         if (EmbeddedPreview::covers(preview, m_longerSide))
             return fromPreview(preview);
     }
-    return fromDrawing(filePath);
+    return fromDrawing(*drawing);
 }
 
 Thumbnail ThumbnailRenderer::fromPreview(const QImage &preview) const
@@ -97,20 +106,15 @@ Thumbnail ThumbnailRenderer::fromPreview(const QImage &preview) const
     return thumbnail;
 }
 
-Thumbnail ThumbnailRenderer::fromDrawing(const QString &filePath) const
+Thumbnail ThumbnailRenderer::fromDrawing(librevenge::RVNGInputStream &drawing) const
 {
     BitmapRecorder bitmaps;
     const RecordedBitmapsRemover removeBitmapsWhenDone(bitmaps);
-    CDR2SVG conversion(filePath);
-    ConversionError conversionError;
-    const bool converted = conversion.convertToSVG(&conversionError);
+    // Only the first page is shown, so only the first page is converted.
+    const QByteArray page = FirstPageConversion::pageSvg(drawing);
     bitmaps.stop();
-    if (!converted)
-        return failure(conversionError.description.isEmpty() ? QString::fromUtf8(CDR2SVG::UnsupportedFormatText)
-                                                             : conversionError.description);
-    const QByteArray page = PageSvg::firstPage(conversion);
     if (page.isEmpty())
-        return failure(QStringLiteral("The drawing has no page to show."));
+        return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
 
     Thumbnail thumbnail;
     // The temporary bitmap store keeps every bitmap in the temporary folder.

@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QString>
 
+namespace librevenge {
+class RVNGInputStream;
+}
+
 namespace tessaly {
 
 // What a thumbnail request gives back: the picture, or why there is none.
@@ -17,8 +21,8 @@ struct Thumbnail
 
 // Makes the thumbnail of a CorelDRAW drawing's first page: its longer side
 // longerSide pixels, proportions kept, on white. Uses the preview picture the
-// file carries when it is large enough, else converts the drawing and paints
-// the page. Writes no file of its own and leaves none of the conversion's
+// file carries when it is large enough, else converts the first page (and
+// nothing after it) and paints it. Writes no file of its own and leaves none of the conversion's
 // temporary bitmaps behind.
 //
 // Each call is independent; any thread (conversions are independent).
@@ -38,7 +42,7 @@ public:
 
 private:
     Thumbnail fromPreview(const QImage &preview) const;
-    Thumbnail fromDrawing(const QString &filePath) const;
+    Thumbnail fromDrawing(librevenge::RVNGInputStream &drawing) const;
 
     int m_longerSide;
     Source m_source;

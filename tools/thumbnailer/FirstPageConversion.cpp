@@ -1,0 +1,48 @@
+#include "tools/thumbnailer/FirstPageConversion.h"
+
+#include "conversion/CDR2SVG.h"
+#include "tools/thumbnailer/FirstPageWriter.h"
+#include "tools/thumbnailer/PageSvg.h"
+
+#include <libcdr/libcdr.h>
+#include <librevenge-stream/librevenge-stream.h>
+#include <librevenge/RVNGStringVector.h>
+
+namespace tessaly {
+
+namespace {
+
+// True when the parse got as far as the end of the first page. Pages after it
+// are not read, so a drawing broken only there still gets its first page; a
+// drawing of one page must parse as a whole conversion needs it to. Anything
+// else thrown is a drawing that could not be read.
+bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGStringVector &pages)
+{
+    try {
+        FirstPageWriter writer(pages);
+        const bool parsed = libcdr::CDRDocument::parse(&drawing, &writer);
+        return (parsed || writer.stoppedAfterFirstPage()) && !pages.empty();
+    } catch (const FirstPageWriter::PageWritten &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+QByteArray FirstPageConversion::pageSvg(librevenge::RVNGInputStream &drawing)
+{
+    librevenge::RVNGStringVector pages;
+    if (!parseFirstPage(drawing, pages))
+        return QByteArray();
+    // The same wrapping as a whole conversion, so that a page with broken
+    // UTF-8 is repaired the same way before it is cut out again.
+    librevenge::RVNGStringVector firstPage;
+    firstPage.append(pages[0]);
+    const CDR2SVG::XHTMLText xhtml = CDR2SVG::wrapPages(firstPage);
+    const CDR2SVG::PageRange range = xhtml.pageRanges.constFirst();
+    return PageSvg::standalone(QByteArrayView(xhtml.bytes).sliced(range.offset, range.length));
+}
+
+} // namespace tessaly
