@@ -158,8 +158,10 @@ QImage SvgRasterizer::render(const QByteArray &svg, const QString &imageDirector
     }
     cr.reset();
     surface.reset();
-    // Everything was painted over opaque white, so dropping alpha loses nothing.
-    return picture.convertToFormat(QImage::Format_RGB32);
+    // Everything was painted over opaque white, so every alpha is 255 and the
+    // pixels already are RGB32 ones: no copy needed to drop alpha.
+    picture.reinterpretAsFormat(QImage::Format_RGB32);
+    return picture;
 }
 
 } // namespace tessaly
