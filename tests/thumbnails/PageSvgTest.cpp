@@ -1,5 +1,9 @@
 #include "tools/thumbnailer/PageSvg.h"
 
+#include "tools/thumbnailer/SvgRasterizer.h"
+
+#include <QDir>
+#include <QImage>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -7,6 +11,7 @@
 #include <ostream>
 
 using tessaly::PageSvg;
+using tessaly::SvgRasterizer;
 
 namespace {
 
@@ -80,6 +85,63 @@ INSTANTIATE_TEST_SUITE_P(NotPages, NotPages,
         Row{"onlyTheScript", ScriptBlock},
         Row{"groupWithoutRoot", "<svg:g id=\"rootGroup\">\n</svg:g>\n</svg>\n"},
         Row{"rootNeverClosed", rootStartTag() + "<svg:g id=\"rootGroup\">\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Text nodes of line breaks alone go; nothing a renderer shows changes.
+struct BreaksRow
+{
+    const char *name;
+    QByteArray text;        // the content of a text element
+    QByteArray expected;    // the same content once filtered
+};
+
+void PrintTo(const BreaksRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+// A page holding one text element; `between` stands between its tags.
+QByteArray textPage(const QByteArray &textContent, const QByteArray &between)
+{
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"300\" height=\"60\">" + between
+        + "<text x=\"5\" y=\"45\">" + textContent + "</text>" + between + "</svg>";
+}
+
+class LineBreakNodes : public ::testing::TestWithParam<BreaksRow>
+{
+};
+
+TEST_P(LineBreakNodes, GoWithoutChangingThePicture)
+{
+    const BreaksRow &row = GetParam();
+    const QByteArray page = textPage(row.text, "\n");
+    const QByteArray filtered = PageSvg::withoutLineBreakNodes(page);
+    // The line breaks around the text element's own tags are whole nodes too.
+    EXPECT_EQ(filtered, textPage(row.expected, QByteArray()));
+
+    QString error;
+    const QImage before = SvgRasterizer::render(page, QDir::tempPath(), 300, &error);
+    ASSERT_FALSE(before.isNull()) << qPrintable(error);
+    const QImage after = SvgRasterizer::render(filtered, QDir::tempPath(), 300, &error);
+    ASSERT_FALSE(after.isNull()) << qPrintable(error);
+    EXPECT_EQ(after, before);
+}
+
+const QByteArray Span1 = "<tspan font-family=\"DejaVu Sans\" font-size=\"30\" fill=\"#d62828\" >";
+const QByteArray Span2 = "<tspan font-family=\"DejaVu Serif\" font-size=\"30\" fill=\"#003049\" >";
+
+INSTANTIATE_TEST_SUITE_P(Texts, LineBreakNodes,
+    ::testing::Values(
+        // As the page writer writes a run in two styles.
+        BreaksRow{"betweenTheTags", "\n" + Span1 + "\nFORM</tspan>\n" + Span2 + "\nCOLOUR</tspan>\n",
+                  Span1 + "\nFORM</tspan>" + Span2 + "\nCOLOUR</tspan>"},
+        BreaksRow{"windowsBreaks", "\r\n" + Span1 + "\r\nAB</tspan>\r\n\r\n" + Span2 + "CD</tspan>\r\n",
+                  Span1 + "\r\nAB</tspan>" + Span2 + "CD</tspan>"},
+        // A space between spans is a word space and stays.
+        BreaksRow{"spaceBetweenSpans", Span1 + "AB</tspan> \n" + Span2 + "CD</tspan>",
+                  Span1 + "AB</tspan> \n" + Span2 + "CD</tspan>"},
+        BreaksRow{"breaksInsideText", Span1 + "\nA\nB\n</tspan>", Span1 + "\nA\nB\n</tspan>"},
+        BreaksRow{"noSpans", "\nplain words\n", "\nplain words\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

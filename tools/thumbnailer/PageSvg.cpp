@@ -42,6 +42,28 @@ QByteArray PageSvg::standalone(QByteArrayView pageText)
     return document;
 }
 
+QByteArray PageSvg::withoutLineBreakNodes(QByteArrayView svg)
+{
+    QByteArray document;
+    document.reserve(svg.size());
+    qsizetype copied = 0;
+    // A '>' followed by line breaks and a '<' ends a tag and starts one, so
+    // the breaks are a whole text node: '<' never stands inside an
+    // attribute value or in text.
+    for (qsizetype tagEnd = svg.indexOf('>'); tagEnd >= 0; tagEnd = svg.indexOf('>', tagEnd + 1)) {
+        qsizetype next = tagEnd + 1;
+        while (next < svg.size() && (svg[next] == '\n' || svg[next] == '\r'))
+            ++next;
+        if (next == tagEnd + 1 || next == svg.size() || svg[next] != '<')
+            continue;
+        document.append(svg.sliced(copied, tagEnd + 1 - copied));
+        copied = next;
+        tagEnd = next - 1;
+    }
+    document.append(svg.sliced(copied));
+    return document;
+}
+
 QByteArray PageSvg::firstPage(const CDR2SVG &conversion)
 {
     if (conversion.pageRanges().isEmpty())

@@ -4,6 +4,7 @@
 #include "conversion/CDR2SVG.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
 #include "tools/thumbnailer/FirstPageConversion.h"
+#include "tools/thumbnailer/PageSvg.h"
 #include "tools/thumbnailer/SvgRasterizer.h"
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 
@@ -118,7 +119,8 @@ Thumbnail ThumbnailRenderer::fromDrawing(librevenge::RVNGInputStream &drawing) c
 
     Thumbnail thumbnail;
     // The temporary bitmap store keeps every bitmap in the temporary folder.
-    thumbnail.image = SvgRasterizer::render(page, QDir::tempPath(), m_longerSide, &thumbnail.error);
+    thumbnail.image = SvgRasterizer::render(PageSvg::withoutLineBreakNodes(page), QDir::tempPath(), m_longerSide,
+                                            &thumbnail.error);
     return thumbnail;
 }
 
