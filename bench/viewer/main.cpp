@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,23 +63,29 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMilliseconds)
 
 // Two animation frames after the request the page has been painted at least
 // once; the flag is polled because script results come back asynchronously.
+// The answers may arrive after this returns (or when the page goes), so they
+// write into shared state, never into this frame.
 bool waitForPaint(QWebEnginePage *page)
 {
     page->runJavaScript(QStringLiteral(
         "window.__benchPainted = false;"
         "requestAnimationFrame(() => requestAnimationFrame(() => { window.__benchPainted = true; }));"));
-    bool painted = false;
-    bool asking = false;
+    struct Poll
+    {
+        bool painted = false;
+        bool asking = false;
+    };
+    const auto poll = std::make_shared<Poll>();
     return waitUntil(
         [&] {
-            if (!asking) {
-                asking = true;
-                page->runJavaScript(QStringLiteral("window.__benchPainted === true"), [&](const QVariant &result) {
-                    painted = result.toBool();
-                    asking = false;
+            if (!poll->asking) {
+                poll->asking = true;
+                page->runJavaScript(QStringLiteral("window.__benchPainted === true"), [poll](const QVariant &result) {
+                    poll->painted = result.toBool();
+                    poll->asking = false;
                 });
             }
-            return painted;
+            return poll->painted;
         },
         PaintTimeoutMilliseconds);
 }
@@ -145,7 +152,9 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
         });
     if (!document)
         return run;
-    QObject::connect(document, &tessaly::Document::drawingLoaded, [&](bool ok) { loaded = ok; });
+    // Disconnected when this returns: the document may still report while it goes.
+    QObject receiver;
+    QObject::connect(document, &tessaly::Document::drawingLoaded, &receiver, [&](bool ok) { loaded = ok; });
     if (!waitUntil([&] { return loaded; }, PaintTimeoutMilliseconds))
         return run;
     QWebEnginePage *page = document->webViewContainer()->webView()->page();
