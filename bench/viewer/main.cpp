@@ -103,7 +103,10 @@ QByteArray convertedText(const QString &path)
 
 // The web engine alone: a bare view on the documents' profile, fed the same
 // bytes through the same scheme.
-qint64 engineAloneMilliseconds(const QByteArray &xhtml, const QSize &size)
+// The longest UI-thread gap while the bare view showed the drawing goes to
+// *openStall when given: the web engine's own share of any stall.
+qint64 engineAloneMilliseconds(const QByteArray &xhtml, const QSize &size, StallWatch *watch = nullptr,
+                               qint64 *openStall = nullptr)
 {
     QWebEngineView view;
     auto *page = new QWebEnginePage(tessaly::DocumentScheme::profile(), &view);
@@ -118,10 +121,14 @@ qint64 engineAloneMilliseconds(const QByteArray &xhtml, const QSize &size)
     });
     QElapsedTimer clock;
     clock.start();
+    if (watch)
+        watch->restart();
     const QUrl url = tessaly::DocumentScheme::publish(xhtml, DrawingMimeType);
     view.load(url);
     const bool shown = waitUntil([&] { return finished; }, PaintTimeoutMilliseconds) && ok && waitForPaint(page);
     const qint64 elapsed = clock.elapsed();
+    if (watch && openStall)
+        *openStall = watch->longestGapMilliseconds();
     tessaly::DocumentScheme::withdraw(url);
     return shown ? elapsed : -1;
 }
@@ -216,16 +223,18 @@ int main(int argc, char *argv[])
     StallWatch watch;
     warmUp();
     print(QStringLiteral("viewer: open to first paint (ms) against the web engine alone on the same XHTML, "
-                         "target ratio <= %1; longest UI-thread gap (10 ms ticks), target <= %2 ms")
+                         "target ratio <= %1; longest UI-thread gap (10 ms ticks), target <= %2 ms; "
+                         "(engine): the bare view's own longest gap while it shows the drawing")
               .arg(FirstPaintRatioTarget, 0, 'f', 1)
               .arg(StallTargetMilliseconds));
-    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
               .arg(QStringLiteral("drawing"), -16)
               .arg(QStringLiteral("XHTML MB"), -9)
               .arg(QStringLiteral("engine ms"), -10)
               .arg(QStringLiteral("ours ms"), -9)
               .arg(QStringLiteral("ratio"), -7)
               .arg(QStringLiteral("open gap"), -9)
+              .arg(QStringLiteral("(engine)"), -9)
               .arg(QStringLiteral("zoom gap"), -9)
               .arg(QStringLiteral("pan gap"), -8)
               .arg(QStringLiteral("busy ms"), -8)
@@ -234,19 +243,21 @@ int main(int argc, char *argv[])
     for (const QString &path : drawings) {
         const ViewerRun ours = viewerRun(path, watch);
         const QByteArray xhtml = convertedText(path);
-        const qint64 engine = engineAloneMilliseconds(xhtml, ViewSize);
+        qint64 engineStall = 0;
+        const qint64 engine = engineAloneMilliseconds(xhtml, ViewSize, &watch, &engineStall);
         const double ratio = engine > 0 && ours.firstPaintMilliseconds > 0
                                  ? double(ours.firstPaintMilliseconds) / double(engine) : 0.0;
         const bool holds = ratio > 0 && ratio <= FirstPaintRatioTarget && ours.openStall <= StallTargetMilliseconds
                            && ours.zoomStall <= StallTargetMilliseconds && ours.panStall <= StallTargetMilliseconds;
         allHold = allHold && holds;
-        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                   .arg(QFileInfo(path).fileName(), -16)
                   .arg(QString::number(xhtml.size() / 1e6, 'f', 1), -9)
                   .arg(QString::number(engine), -10)
                   .arg(QString::number(ours.firstPaintMilliseconds), -9)
                   .arg(QString::number(ratio, 'f', 2), -7)
                   .arg(QString::number(ours.openStall), -9)
+                  .arg(QString::number(engineStall), -9)
                   .arg(QString::number(ours.zoomStall), -9)
                   .arg(QString::number(ours.panStall), -8)
                   .arg(QString::number(ours.longestBusy), -8)
