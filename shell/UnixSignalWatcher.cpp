@@ -16,7 +16,12 @@ namespace {
 
 // [0] is written by the handler, [1] read on the main thread.
 int signalSockets[2] = {-1, -1};
-std::vector<int> watchedSignals;
+struct WatchedSignal
+{
+    int number;
+    struct sigaction previous;
+};
+std::vector<WatchedSignal> watchedSignals;
 
 void forwardSignal(int signalNumber)
 {
@@ -47,8 +52,13 @@ UnixSignalWatcher::UnixSignalWatcher(std::initializer_list<int> signalNumbers, Q
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int signalNumber : signalNumbers) {
+        WatchedSignal watched{signalNumber, {}};
+        // A signal ignored from the start stays ignored: under nohup a
+        // hang-up must not quit the program.
+        if (::sigaction(signalNumber, nullptr, &watched.previous) != 0 || watched.previous.sa_handler == SIG_IGN)
+            continue;
         if (::sigaction(signalNumber, &action, nullptr) == 0)
-            watchedSignals.push_back(signalNumber);
+            watchedSignals.push_back(watched);
     }
 }
 
@@ -56,8 +66,8 @@ UnixSignalWatcher::~UnixSignalWatcher()
 {
     if (!m_notifier)
         return;
-    for (int signalNumber : watchedSignals)
-        std::signal(signalNumber, SIG_DFL);
+    for (const WatchedSignal &watched : watchedSignals)
+        ::sigaction(watched.number, &watched.previous, nullptr);
     watchedSignals.clear();
     delete m_notifier;
     m_notifier = nullptr;

@@ -12,7 +12,9 @@ namespace tessaly {
 // SIGINT from a terminal, SIGHUP when the terminal goes) into a Qt signal on
 // the main thread, so the application can quit the ordinary way and clean up
 // after itself. The handler only writes to a socket, which is all a signal
-// handler may safely do. One instance per process.
+// handler may safely do. A signal ignored at start (nohup) stays ignored;
+// the previous handling comes back when the watcher goes. One instance per
+// process.
 class UnixSignalWatcher : public QObject
 {
     Q_OBJECT
