@@ -199,6 +199,10 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
                 "thumbnail as file managers get it (embedded preview when it covers) / conversion, process time: median %.2f\n",
                 warmRatios.size(), median(warmRatios), worst(warmRatios), median(processRatios), worst(processRatios),
                 median(memoryRatios), worst(memoryRatios), median(thumbnailRatios));
+    // Each thumbnail is a process of its own, started by the file manager:
+    // the whole process is what one costs.
+    std::printf("target: a thumbnail costs at most %.1f times the conversion (process time, median): %s\n",
+                TargetRatio, median(processRatios) <= TargetRatio ? "holds" : "does NOT hold");
     return warmRatios.empty() ? 1 : 0;
 }
 

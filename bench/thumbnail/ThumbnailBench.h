@@ -20,6 +20,9 @@ class ThumbnailBench
 public:
     enum class Way { Conversion, Rendered, Thumbnail };
 
+    // A rendered thumbnail may cost this many conversions of its drawing.
+    static constexpr double TargetRatio = 1.5;
+
     struct Measure
     {
         bool ok = false;
