@@ -1,6 +1,6 @@
 #include "conversion/TMPManager.h"
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>

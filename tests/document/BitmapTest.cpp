@@ -1,6 +1,6 @@
 #include "DocumentTestSupport.h"
 
-#include "platform/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QMainWindow>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "platform/ConversionQueue.h"
 #include "platform/DocumentController.h"
 #include "platform/Links.h"
-#include "platform/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 
@@ -22,6 +22,7 @@
 #include <QThreadPool>
 
 using namespace tessaly;
+using tessaly::test::LogCapture;
 
 namespace {
 

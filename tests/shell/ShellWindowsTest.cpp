@@ -8,7 +8,7 @@
 #include "platform/Bundle.h"
 #include "platform/DocumentController.h"
 #include "platform/Links.h"
-#include "platform/LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "platform/RecordingAlertPresenter.h"
 #include "platform/RecordingUrlOpener.h"
 #include "shell/AboutWindowController.h"
@@ -41,6 +41,7 @@
 #include <memory>
 
 using namespace tessaly;
+using tessaly::test::LogCapture;
 
 using DelegateCommand = std::function<void(AppDelegate &)>;
 using WindowOf = std::function<QWidget *(AppDelegate &)>;

@@ -4,10 +4,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
-namespace tessaly {
+namespace tessaly::test {
 
-// For tests: while it exists, every info line logged by any thread is
-// recorded (and not printed). Only one capture may exist at a time.
+// While it exists, every info and warning line logged by any thread is
+// recorded instead of printed: the program's own log lines and its error
+// reports. Only one capture may exist at a time.
 class LogCapture
 {
 public:
@@ -30,4 +31,4 @@ private:
     QtMessageHandler m_previous = nullptr;
 };
 
-} // namespace tessaly
+} // namespace tessaly::test

@@ -1,10 +1,10 @@
-#include "platform/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 #include <QMutexLocker>
 
 #include <atomic>
 
-namespace tessaly {
+namespace tessaly::test {
 
 namespace {
 std::atomic<LogCapture *> g_capture{nullptr};
@@ -27,7 +27,7 @@ LogCapture::~LogCapture()
 void LogCapture::handleMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     LogCapture *capture = g_capture.load();
-    if (capture && type == QtInfoMsg) {
+    if (capture && (type == QtInfoMsg || type == QtWarningMsg)) {
         QMutexLocker locker(&capture->m_mutex);
         capture->m_lines.append(message);
         return;
@@ -59,4 +59,4 @@ void LogCapture::clear()
     m_lines.clear();
 }
 
-} // namespace tessaly
+} // namespace tessaly::test
