@@ -12,7 +12,7 @@ struct BenchOptions
     QString samplesDirectory; // generated samples (*.cdr); may not exist
     QString corpusDirectory;  // public drawings (*.cdr); may not exist
     bool countInstructions = true;  // callgrind for the ratios, else processor time
-    int largestCountedScale = 10;   // stress drawings above use processor time
+    int largestCountedScale = 100;  // stress drawings above use processor time
     // Which parts to measure: samples, corpus, paths, bitmap, export,
     // viewer. Empty for all of them.
     QStringList parts;
