@@ -1,5 +1,7 @@
 #include "bench/CaseProcess.h"
 
+#include "bench/CallgrindTotal.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -96,23 +98,6 @@ QList<qint64> CaseProcess::countInstructions(const QString &kind, const QStringL
     for (int index = 0; index < files.size(); ++index)
         counts.append(byTrigger.value(dumpName(index), -1));
     return counts;
-}
-
-qint64 callgrindTotal(const QString &dumpFile, QString *trigger)
-{
-    QFile file(dumpFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    static const QByteArray triggerPrefix = "desc: Trigger: Client Request: ";
-    qint64 total = -1;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith(triggerPrefix))
-            *trigger = QString::fromUtf8(line.mid(triggerPrefix.size()));
-        else if (line.startsWith("totals:") || line.startsWith("summary:"))
-            total = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return total;
 }
 
 } // namespace tessaly::bench

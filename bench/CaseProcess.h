@@ -39,7 +39,4 @@ private:
     QString m_program;
 };
 
-// Reads the total instruction count of a callgrind dump file; -1 if absent.
-qint64 callgrindTotal(const QString &dumpFile, QString *trigger);
-
 } // namespace tessaly::bench

@@ -1,5 +1,7 @@
 #include "bench/thumbnail/ThumbnailBench.h"
 
+#include "bench/CallgrindTotal.h"
+
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "tools/thumbnailer/ThumbnailRenderer.h"
@@ -8,6 +10,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -128,6 +131,22 @@ ThumbnailBench::Measure ThumbnailBench::measureInChild(const QString &program, W
     return measure;
 }
 
+qint64 ThumbnailBench::countInChild(const QString &program, Way way, const QString &drawing, int size)
+{
+    QTemporaryDir dumps;
+    if (!dumps.isValid())
+        return -1;
+    const QString dumpFile = dumps.filePath(QStringLiteral("callgrind.out"));
+    QProcess child;
+    child.start(QStringLiteral("valgrind"),
+                {QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
+                 QStringLiteral("--callgrind-out-file=") + dumpFile, program, QStringLiteral("--case"), wayName(way),
+                 drawing, QString::number(size), QStringLiteral("1")});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return -1;
+    return bench::callgrindTotal(dumpFile);
+}
+
 QStringList ThumbnailBench::drawingsIn(const QStringList &inputs)
 {
     QStringList drawings;
@@ -155,18 +174,25 @@ double worst(const std::vector<double> &values)
 
 } // namespace
 
-int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, int size, int repeat)
+int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, int size, int repeat,
+                           bool countInstructions)
 {
     const QStringList drawings = drawingsIn(inputs);
     std::printf("thumbnail size %d px; processor time in ms: 'warm' is the fastest of %d runs in one process,\n"
                 "'process' the whole process up to the end of its first run; peak memory in MB\n", size, repeat);
-    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s\n", "drawing", "convert", "rendered", "ratio", "convert",
+    if (countInstructions)
+        std::printf("'MIr': callgrind's instructions of the whole process, every thread\n");
+    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s", "drawing", "convert", "rendered", "ratio", "convert",
                 "rendered", "ratio", "thumb", "MB conv", "MB rend", "MB thmb");
-    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s\n", "", "warm", "warm", "", "process", "process", "", "process");
+    std::printf(countInstructions ? " %8s %8s %6s\n" : "\n", "convert", "rendered", "ratio");
+    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s", "", "warm", "warm", "", "process", "process", "", "process",
+                "", "", "");
+    std::printf(countInstructions ? " %8s %8s\n" : "\n", "MIr", "MIr");
     std::vector<double> warmRatios;
     std::vector<double> processRatios;
     std::vector<double> thumbnailRatios;
     std::vector<double> memoryRatios;
+    std::vector<double> instructionRatios;
     for (const QString &drawing : drawings) {
         const QString name = QFileInfo(drawing).fileName().left(36);
         const Measure conversion = measureInChild(program, Way::Conversion, drawing, size, repeat);
@@ -186,10 +212,21 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
         processRatios.push_back(processRatio);
         thumbnailRatios.push_back(thumbnail.processMilliseconds / conversion.processMilliseconds);
         memoryRatios.push_back(double(rendered.peakKilobytes) / double(conversion.peakKilobytes));
-        std::printf("%-36s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %7.1f %7.1f %7.1f\n", qPrintable(name),
+        std::printf("%-36s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %7.1f %7.1f %7.1f", qPrintable(name),
                     conversion.milliseconds, rendered.milliseconds, warmRatio, conversion.processMilliseconds,
                     rendered.processMilliseconds, processRatio, thumbnail.processMilliseconds,
                     conversion.peakKilobytes / 1024.0, rendered.peakKilobytes / 1024.0, thumbnail.peakKilobytes / 1024.0);
+        if (countInstructions) {
+            const qint64 conversionCount = countInChild(program, Way::Conversion, drawing, size);
+            const qint64 renderedCount = countInChild(program, Way::Rendered, drawing, size);
+            if (conversionCount > 0 && renderedCount > 0) {
+                instructionRatios.push_back(double(renderedCount) / double(conversionCount));
+                std::printf(" %8.1f %8.1f %6.2f", conversionCount / 1.0e6, renderedCount / 1.0e6, instructionRatios.back());
+            } else {
+                std::printf(" %8s", "fails");
+            }
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("\n%zu drawings; rendered thumbnail / conversion:\n"
@@ -199,10 +236,16 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
                 "thumbnail as file managers get it (embedded preview when it covers) / conversion, process time: median %.2f\n",
                 warmRatios.size(), median(warmRatios), worst(warmRatios), median(processRatios), worst(processRatios),
                 median(memoryRatios), worst(memoryRatios), median(thumbnailRatios));
+    if (countInstructions)
+        std::printf("  instructions  median %.2f, worst %.2f (whole processes, counted by callgrind)\n",
+                    median(instructionRatios), worst(instructionRatios));
     // Each thumbnail is a process of its own, started by the file manager:
     // the whole process is what one costs.
-    std::printf("target: a thumbnail costs at most %.1f times the conversion (process time, median): %s\n",
-                TargetRatio, median(processRatios) <= TargetRatio ? "holds" : "does NOT hold");
+    const bool counted = countInstructions && instructionRatios.size() == processRatios.size();
+    const double ratio = median(counted ? instructionRatios : processRatios);
+    std::printf("target: a thumbnail costs at most %.1f times the conversion (%s, median %.2f): %s\n", TargetRatio,
+                counted ? "instructions per process" : "process time", ratio,
+                ratio <= TargetRatio ? "holds" : "does NOT hold");
     return warmRatios.empty() ? 1 : 0;
 }
 

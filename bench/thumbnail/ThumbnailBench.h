@@ -13,6 +13,9 @@ namespace tessaly {
 // The child runs a way `repeat` times and reports the fastest run, and the
 // processor time of the whole process up to the end of its first run (what
 // one thumbnail costs a file manager, which starts a process per file).
+// When asked to count, the parent also runs each way once more under
+// callgrind: the instructions of the whole process, every thread included,
+// are the steady measure on a shared machine where processor time scatters.
 //
 // Runs on the main thread of its own process.
 class ThumbnailBench
@@ -37,13 +40,16 @@ public:
 
     // Parent side: every drawing (files, or folders searched for *.cdr),
     // a table on standard output. Returns the process exit code.
-    static int runAll(const QString &program, const QStringList &inputs, int size, int repeat);
+    static int runAll(const QString &program, const QStringList &inputs, int size, int repeat,
+                      bool countInstructions);
 
     static QString wayName(Way way);
     static bool wayFromName(const QString &name, Way *way);
 
 private:
     static Measure measureInChild(const QString &program, Way way, const QString &drawing, int size, int repeat);
+    // -1 when callgrind could not count the child.
+    static qint64 countInChild(const QString &program, Way way, const QString &drawing, int size);
     static QStringList drawingsIn(const QStringList &inputs);
 };
 

@@ -1,6 +1,7 @@
 #include "bench/thumbnail/ThumbnailBench.h"
 
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -9,9 +10,10 @@ using tessaly::ThumbnailBench;
 namespace {
 
 const char Usage[] =
-    "Usage: tessaly-bench-thumbnail [--size N] [--repeat R] DRAWING-OR-FOLDER...\n"
+    "Usage: tessaly-bench-thumbnail [--size N] [--repeat R] [--cpu-time] DRAWING-OR-FOLDER...\n"
     "Compares the processor time and peak memory of a thumbnail (N pixels, default 256)\n"
-    "with the conversion of the same drawing, each in its own process, fastest of R runs (default 3).\n";
+    "with the conversion of the same drawing, each in its own process, fastest of R runs (default 3),\n"
+    "and the instructions of both processes under callgrind unless --cpu-time is given.\n";
 
 int usage()
 {
@@ -35,11 +37,14 @@ int main(int argc, char *argv[])
 
     int size = 256;
     int repeat = 3;
+    bool countInstructions = !QStandardPaths::findExecutable(QStringLiteral("valgrind")).isEmpty();
     QStringList inputs;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if ((argument == QLatin1String("--size") || argument == QLatin1String("--repeat")) && i + 1 < arguments.size()) {
             (argument == QLatin1String("--size") ? size : repeat) = arguments.at(++i).toInt();
+        } else if (argument == QLatin1String("--cpu-time")) {
+            countInstructions = false;
         } else if (argument.startsWith(QLatin1String("--"))) {
             return usage();
         } else {
@@ -48,5 +53,5 @@ int main(int argc, char *argv[])
     }
     if (inputs.isEmpty() || size <= 0 || repeat <= 0)
         return usage();
-    return ThumbnailBench::runAll(app.applicationFilePath(), inputs, size, repeat);
+    return ThumbnailBench::runAll(app.applicationFilePath(), inputs, size, repeat, countInstructions);
 }
