@@ -54,14 +54,13 @@ CaseResult runConversion(const QString &drawingPath, const char *dumpName)
     CALLGRIND_ZERO_STATS;
     const qint64 start = cpuNanoseconds();
     {
-        CDR2SVG conversion(drawingPath);
+        CDR2SVG conversion(drawingPath, recorder);
         ConversionError error;
         result.ok = conversion.convertToSVG(&error);
         result.outputBytes = conversion.svgData().size();
     }
     result.cpuNanoseconds = cpuNanoseconds() - start;
     CALLGRIND_DUMP_STATS_AT(dumpName);
-    recorder.stop();
     recorder.removeRecordedFiles();
     return result;
 }
@@ -70,10 +69,9 @@ CaseResult runExport(const QString &drawingPath, const char *dumpName)
 {
     CaseResult result;
     BitmapRecorder recorder;
-    CDR2SVG conversion(drawingPath);
+    CDR2SVG conversion(drawingPath, recorder);
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
-    recorder.stop();
     QTemporaryDir destination;
     if (converted && destination.isValid()) {
         const QString svgPath = destination.filePath(QStringLiteral("drawing.svg"));

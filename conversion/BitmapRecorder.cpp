@@ -4,36 +4,20 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace tessaly {
 
-BitmapRecorder::BitmapRecorder()
+QString BitmapRecorder::saveBitmap(const unsigned char *bytes, std::size_t length)
 {
-    // The slot runs on whichever thread saves. It compares threads before it
-    // touches the recorder, so a save on another thread never reaches this
-    // object, not even while it is being destroyed on its own thread.
-    QThread *const recordingThread = QThread::currentThread();
-    TMPManager *const store = TMPManager::instance();
-    m_connection = QObject::connect(
-        store, &TMPManager::didSaveFile, store,
-        [this, recordingThread](const QUrl &file) {
-            if (QThread::currentThread() == recordingThread)
-                record(file);
-        },
-        Qt::DirectConnection);
+    QString url = TMPManager::instance()->saveBitmap(bytes, length);
+    if (!url.isNull())
+        m_files.append(QUrl(url));
+    return url;
 }
 
-BitmapRecorder::~BitmapRecorder()
+QString BitmapRecorder::lastFailure() const
 {
-    stop();
-}
-
-void BitmapRecorder::stop()
-{
-    if (m_connection)
-        QObject::disconnect(m_connection);
-    m_connection = {};
+    return TMPManager::instance()->lastFailure();
 }
 
 int BitmapRecorder::removeRecordedFiles()

@@ -1,47 +1,38 @@
 #pragma once
 
-#include <QList>
-#include <QMetaObject>
-#include <QUrl>
+#include "conversion/BitmapStore.h"
 
-class QThread;
+#include <QList>
+#include <QUrl>
 
 namespace tessaly {
 
-// Records the bitmap files that TMPManager writes for one conversion.
+// The bitmap store of one conversion run in this process: writes each
+// bitmap through the process-wide TMPManager and remembers which files
+// they are, so that whoever ran the conversion can export or delete exactly
+// those files. Hand it to the conversion:
 //
-// Create it on the thread that is about to convert, right before
-// CDR2SVG::convertToSVG(), and keep it until the conversion has returned.
-// Only files saved on that same thread are recorded, so conversions running
-// at the same time on other threads (the batch converter) never get their
-// bitmaps attributed to this one. Recording stops when the recorder is
-// destroyed or stop() is called; the files themselves stay until someone
-// deletes them:
-//
-//   BitmapRecorder recorder;              // on the converting thread
-//   CDR2SVG conversion(path);
+//   BitmapRecorder recorder;
+//   CDR2SVG conversion(path, recorder);
 //   const bool ok = conversion.convertToSVG(&error);
-//   recorder.stop();
-//   // viewer: keep recorder.files() and pass them to
-//   //         BitmapRecorder::removeFiles() when the document goes away;
-//   //         SVGExporter::exportDrawing() needs the same list to save.
-//   // batch converter / thumbnailer: export or render, then
-//   //         recorder.removeRecordedFiles().
+//   // export or render with recorder.files(), then
+//   recorder.removeRecordedFiles();
 //
-// Not thread-safe itself: use one recorder from its own thread only.
-class BitmapRecorder
+// A conversion run in the worker process hands back its files itself
+// (IsolatedConversion::bitmapFiles()). Not thread-safe: one recorder serves
+// one conversion on one thread.
+class BitmapRecorder : public BitmapStore
 {
 public:
-    BitmapRecorder();
-    ~BitmapRecorder();
+    BitmapRecorder() = default;
 
     BitmapRecorder(const BitmapRecorder &) = delete;
     BitmapRecorder &operator=(const BitmapRecorder &) = delete;
 
-    // Stops listening; what was recorded stays recorded.
-    void stop();
+    QString saveBitmap(const unsigned char *bytes, std::size_t length) override;
+    QString lastFailure() const override;
 
-    // Every file announced on the recording thread, in the order of saving.
+    // Every file written for the conversion, in the order of saving.
     const QList<QUrl> &files() const { return m_files; }
 
     // Deletes every recorded file and forgets it. Returns how many of them
@@ -53,9 +44,6 @@ public:
     static int removeFiles(const QList<QUrl> &files);
 
 private:
-    void record(const QUrl &file) { m_files.append(file); }
-
-    QMetaObject::Connection m_connection;
     QList<QUrl> m_files;
 };
 

@@ -1,5 +1,7 @@
 #include "conversion/CDR2SVG.h"
 
+#include "conversion/BitmapStore.h"
+#include "conversion/TMPManager.h"
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
 #include <QByteArrayView>
@@ -83,6 +85,34 @@ std::unique_ptr<librevenge::RVNGInputStream> openFile(const QString &path)
     }
 }
 
+// Passes every bitmap on to the conversion's store and remembers whether
+// one could not be written.
+class FailureWatchingStore : public BitmapStore
+{
+public:
+    explicit FailureWatchingStore(BitmapStore &store)
+        : m_store(store)
+    {
+    }
+
+    QString saveBitmap(const unsigned char *bytes, std::size_t length) override
+    {
+        QString url = m_store.saveBitmap(bytes, length);
+        if (url.isNull() && !m_failed) {
+            m_failed = true;
+            m_failure = m_store.lastFailure();
+        }
+        return url;
+    }
+    QString lastFailure() const override { return m_failure; }
+    bool failed() const { return m_failed; }
+
+private:
+    BitmapStore &m_store;
+    bool m_failed = false;
+    QString m_failure;
+};
+
 bool isSupportedDrawing(librevenge::RVNGInputStream &input)
 {
     try {
@@ -95,7 +125,13 @@ bool isSupportedDrawing(librevenge::RVNGInputStream &input)
 } // namespace
 
 CDR2SVG::CDR2SVG(const QString &filePath)
+    : CDR2SVG(filePath, *TMPManager::instance())
+{
+}
+
+CDR2SVG::CDR2SVG(const QString &filePath, BitmapStore &bitmaps)
     : m_filePath(filePath)
+    , m_bitmaps(bitmaps)
 {
 }
 
@@ -104,17 +140,34 @@ CDR2SVG::~CDR2SVG() = default;
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
-    if (input && isSupportedDrawing(*input) && parseSvg(input.get(), error))
+    if (!input || !isSupportedDrawing(*input)) {
+        setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+        return false;
+    }
+    if (parseSvg(input.get(), error))
         return true;
-    setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+    // A bitmap that could not be written is the machine's fault, not the
+    // drawing's: say so.
+    if (!error || error->code != CannotWriteBitmapsCode)
+        setError(error, UnsupportedFormatCode, UnsupportedFormatText);
     return false;
 }
 
 bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *error)
 {
     librevenge::RVNGStringVector pages;
-    if (!input || !generateSVGPages(input, pages) || pages.empty()) {
+    FailureWatchingStore bitmaps(m_bitmaps);
+    if (!input || !generateSVGPages(input, pages, bitmaps) || pages.empty()) {
         setError(error, CannotOpenCode, CannotOpenText);
+        return false;
+    }
+    if (bitmaps.failed()) {
+        setError(error, CannotWriteBitmapsCode, "");
+        if (error) {
+            error->description = bitmaps.lastFailure().isEmpty()
+                ? QStringLiteral("Cannot write the drawing's bitmaps into the temporary folder")
+                : bitmaps.lastFailure();
+        }
         return false;
     }
     try {
@@ -127,13 +180,14 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
     }
 }
 
-bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages)
+bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
+                               BitmapStore &bitmaps)
 {
     // Anything thrown inside the parse (a broken record, memory running out
     // while writing a page) counts as a drawing that could not be read.
     try {
         const librevenge::RVNGString nmSpace("");
-        RVNGSVGDrawingGenerator generator(pages, nmSpace);
+        RVNGSVGDrawingGenerator generator(pages, nmSpace, bitmaps);
         return libcdr::CDRDocument::parse(input, &generator);
     } catch (...) {
         return false;

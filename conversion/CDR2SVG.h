@@ -13,12 +13,16 @@ class RVNGStringVector;
 
 namespace tessaly {
 
+class BitmapStore;
+
 // Converts one CorelDRAW drawing into one XHTML text that holds every page
 // as inline SVG. One instance per document; convertToSVG() is called once,
 // on a worker thread, and svgData() is read afterwards on any thread once the
-// conversion has returned. Bitmaps of the drawing are written through
-// TMPManager while convertToSVG() runs; record them with a BitmapRecorder
-// created on the converting thread.
+// conversion has returned. Bitmaps of the drawing are written into the
+// store given at construction (TMPManager unless said otherwise) while
+// convertToSVG() runs; pass a BitmapRecorder to learn which files they are.
+// A bitmap that cannot be written fails the conversion (CannotWriteBitmapsCode,
+// with the store's reason), rather than leaving a page that shows nothing.
 //
 // libcdr is a boundary: whatever it throws is caught here and reported as
 // an ordinary failure.
@@ -27,6 +31,7 @@ class CDR2SVG
 public:
     static constexpr int UnsupportedFormatCode = 10;
     static constexpr int CannotOpenCode = 11;
+    static constexpr int CannotWriteBitmapsCode = 12;
     static const char *const ErrorDomain;               // "NSCocoaErrorDomain"
     static const char *const UnsupportedFormatText;     // "Unsupported file format!"
     static const char *const CannotOpenText;            // "Cannot open this file, Please contact support!"
@@ -43,6 +48,7 @@ public:
     };
 
     explicit CDR2SVG(const QString &filePath);
+    CDR2SVG(const QString &filePath, BitmapStore &bitmaps);
     ~CDR2SVG();
 
     CDR2SVG(const CDR2SVG &) = delete;
@@ -51,11 +57,13 @@ public:
     const QString &filePath() const { return m_filePath; }
 
     // True on success: svgData() then holds the XHTML text as UTF-8. Every
-    // failure reads UnsupportedFormatText with UnsupportedFormatCode and
-    // leaves svgData() as it was.
+    // failure of the drawing reads UnsupportedFormatText with
+    // UnsupportedFormatCode; a bitmap the store could not write gives
+    // CannotWriteBitmapsCode with the store's reason. svgData() stays as it was.
     bool convertToSVG(ConversionError *error);
     bool parseSvg(librevenge::RVNGInputStream *input, ConversionError *error);
-    static bool generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages);
+    static bool generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
+                                 BitmapStore &bitmaps);
 
     // Wraps the pages, in order, into the XHTML text that svgData() holds.
     // A page that is not valid UTF-8 gets U+FFFD in place of each bad sequence.
@@ -71,6 +79,7 @@ private:
     void setSvgData(QByteArray data, QList<PageRange> ranges);
 
     QString m_filePath;
+    BitmapStore &m_bitmaps;
     QByteArray m_svgData;
     QList<PageRange> m_pageRanges;
 };

@@ -1,7 +1,6 @@
 #include "conversion/IsolatedConversion.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
 
 #include <QCoreApplication>
@@ -86,8 +85,17 @@ QString IsolatedConversion::defaultWorkerProgram()
 
 bool IsolatedConversion::convertToSVG(ConversionError *error)
 {
+    const Result &result = run();
+    if (!result.converted() && error)
+        *error = result.error;
+    return result.converted();
+}
+
+IsolatedConversion::Result IsolatedConversion::run()
+{
+    m_result = Result();
     if (isCancelled())
-        return fail(Outcome::Cancelled, error);
+        return fail(Outcome::Cancelled);
     QProcess worker;
     worker.setProgram(m_workerProgram);
     worker.setArguments({m_filePath});
@@ -102,7 +110,7 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
         // The user only sees "Unsupported file format!"; the log says why.
         qWarning("Cannot start the conversion worker %s: %s", qPrintable(m_workerProgram),
                  qPrintable(worker.errorString()));
-        return fail(Outcome::WorkerMissing, error);
+        return fail(Outcome::WorkerMissing);
     }
     const Wait wait = waitForWorker(worker);
     if (wait != Wait::Finished) {
@@ -117,25 +125,21 @@ bool IsolatedConversion::convertToSVG(ConversionError *error)
         const Outcome outcome = wait == Wait::TimedOut ? Outcome::TimedOut
             : wait == Wait::Cancelled                  ? Outcome::Cancelled
                                                        : Outcome::Crashed;
-        return fail(outcome, error);
+        return fail(outcome);
     }
-
-    // Recorded and announced on this thread, as a conversion running here
-    // would have.
-    TMPManager *const store = TMPManager::instance();
-    for (const QUrl &bitmap : report.bitmaps)
-        store->adoptSavedFile(bitmap);
 
     if (!report.result.converted) {
-        m_outcome = Outcome::Refused;
-        if (error)
-            *error = report.result.error;
-        return false;
+        // A refused drawing leaves no page that could refer to a bitmap.
+        BitmapRecorder::removeFiles(report.bitmaps);
+        m_result.outcome = Outcome::Refused;
+        m_result.error = report.result.error;
+        return m_result;
     }
-    m_outcome = Outcome::Converted;
-    m_svgData = report.result.xhtml;
-    m_pageRanges = report.result.pageRanges;
-    return true;
+    m_result.outcome = Outcome::Converted;
+    m_result.xhtml = report.result.xhtml;
+    m_result.pageRanges = report.result.pageRanges;
+    m_result.bitmapFiles = report.bitmaps;
+    return m_result;
 }
 
 IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) const
@@ -158,15 +162,14 @@ IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) con
     }
 }
 
-bool IsolatedConversion::fail(Outcome outcome, ConversionError *error)
+const IsolatedConversion::Result &IsolatedConversion::fail(Outcome outcome)
 {
-    m_outcome = outcome;
-    if (error) {
-        error->domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
-        error->code = CDR2SVG::UnsupportedFormatCode;
-        error->description = QString::fromUtf8(CDR2SVG::UnsupportedFormatText);
-    }
-    return false;
+    m_result = Result();
+    m_result.outcome = outcome;
+    m_result.error.domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
+    m_result.error.code = CDR2SVG::UnsupportedFormatCode;
+    m_result.error.description = QString::fromUtf8(CDR2SVG::UnsupportedFormatText);
+    return m_result;
 }
 
 } // namespace tessaly

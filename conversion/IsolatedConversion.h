@@ -17,17 +17,16 @@ namespace tessaly {
 // crashes, hangs or eats all memory costs only that child: the caller gets
 // code 10, "Unsupported file format!", like for any unreadable drawing.
 //
-// Otherwise it behaves like CDR2SVG::convertToSVG() on the calling thread:
-// the bitmap files the child wrote into the temporary directory are
-// announced through TMPManager::didSaveFile on the calling thread once the
-// child has finished, so a BitmapRecorder (or a document subscribed to the
-// store) on that thread records them as if the conversion had run here.
-// When the child fails, its bitmap files are deleted and nothing is
-// announced.
+// Otherwise it behaves like CDR2SVG::convertToSVG() on the calling thread,
+// and hands back everything in one Result: the outcome, the error, the XHTML
+// text with its page ranges, and the bitmap files the child wrote into the
+// temporary directory, which now belong to the caller (to export, then
+// delete with BitmapRecorder::removeFiles). When the child fails, its bitmap
+// files are deleted before run() returns and the result lists none.
 //
 //   IsolatedConversion conversion(path);
-//   BitmapRecorder recorder;                     // same thread
-//   if (conversion.convertToSVG(&error)) use(conversion.svgData());
+//   const IsolatedConversion::Result result = conversion.run();
+//   if (result.converted()) use(result.xhtml, result.bitmapFiles);
 //
 // One instance per conversion; blocking; not thread-safe, but instances on
 // different threads are independent.
@@ -42,6 +41,19 @@ public:
         TimedOut,      // the child ran past the wall-clock limit and was killed
         WorkerMissing, // the child could not be started
         Cancelled,     // cancelAll() stopped it; the child was killed
+    };
+
+    // What one conversion came to.
+    struct Result
+    {
+        Outcome outcome = Outcome::NotRun;
+        ConversionError error;
+        QByteArray xhtml;
+        QList<CDR2SVG::PageRange> pageRanges;
+        // Bitmaps the converted pages refer to, in the temporary folder.
+        QList<QUrl> bitmapFiles;
+
+        bool converted() const { return outcome == Outcome::Converted; }
     };
 
     struct Limits
@@ -65,27 +77,30 @@ public:
     // deleted. Conversions created afterwards are not affected. Any thread.
     static void cancelAll();
 
+    // Converts and returns the result (also kept for the accessors below).
+    Result run();
+    // run(), in CDR2SVG's form: true when converted, else *error is set.
     bool convertToSVG(ConversionError *error);
 
     const QString &filePath() const { return m_filePath; }
-    const QByteArray &svgData() const { return m_svgData; }
-    const QList<CDR2SVG::PageRange> &pageRanges() const { return m_pageRanges; }
-    int pageCount() const { return int(m_pageRanges.size()); }
-    Outcome outcome() const { return m_outcome; }
+    const Result &result() const { return m_result; }
+    const QByteArray &svgData() const { return m_result.xhtml; }
+    const QList<CDR2SVG::PageRange> &pageRanges() const { return m_result.pageRanges; }
+    const QList<QUrl> &bitmapFiles() const { return m_result.bitmapFiles; }
+    int pageCount() const { return int(m_result.pageRanges.size()); }
+    Outcome outcome() const { return m_result.outcome; }
 
 private:
     enum class Wait { Finished, TimedOut, Cancelled };
     Wait waitForWorker(QProcess &worker) const;
-    bool fail(Outcome outcome, ConversionError *error);
+    const Result &fail(Outcome outcome);
     bool isCancelled() const;
 
     QString m_filePath;
     Limits m_limits;
     QString m_workerProgram;
     quint64 m_cancellationRound = 0;
-    Outcome m_outcome = Outcome::NotRun;
-    QByteArray m_svgData;
-    QList<CDR2SVG::PageRange> m_pageRanges;
+    Result m_result;
 };
 
 } // namespace tessaly

@@ -57,19 +57,15 @@ SVGFileConverter::Result SVGFileConverter::convert(const QString &drawingPath, c
         return result;
     }
 
-    BitmapRecorder recorder;
     IsolatedConversion conversion(drawingPath, limits, IsolatedConversion::defaultWorkerProgram());
-    ConversionError error;
-    const bool converted = conversion.convertToSVG(&error);
-    recorder.stop();
-    if (!converted) {
-        recorder.removeRecordedFiles();
-        result.error = error.description;
+    const IsolatedConversion::Result converted = conversion.run();
+    if (!converted.converted()) {
+        result.error = converted.error.description;
         return result;
     }
 
-    const SVGExporter::Result exported = SVGExporter::exportDrawing(conversion.svgData(), recorder.files(), svgPath);
-    removeTemporaryBitmaps(recorder.files(), exported.keptInPlace);
+    const SVGExporter::Result exported = SVGExporter::exportDrawing(converted.xhtml, converted.bitmapFiles, svgPath);
+    removeTemporaryBitmaps(converted.bitmapFiles, exported.keptInPlace);
     result.converted = exported.succeeded();
     result.pageCount = conversion.pageCount();
     result.error = describe(exported.problems);

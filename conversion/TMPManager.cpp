@@ -35,18 +35,20 @@ QString urlTextOf(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-bool writeAtomically(const QString &path, const unsigned char *bytes, std::size_t length)
+// Empty on success, else why the file could not be written.
+QString writeAtomically(const QString &path, const unsigned char *bytes, std::size_t length)
 {
     QSaveFile file(path);
     // Unbuffered: a full disk must show as a short write, not as a commit()
     // that succeeds with a truncated file.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
+        return file.errorString();
     if (length > 0 && file.write(reinterpret_cast<const char *>(bytes), qint64(length)) != qint64(length)) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return reason;
     }
-    return file.commit();
+    return file.commit() ? QString() : file.errorString();
 }
 
 } // namespace
@@ -74,8 +76,17 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
     if (!bytes && length > 0)
         return QString();
     const QString path = newBitmapPath();
-    if (path.isEmpty() || !writeAtomically(path, bytes, length))
+    if (path.isEmpty()) {
+        recordFailure(QStringLiteral("Cannot write temporary files: the temporary folder %1 does not exist")
+                          .arg(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"))));
         return QString();
+    }
+    const QString failure = writeAtomically(path, bytes, length);
+    if (!failure.isEmpty()) {
+        recordFailure(QStringLiteral("Cannot write temporary files in %1: %2")
+                          .arg(QFileInfo(path).absolutePath(), failure));
+        return QString();
+    }
 
     {
         QMutexLocker locker(&m_mutex);
@@ -87,13 +98,16 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
     return url.toString(QUrl::FullyEncoded);
 }
 
-void TMPManager::adoptSavedFile(const QUrl &fileURL)
+void TMPManager::recordFailure(const QString &reason)
 {
-    {
-        QMutexLocker locker(&m_mutex);
-        m_savedPaths.insert(fileURL.toLocalFile());
-    }
-    emit didSaveFile(fileURL);
+    QMutexLocker locker(&m_mutex);
+    m_lastFailure = reason;
+}
+
+QString TMPManager::lastFailure() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_lastFailure;
 }
 
 QSet<QString> TMPManager::savedFileURLs() const

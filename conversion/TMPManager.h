@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/BitmapStore.h"
+
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -18,7 +20,7 @@ namespace tessaly {
 // Threads: saveBitmap runs on whichever thread converts; savedFileURLs and
 // copyAllToDirectory usually on the main thread. Creation and every access
 // to the set of paths are serialised, so any thread may call any method.
-class TMPManager : public QObject
+class TMPManager : public QObject, public BitmapStore
 {
     Q_OBJECT
 public:
@@ -31,12 +33,11 @@ public:
     // file URL text (QUrl::FullyEncoded), or a null QString when the file
     // could not be written; then nothing is recorded and nothing emitted.
     // didSaveFile is emitted on the calling thread before this returns.
-    QString saveBitmap(const unsigned char *bytes, std::size_t length);
+    QString saveBitmap(const unsigned char *bytes, std::size_t length) override;
 
-    // Records a bitmap file another process of ours saved for a conversion
-    // run on its behalf (see IsolatedConversion) and emits didSaveFile for
-    // it on the calling thread, as if saveBitmap had written it here.
-    void adoptSavedFile(const QUrl &fileURL);
+    // Why the last saveBitmap that failed on any thread could not write its
+    // file, naming the folder; empty while none failed.
+    QString lastFailure() const override;
 
     // The URL text of every file ever saved, spelled exactly as saveBitmap
     // returned it.
@@ -54,10 +55,12 @@ signals:
 
 private:
     TMPManager();
+    void recordFailure(const QString &reason);
     QSet<QString> savedPaths() const;
 
     mutable QMutex m_mutex;
     QSet<QString> m_savedPaths;
+    QString m_lastFailure;
 };
 
 } // namespace tessaly

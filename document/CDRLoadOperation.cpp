@@ -1,11 +1,9 @@
 #include "document/CDRLoadOperation.h"
 
-#include "conversion/ConversionError.h"
 #include "conversion/IsolatedConversion.h"
 #include "document/Document.h"
 
 #include <QMetaObject>
-#include <QThread>
 
 namespace tessaly {
 
@@ -19,20 +17,21 @@ CDRLoadOperation::~CDRLoadOperation() = default;
 
 void CDRLoadOperation::run()
 {
-    m_workerThread = QThread::currentThread();
-    Document *document = m_document.get();
+    Document *target = m_document.get();
+    QMetaObject::invokeMethod(
+        target, [document = m_document] { document->cdrLoadOperationWillStart(); }, Qt::QueuedConnection);
 
-    QMetaObject::invokeMethod(document, [this, document] { document->cdrLoadOperationWillStart(this); },
-                              Qt::BlockingQueuedConnection);
+    IsolatedConversion::Result result = m_convertor->run();
 
-    ConversionError error;
-    if (m_convertor->convertToSVG(&error)) {
-        QMetaObject::invokeMethod(document, [this, document] { document->cdrLoadOperationDidFinish(this); },
-                                  Qt::BlockingQueuedConnection);
-    } else {
-        QMetaObject::invokeMethod(document, [document, &error] { document->cdrLoadOperationDidFailWithError(error); },
-                                  Qt::BlockingQueuedConnection);
-    }
+    QMetaObject::invokeMethod(
+        target,
+        [document = m_document, result = std::move(result)] {
+            if (result.converted())
+                document->cdrLoadOperationDidFinish(result);
+            else
+                document->cdrLoadOperationDidFailWithError(result);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tessaly

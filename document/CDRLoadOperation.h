@@ -4,18 +4,17 @@
 
 #include <memory>
 
-class QThread;
-
 namespace tessaly {
 
 class Document;
 class IsolatedConversion;
 
 // Converts one document's drawing on the conversion queue's worker thread
-// (in a child process, which that thread waits for) and reports to the document on the main thread, blocking until each call
-// has returned: start, then either finish or fail. Holds the document (and
-// through it the conversion service) until it is destroyed, so neither can
-// go away while the worker uses them. Never cancelled once started.
+// (in a child process, which that thread waits for) and reports to the
+// document on the main thread with queued calls that block nobody: first
+// that it started, then the conversion's result. Each call holds the
+// document, so a document closed meanwhile still gets its result and can
+// delete the bitmaps it lists. Never cancelled once started.
 class CDRLoadOperation : public QRunnable
 {
 public:
@@ -24,15 +23,9 @@ public:
 
     void run() override;
 
-    Document *document() const { return m_document.get(); }
-    IsolatedConversion *convertor() const { return m_convertor; }
-    // The worker thread running the conversion; null before it started.
-    QThread *workerThread() const { return m_workerThread; }
-
 private:
     std::shared_ptr<Document> m_document;
     IsolatedConversion *m_convertor;
-    QThread *m_workerThread = nullptr;
 };
 
 } // namespace tessaly

@@ -1,7 +1,6 @@
 #include "document/Document.h"
 
 #include "conversion/SVGExporter.h"
-#include "conversion/TMPManager.h"
 #include "document/CDRLoadOperation.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentExport.h"
@@ -12,8 +11,8 @@
 #include "document/PromotionView.h"
 #include "controls/WhiteIntermProgIndicator.h"
 #include "platform/AlertPresenter.h"
-#include "platform/ConversionQueue.h"
-#include "platform/DocumentController.h"
+#include "document/ConversionQueue.h"
+#include "document/DocumentController.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 #include "platform/SavePanel.h"
@@ -25,10 +24,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
-#include <QMutexLocker>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QThread>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QVariantList>
@@ -82,7 +79,6 @@ Document::Document() = default;
 
 Document::~Document()
 {
-    unsubscribeFromBitmapStore();
     if (!m_drawingURL.isEmpty())
         DocumentScheme::withdraw(m_drawingURL);
     m_convertor.reset();
@@ -151,7 +147,6 @@ Popover *Document::pdfPopover() const
 
 QList<QUrl> Document::tempURLs() const
 {
-    QMutexLocker locker(&m_tempURLsMutex);
     return m_tempURLs;
 }
 
@@ -273,69 +268,43 @@ void Document::showDocumentWindow()
     m_window->activateWindow();
 }
 
-void Document::subscribeToBitmapStore(QThread *convertingThread)
+void Document::cdrLoadOperationWillStart()
 {
-    unsubscribeFromBitmapStore();
-    // Emitted on the converting thread while this document's conversion
-    // runs; the thread check keeps out bitmaps any other thread might save.
-    m_bitmapSubscription = connect(
-        TMPManager::instance(), &TMPManager::didSaveFile, this,
-        [this, convertingThread](const QUrl &fileURL) {
-            if (QThread::currentThread() == convertingThread)
-                onFileSaved(fileURL);
-        },
-        Qt::DirectConnection);
-}
-
-void Document::unsubscribeFromBitmapStore()
-{
-    if (m_bitmapSubscription)
-        disconnect(m_bitmapSubscription);
-    m_bitmapSubscription = {};
-}
-
-void Document::onFileSaved(const QUrl &fileURL)
-{
-    if (fileURL.isEmpty())
-        return;
-    QMutexLocker locker(&m_tempURLsMutex);
-    m_tempURLs.append(fileURL);
-}
-
-void Document::cdrLoadOperationWillStart(CDRLoadOperation *operation)
-{
-    // Even a document closed while waiting collects its bitmaps, so that
-    // it can delete them.
-    subscribeToBitmapStore(operation->workerThread());
     if (m_state != State::Closed)
         setState(State::Converting);
 }
 
-void Document::cdrLoadOperationDidFinish(CDRLoadOperation *)
+void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
 {
+    // Even a document closed while converting takes its bitmaps, so that it
+    // can delete them.
+    m_tempURLs = result.bitmapFiles;
     hideLoadingPanel();
-    unsubscribeFromBitmapStore();
-    if (m_state == State::Closed)
+    if (m_state == State::Closed) {
+        removeTemporaryFiles();
         return;
+    }
+    m_svgData = result.xhtml;
     showDocumentWindow();
     setState(State::Shown);
     displayDrawing();
 }
 
-void Document::cdrLoadOperationDidFailWithError(const ConversionError &error)
+void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
 {
+    m_tempURLs = result.bitmapFiles;
+    removeTemporaryFiles();
     hideLoadingPanel();
-    unsubscribeFromBitmapStore();
     if (m_state == State::Closed)
         return;
     setState(State::Failed);
-    AlertPresenter::shared()->presentError(error, nullptr);
+    AlertPresenter::shared()->presentError(result.error, nullptr);
     close();
 }
 
 void Document::displayDrawing()
 {
-    m_drawingURL = DocumentScheme::publish(m_convertor->svgData(), QByteArrayLiteral("image/svg+xml"));
+    m_drawingURL = DocumentScheme::publish(m_svgData, QByteArrayLiteral("image/svg+xml"));
     m_ui->webViewContainer->loadDrawing(m_drawingURL);
 }
 
@@ -358,11 +327,10 @@ void Document::close()
 
 void Document::removeTemporaryFiles()
 {
-    for (const QUrl &url : tempURLs()) {
+    for (const QUrl &url : std::as_const(m_tempURLs)) {
         logLine(QStringLiteral("Removing file at URL: %1").arg(url.toString(QUrl::FullyEncoded)));
         QFile::remove(url.toLocalFile());
     }
-    QMutexLocker locker(&m_tempURLsMutex);
     m_tempURLs.clear();
 }
 
@@ -387,7 +355,7 @@ void Document::saveAsSVG()
 
 void Document::writeSVG(const QString &path)
 {
-    const SVGExporter::Result result = SVGExporter::exportDrawing(m_convertor->svgData(), tempURLs(), path);
+    const SVGExporter::Result result = SVGExporter::exportDrawing(m_svgData, m_tempURLs, path);
     if (result.succeeded()) {
         emit exportFinished(path, true);
         return;

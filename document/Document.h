@@ -4,7 +4,6 @@
 #include "conversion/IsolatedConversion.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,7 +12,6 @@
 #include <memory>
 
 class QMainWindow;
-class QThread;
 class QThreadPool;
 class QWidget;
 
@@ -23,7 +21,6 @@ class Document;
 
 namespace tessaly {
 
-class CDRLoadOperation;
 class CDRWebViewContainer;
 class LoadingPanel;
 class Popover;
@@ -40,8 +37,9 @@ class PromotionView;
 // when it is destroyed.
 //
 // Lives on the main thread and is owned through a shared_ptr (the document
-// controller's and the queued operation's). Everything runs on the main
-// thread except the bitmap recording, which runs on the conversion worker.
+// controller's, the queued operation's and its queued reports'). Everything
+// but the conversion itself runs on the main thread: the conversion's
+// result, bitmap list included, arrives as a value.
 class Document : public QObject, public std::enable_shared_from_this<Document>
 {
     Q_OBJECT
@@ -76,10 +74,12 @@ public:
     static IsolatedConversion::Limits conversionLimits();
     static void setConversionLimits(const IsolatedConversion::Limits &limits);
 
-    // Called by the load operation on the main thread, which it blocks.
-    void cdrLoadOperationWillStart(CDRLoadOperation *operation);
-    void cdrLoadOperationDidFinish(CDRLoadOperation *operation);
-    void cdrLoadOperationDidFailWithError(const ConversionError &error);
+    // Queued to the main thread by the load operation: it started, then its
+    // result. Both take the result's bitmaps, which the document deletes
+    // when it goes (at once when it was closed meanwhile).
+    void cdrLoadOperationWillStart();
+    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
+    void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
     // Export: ask for a destination and write the drawing there.
     void saveAsSVG();
@@ -113,9 +113,6 @@ private:
     void showLoadingPanel();
     void hideLoadingPanel();
     void showDocumentWindow();
-    void subscribeToBitmapStore(QThread *convertingThread);
-    void unsubscribeFromBitmapStore();
-    void onFileSaved(const QUrl &fileURL);
     void displayDrawing();
     void removeTemporaryFiles();
     void presentExportFailure(const QString &path, const QString &reason);
@@ -131,11 +128,8 @@ private:
     QString m_display;
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;
-
-    // Appended on the conversion worker, read on the main thread.
-    mutable QMutex m_tempURLsMutex;
+    QByteArray m_svgData;
     QList<QUrl> m_tempURLs;
-    QMetaObject::Connection m_bitmapSubscription;
 
     std::unique_ptr<Ui::Document> m_ui;
     std::unique_ptr<QMainWindow> m_window;

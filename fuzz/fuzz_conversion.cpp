@@ -6,9 +6,9 @@
 // fault too.
 
 #include "conversion/CDR2SVG.h"
-#include "conversion/TMPManager.h"
-#include "fuzz/ConversionOutputCheck.h"
-#include "fuzz/SeedDrawings.h"
+#include "conversion/BitmapRecorder.h"
+#include "tests/support/ConversionOutputCheck.h"
+#include "tests/support/SeedDrawings.h"
 #include "tools/cdrgen/CdrWriter.h"
 
 #include <QByteArray>
@@ -62,16 +62,14 @@ struct Outcome
 Outcome convert(const QString &path)
 {
     Outcome outcome;
-    const QMetaObject::Connection recording = QObject::connect(
-        tessaly::TMPManager::instance(), &tessaly::TMPManager::didSaveFile,
-        [&outcome](const QUrl &file) { outcome.bitmaps.append(file); });
+    tessaly::BitmapRecorder recorder;
     {
-        tessaly::CDR2SVG converter(path);
+        tessaly::CDR2SVG converter(path, recorder);
         outcome.converted = converter.convertToSVG(&outcome.error);
         outcome.xhtml = converter.svgData();
         outcome.pages = converter.pageRanges();
     }
-    QObject::disconnect(recording);
+    outcome.bitmaps = recorder.files();
     return outcome;
 }
 

@@ -1,6 +1,6 @@
 // Writes the fuzzers' seed drawings into a folder: tessaly-fuzz-seeds DIR
 
-#include "fuzz/SeedDrawings.h"
+#include "tests/support/SeedDrawings.h"
 #include "tools/cdrgen/CdrWriter.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,5 @@
 #include "platform/MainMenu.h"
 
-#include "platform/DocumentController.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -21,6 +19,12 @@ std::vector<MainMenu::Extension> &extensions()
     return registered;
 }
 
+MainMenu::OpenCommand &openCommand()
+{
+    static MainMenu::OpenCommand command;
+    return command;
+}
+
 QAction *addCommand(QMenu *menu, const char *objectName, const QString &text,
                     const QKeySequence &shortcut, const std::function<void()> &handler)
 {
@@ -38,7 +42,10 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     QMenu *menu = bar->addMenu(QObject::tr("&File"));
     menu->setObjectName(QStringLiteral("menuFile"));
     addCommand(menu, "actionOpen", QObject::tr("&Open..."), QKeySequence::Open,
-               [window] { DocumentController::sharedDocumentController()->openDocument(window); });
+               [window] {
+                   if (openCommand())
+                       openCommand()(window);
+               });
     addCommand(menu, "actionClose", QObject::tr("&Close"), QKeySequence::Close,
                [window] { window->close(); });
     menu->addSeparator();
@@ -67,6 +74,11 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
 void MainMenu::addExtension(Extension extension)
 {
     extensions().push_back(std::move(extension));
+}
+
+void MainMenu::setOpenCommand(OpenCommand command)
+{
+    openCommand() = std::move(command);
 }
 
 void MainMenu::clearExtensions()

@@ -31,6 +31,12 @@ public:
     // with the window that carries it. Register before windows are made.
     using Extension = std::function<void(QMenuBar *menuBar, QWidget *window)>;
     static void addExtension(Extension extension);
+
+    // What File > Open does, for every menu bar, with the window whose menu
+    // was used: the document layer sets it (it shows the Open dialog), so
+    // the menu needs to know nothing of documents.
+    using OpenCommand = std::function<void(QWidget *window)>;
+    static void setOpenCommand(OpenCommand command);
     static void clearExtensions();
 
     // Builds the menu bar and sets it on the window.

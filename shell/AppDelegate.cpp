@@ -5,8 +5,8 @@
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
-#include "platform/ConversionQueue.h"
-#include "platform/DocumentController.h"
+#include "document/ConversionQueue.h"
+#include "document/DocumentController.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 #include "platform/UrlOpener.h"
@@ -82,6 +82,8 @@ QAction *addCommand(QMenu *menu, const QString &objectName, const QString &title
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
 {
+    // Created before any window, so that every menu's Open command works.
+    DocumentController::sharedDocumentController();
     QPointer<AppDelegate> self(this);
     MainMenu::addExtension([self](QMenuBar *menuBar, QWidget *) {
         if (self)
@@ -104,10 +106,11 @@ void AppDelegate::applicationWillTerminate()
     // Gone before events are served again, so that it cannot start its
     // next file; the one it is converting stops with the cancellation.
     m_batchController.reset();
-    // A cancelled document conversion still reports back to the main thread
-    // and waits for it, so keep serving events until the queue is idle.
     while (!queue->waitForDone(20))
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A cancelled document conversion reports back with a queued call that
+    // hands the document its bitmaps to delete: deliver it.
+    QCoreApplication::sendPostedEvents();
 
     // Documents delete their temporary bitmaps when they go; let them go
     // while the application still exists.

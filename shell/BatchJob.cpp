@@ -83,27 +83,24 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
         return result;
     }
 
-    BitmapRecorder bitmaps;
     IsolatedConversion::Limits limits;
     limits.wallClockMilliseconds = batchWallClockMilliseconds;
     IsolatedConversion converter(input.absoluteFilePath(), limits, IsolatedConversion::defaultWorkerProgram());
-    ConversionError error;
-    const bool converted = converter.convertToSVG(&error);
-    bitmaps.stop();
+    const IsolatedConversion::Result converted = converter.run();
     // The batch keeps no bitmap once its file is written, nor after a failure.
     struct RemoveWhenDone
     {
-        BitmapRecorder &recorder;
-        ~RemoveWhenDone() { recorder.removeRecordedFiles(); }
-    } removeWhenDone{bitmaps};
-    if (!converted) {
-        result.errorText = error.description;
+        const QList<QUrl> &files;
+        ~RemoveWhenDone() { BitmapRecorder::removeFiles(files); }
+    } removeWhenDone{converted.bitmapFiles};
+    if (!converted.converted()) {
+        result.errorText = converted.error.description;
         return result;
     }
 
     result.outputPath = uniqueOutputPath(input.absoluteFilePath(), request.outputFolder, request.format,
                                          [](const QString &path) { return QFileInfo::exists(path); });
-    result.ok = writeOutput(converter, request, bitmaps.files(), result.outputPath, &result.errorText);
+    result.ok = writeOutput(converter, request, converted.bitmapFiles, result.outputPath, &result.errorText);
     if (!result.ok)
         result.outputPath.clear();
     return result;

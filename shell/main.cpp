@@ -1,5 +1,5 @@
 #include "document/DocumentScheme.h"
-#include "platform/DocumentController.h"
+#include "document/DocumentController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
 #include "shell/UnixSignalWatcher.h"

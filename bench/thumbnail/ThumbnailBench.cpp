@@ -43,10 +43,9 @@ bool runOnce(ThumbnailBench::Way way, const QString &drawing, int size)
     switch (way) {
     case ThumbnailBench::Way::Conversion: {
         BitmapRecorder bitmaps;
-        CDR2SVG conversion(drawing);
+        CDR2SVG conversion(drawing, bitmaps);
         ConversionError error;
         const bool ok = conversion.convertToSVG(&error);
-        bitmaps.stop();
         bitmaps.removeRecordedFiles();
         return ok;
     }

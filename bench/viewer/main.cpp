@@ -9,7 +9,7 @@
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
-#include "platform/DocumentController.h"
+#include "document/DocumentController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,10 +93,9 @@ bool waitForPaint(QWebEnginePage *page)
 QByteArray convertedText(const QString &path)
 {
     tessaly::BitmapRecorder recorder;
-    tessaly::CDR2SVG conversion(path);
+    tessaly::CDR2SVG conversion(path, recorder);
     tessaly::ConversionError error;
     conversion.convertToSVG(&error);
-    recorder.stop();
     recorder.removeRecordedFiles();
     return conversion.svgData();
 }

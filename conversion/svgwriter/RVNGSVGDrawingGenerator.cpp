@@ -174,8 +174,9 @@ constexpr SpanAttribute SpanAttributes[] = {
 
 } // namespace
 
-RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace)
-    : m_state(new SVGWriterState(pages, nmSpace))
+RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace,
+                                                 BitmapStore &bitmaps)
+    : m_state(new SVGWriterState(pages, nmSpace, bitmaps))
 {
 }
 
@@ -493,7 +494,7 @@ void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList
     // A bitmap the store could not write keeps its element with an empty
     // reference, so the rest of the page stays as it is.
     out += "xlink:href=\"";
-    appendEscapedXML(out, bitmapFileURL(*binaryData));
+    appendEscapedXML(out, bitmapFileURL(*binaryData, m_state->bitmaps));
     out += "\" />\n";
 }
 

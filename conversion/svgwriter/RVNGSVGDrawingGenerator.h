@@ -10,6 +10,7 @@
 
 namespace tessaly {
 
+class BitmapStore;
 class SVGWriterState;
 
 // Turns the drawing calls of one conversion into one SVG text per page and
@@ -22,7 +23,10 @@ class SVGWriterState;
 class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface
 {
 public:
-    RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace);
+    // Bitmaps go into the given store; the page refers to each by the
+    // reference the store answers.
+    RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace,
+                            BitmapStore &bitmaps);
     ~RVNGSVGDrawingGenerator() override;
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;

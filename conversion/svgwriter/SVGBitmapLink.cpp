@@ -1,6 +1,6 @@
 #include "conversion/svgwriter/SVGBitmapLink.h"
 
-#include "conversion/TMPManager.h"
+#include "conversion/BitmapStore.h"
 
 #include <QByteArray>
 #include <QString>
@@ -35,12 +35,12 @@ const librevenge::RVNGBinaryData *bytesOf(const librevenge::RVNGProperty &proper
                                                                  + sizeof(void *));
 }
 
-QString saveBitmap(const unsigned char *bytes, std::size_t length)
+QString saveBitmap(BitmapStore &store, const unsigned char *bytes, std::size_t length)
 {
-    return TMPManager::instance()->saveBitmap(length ? bytes : nullptr, length);
+    return store.saveBitmap(length ? bytes : nullptr, length);
 }
 
-QString saveBase64Bitmap(const librevenge::RVNGProperty &property)
+QString saveBase64Bitmap(const librevenge::RVNGProperty &property, BitmapStore &store)
 {
     const librevenge::RVNGString base64 = property.getStr();
     const QByteArray encoded = QByteArray::fromRawData(base64.cstr(), qsizetype(base64.size()));
@@ -49,15 +49,16 @@ QString saveBase64Bitmap(const librevenge::RVNGProperty &property)
     if (!decoded)
         return QString();
     const QByteArray &bytes = decoded.decoded;
-    return saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
+    return saveBitmap(store, reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size()));
 }
 
 } // namespace
 
-std::string bitmapFileURL(const librevenge::RVNGProperty &binaryData)
+std::string bitmapFileURL(const librevenge::RVNGProperty &binaryData, BitmapStore &store)
 {
     const librevenge::RVNGBinaryData *bytes = bytesOf(binaryData);
-    const QString url = bytes ? saveBitmap(bytes->getDataBuffer(), bytes->size()) : saveBase64Bitmap(binaryData);
+    const QString url = bytes ? saveBitmap(store, bytes->getDataBuffer(), bytes->size())
+                              : saveBase64Bitmap(binaryData, store);
     return url.isNull() ? std::string() : url.toStdString();
 }
 

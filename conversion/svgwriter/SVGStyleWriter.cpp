@@ -382,7 +382,7 @@ void SVGStyleWriter::writeBitmapPattern()
     // As for images: a tile the store could not write keeps an empty
     // reference, and the pattern and the rest of the page are still written.
     m_out += "xlink:href=\"";
-    appendEscapedXML(m_out, bitmapFileURL(*m_style["draw:fill-image"]));
+    appendEscapedXML(m_out, bitmapFileURL(*m_style["draw:fill-image"], m_state.bitmaps));
     m_out += "\" />\n  ";
     appendCloseTag(m_out, m_prefix, "pattern");
     m_out += '\n';

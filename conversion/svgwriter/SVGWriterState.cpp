@@ -4,10 +4,12 @@
 
 namespace tessaly {
 
-SVGWriterState::SVGWriterState(librevenge::RVNGStringVector &pageList, const librevenge::RVNGString &nmSpace)
+SVGWriterState::SVGWriterState(librevenge::RVNGStringVector &pageList, const librevenge::RVNGString &nmSpace,
+                               BitmapStore &bitmapStore)
     : namespaceName(nmSpace.cstr())
     , elementPrefix(namespaceName.empty() ? std::string() : namespaceName + ':')
     , pages(pageList)
+    , bitmaps(bitmapStore)
 {
 }
 

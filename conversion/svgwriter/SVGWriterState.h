@@ -14,6 +14,8 @@
 
 namespace tessaly {
 
+class BitmapStore;
+
 namespace DrawingSVG {
 class Table;
 }
@@ -23,7 +25,8 @@ class Table;
 class SVGWriterState
 {
 public:
-    SVGWriterState(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &namespaceName);
+    SVGWriterState(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &namespaceName,
+                   BitmapStore &bitmaps);
 
     std::map<int32_t, librevenge::RVNGPropertyList> spanStyles;
     librevenge::RVNGPropertyListVector gradientStops;
@@ -40,6 +43,8 @@ public:
     // The page being written; one growing buffer, copied once at endPage.
     std::string pageSink;
     librevenge::RVNGStringVector &pages;
+    // Where the drawing's bitmaps are written; chosen by whoever converts.
+    BitmapStore &bitmaps;
     librevenge::RVNGString masterPageName;
     std::map<std::string, std::string> masterPages;
     std::shared_ptr<DrawingSVG::Table> currentTable;

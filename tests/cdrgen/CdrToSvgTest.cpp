@@ -68,10 +68,9 @@ TEST_P(Conversion, ShowsEveryPageColourWordAndBitmap)
     ASSERT_FALSE(path.isEmpty());
 
     BitmapRecorder recorder;
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, recorder);
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
-    recorder.stop();
     const QList<QUrl> bitmapFiles = recorder.files();
     // Check the files before they go, then always remove them.
     std::vector<bool> existed;

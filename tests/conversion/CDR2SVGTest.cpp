@@ -179,7 +179,7 @@ void CDR2SVGTest::laterConversionsReplaceOrKeepTheResult()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("drawing.cdr"));
     BitmapRecorder bitmaps;
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, bitmaps);
     ConversionError error;
 
     QVERIFY(writeFile(path, readFile(onePage)));

@@ -133,10 +133,9 @@ void CorpusConversionTest::convertsAsLibcdrReads()
     QFETCH(int, pages);
 
     BitmapRecorder bitmaps;
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, bitmaps);
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
-    bitmaps.stop();
     const QList<QUrl> bitmapFiles = bitmaps.files();
     QCOMPARE(bitmaps.removeRecordedFiles(), 0);
 
@@ -181,7 +180,7 @@ void CorpusConversionTest::parallelConversionsKeepTheirBitmapsApart()
         Outcome *outcome = &outcomes[index];
         workers.emplace_back(QThread::create([path, outcome] {
             BitmapRecorder recorder;
-            CDR2SVG conversion(path);
+            CDR2SVG conversion(path, recorder);
             ConversionError error;
             outcome->converted = conversion.convertToSVG(&error);
             outcome->xhtml = conversion.svgData();

@@ -38,10 +38,10 @@ private:
     QByteArray m_previous;
 };
 
-QUrl saveBitmap(const QByteArray &bytes)
+QUrl saveBitmap(const QByteArray &bytes, tessaly::BitmapStore &store = *TMPManager::instance())
 {
-    return QUrl(TMPManager::instance()->saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                                   std::size_t(bytes.size())));
+    return QUrl(store.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                 std::size_t(bytes.size())));
 }
 
 QByteArray readFile(const QString &path)
@@ -75,7 +75,7 @@ struct BitmapFixture
         TemporaryDirectoryOverride tempDir(folder);
         foreign = saveBitmap("another drawing's bitmap");
         BitmapRecorder recorder;
-        own = {saveBitmap("first bitmap"), saveBitmap("second bitmap")};
+        own = {saveBitmap("first bitmap", recorder), saveBitmap("second bitmap", recorder)};
         recorded = recorder.files();
     }
     ~BitmapFixture()
@@ -109,7 +109,7 @@ class SVGExporterTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void recordsOnlyItsOwnThread();
+    void recordsOnlyWhatItSaved();
     void removesRecordedFiles();
     void makesOwnReferencesRelative_data();
     void makesOwnReferencesRelative();
@@ -117,7 +117,9 @@ private slots:
     void exportsTextAndOwnBitmaps();
 };
 
-void SVGExporterTest::recordsOnlyItsOwnThread()
+// Conversions on other threads, and saves straight into the process-wide
+// store, never reach a recorder: it lists only what went through it.
+void SVGExporterTest::recordsOnlyWhatItSaved()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -130,19 +132,21 @@ void SVGExporterTest::recordsOnlyItsOwnThread()
         BitmapRecorder recorder;
         std::unique_ptr<QThread> worker(QThread::create([&] {
             BitmapRecorder workerRecorder;
-            savedByWorker = saveBitmap("worker");
+            savedByWorker = saveBitmap("worker", workerRecorder);
             workerRecorded = workerRecorder.files();
         }));
-        savedHere = saveBitmap("here");
+        savedHere = saveBitmap("here", recorder);
         worker->start();
         QVERIFY(worker->wait());
-        recorder.stop();
-        saveBitmap("after stop");
+        const QUrl savedElsewhere = saveBitmap("straight into the store");
 
         QCOMPARE(recorder.files(), QList<QUrl>{savedHere});
+        QVERIFY(QFile::remove(savedElsewhere.toLocalFile()));
     }
     QCOMPARE(workerRecorded, QList<QUrl>{savedByWorker});
     QVERIFY(savedHere != savedByWorker);
+    QVERIFY(QFile::remove(savedHere.toLocalFile()));
+    QVERIFY(QFile::remove(savedByWorker.toLocalFile()));
 }
 
 void SVGExporterTest::removesRecordedFiles()
@@ -151,8 +155,8 @@ void SVGExporterTest::removesRecordedFiles()
     QVERIFY(folder.isValid());
     TemporaryDirectoryOverride tempDir(folder.path());
     BitmapRecorder recorder;
-    const QUrl kept = saveBitmap("one");
-    const QUrl alreadyGone = saveBitmap("two");
+    const QUrl kept = saveBitmap("one", recorder);
+    const QUrl alreadyGone = saveBitmap("two", recorder);
     QVERIFY(QFile::remove(alreadyGone.toLocalFile()));
 
     QCOMPARE(recorder.removeRecordedFiles(), 0);

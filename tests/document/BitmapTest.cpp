@@ -3,6 +3,8 @@
 #include "tests/support/LogCapture.h"
 
 #include <QMainWindow>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using namespace tessaly;
@@ -14,6 +16,8 @@ class BitmapTest : public QObject
 private slots:
     void bitmapsLiveExactlyAsLongAsTheirDocument_data();
     void bitmapsLiveExactlyAsLongAsTheirDocument();
+    void closingWhileConvertingLeavesNothing_data();
+    void closingWhileConvertingLeavesNothing();
 };
 
 void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument_data()
@@ -63,6 +67,51 @@ void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument()
     other->close();
     QVERIFY(waitForDocumentsGone({other}));
     QVERIFY(!QFileInfo::exists(otherFiles.first().toLocalFile()));
+}
+
+void BitmapTest::closingWhileConvertingLeavesNothing_data()
+{
+    QTest::addColumn<Document::State>("closeIn");
+    QTest::newRow("closed while waiting in the queue") << Document::State::Waiting;
+    QTest::newRow("closed while converting") << Document::State::Converting;
+}
+
+// A document closed before its conversion ends is destroyed once the
+// conversion has reported back, without a window, an alert or a bitmap left.
+void BitmapTest::closingWhileConvertingLeavesNothing()
+{
+    QFETCH(Document::State, closeIn);
+
+    Seams seams;
+    QTemporaryDir folder;
+    QTemporaryDir temporaryFiles;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporaryFiles.path()));
+    const auto restoreTemp = qScopeGuard([&] {
+        if (hadTemp)
+            qputenv("TMPDIR", previousTemp);
+        else
+            qunsetenv("TMPDIR");
+    });
+    const QString path = folder.filePath(QStringLiteral("pictures.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(150, 100), QSizeF(150, 100)}, 3}));
+    const QString aheadPath = folder.filePath(QStringLiteral("ahead.cdr"));
+    QVERIFY(writeDrawing(aheadPath, DrawingRecipe{{QSizeF(80, 80)}, 1}));
+
+    // A drawing queued first keeps the second one waiting.
+    QPointer<Document> ahead = open(aheadPath);
+    QPointer<Document> document = open(path);
+    QVERIFY(ahead && document);
+    QVERIFY(QTest::qWaitFor([&] { return !document || document->state() == closeIn; }, ConversionTimeoutMs));
+    QVERIFY(document);
+    document->close();
+    ahead->close();
+
+    QVERIFY(waitForDocumentsGone({document, ahead}));
+    QVERIFY(seams.alerts.alerts().isEmpty());
+    QCOMPARE(QDir(temporaryFiles.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(visibleTopLevelWidgets().isEmpty());
 }
 
 QObject *createBitmapTest()

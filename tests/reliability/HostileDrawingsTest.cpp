@@ -8,6 +8,7 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
+#include "conversion/TMPManager.h"
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tools/cdrgen/CdrWriter.h"
@@ -105,7 +106,7 @@ QByteArray writerOutputWith(const char *hostileKey, const std::string &value)
     };
     librevenge::RVNGStringVector pages;
     {
-        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""));
+        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), *TMPManager::instance());
         writer.startDocument(librevenge::RVNGPropertyList());
         writer.startPage(withValue(properties({{"svg:width", "4in"}, {"svg:height", "3in"}, {"draw:name", "page"}})));
         writer.startLayer(withValue(properties({{"svg:id", "layer"}, {"draw:layer", "layer"}})));
@@ -163,7 +164,6 @@ void HostileDrawingsTest::init()
 
 void HostileDrawingsTest::cleanup()
 {
-    m_recorder->stop();
     m_recorder->removeRecordedFiles();
     const QStringList left = bitmapFilesIn(m_temporary->path());
     m_recorder.reset();

@@ -13,6 +13,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -74,9 +75,8 @@ Conversion convert(const QString &path)
 {
     Conversion result;
     BitmapRecorder recorder;
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, recorder);
     result.converted = conversion.convertToSVG(&result.error);
-    recorder.stop();
     result.xhtml = conversion.svgData();
     result.bitmaps = recorder.files();
     return result;
@@ -194,15 +194,13 @@ void HostileEnvironmentTest::unusableTemporaryFolder()
         TemporaryDirectoryOverride nowhere(unusable);
         result = convert(drawing);
     }
-    // The bitmaps cannot be stored; the drawing is still shown without them.
+    // The bitmaps cannot be stored: a page without its pictures would be a
+    // failure reported as success, so the conversion fails and says where.
     QVERIFY(result.bitmaps.isEmpty());
-    if (result.converted) {
-        const QString problem = outputProblem(result.xhtml);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QVERIFY(fileReferences(result.xhtml).isEmpty());
-    } else {
-        QVERIFY(isUnsupportedFormat(result.error));
-    }
+    QVERIFY(!result.converted);
+    QCOMPARE(result.error.code, tessaly::CDR2SVG::CannotWriteBitmapsCode);
+    QVERIFY2(result.error.description.contains(QFileInfo(unusable).fileName()),
+             qPrintable(result.error.description));
 }
 
 void HostileEnvironmentTest::temporaryFolderNameWithSpecials_data()

@@ -160,7 +160,7 @@ private slots:
     void inProcessConversion();
     void isolatedConversion_data() { hostileFileRows(); }
     void isolatedConversion();
-    void isolatedBitmapsAreAnnouncedOnTheCallingThread();
+    void isolatedBitmapsComeBackWithTheResult();
     void failingWorkerLeavesNothing_data();
     void failingWorkerLeavesNothing();
     void cancelledConversionsLeaveNothing();
@@ -206,10 +206,9 @@ void HostileFilesTest::inProcessConversion()
     QVERIFY(!path.isEmpty());
 
     BitmapRecorder recorder;
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, recorder);
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
-    recorder.stop();
     QCOMPARE(recorder.removeRecordedFiles(), 0);
     checkResult(Expect(expect), converted, error, conversion.svgData());
 }
@@ -225,12 +224,10 @@ void HostileFilesTest::isolatedConversion()
     // Long enough for any of the small drawings here even on a loaded
     // machine; the blocking inputs need it to run out.
     limits.wallClockMilliseconds = blocksInProcess ? 3000 : 120000;
-    BitmapRecorder recorder;
     IsolatedConversion conversion(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
-    recorder.stop();
-    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    QCOMPARE(BitmapRecorder::removeFiles(conversion.bitmapFiles()), 0);
     checkResult(Expect(expect), converted, error, conversion.svgData());
     if (blocksInProcess)
         QCOMPARE(conversion.outcome(), IsolatedConversion::Outcome::TimedOut);
@@ -239,25 +236,20 @@ void HostileFilesTest::isolatedConversion()
                 || conversion.outcome() == IsolatedConversion::Outcome::Refused);
 }
 
-void HostileFilesTest::isolatedBitmapsAreAnnouncedOnTheCallingThread()
+void HostileFilesTest::isolatedBitmapsComeBackWithTheResult()
 {
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
-    BitmapRecorder recorder;
     IsolatedConversion conversion(path, IsolatedConversion::Limits(), QStringLiteral(TESSALY_WORKER_PATH));
-    ConversionError error;
-    QVERIFY2(conversion.convertToSVG(&error), qPrintable(error.description));
-    recorder.stop();
+    const IsolatedConversion::Result result = conversion.run();
+    QVERIFY2(result.converted(), qPrintable(result.error.description));
 
-    QVERIFY(!recorder.files().isEmpty());
-    QCOMPARE(recorder.files().size(), bitmapFilesIn(m_temporary->path()).size());
-    const QSet<QString> stored = TMPManager::instance()->savedFileURLs();
-    for (const QUrl &bitmap : recorder.files()) {
+    QVERIFY(!result.bitmapFiles.isEmpty());
+    QCOMPARE(result.bitmapFiles.size(), bitmapFilesIn(m_temporary->path()).size());
+    for (const QUrl &bitmap : result.bitmapFiles) {
         QVERIFY2(QFileInfo(bitmap.toLocalFile()).isFile(), qPrintable(bitmap.toString()));
-        QVERIFY(conversion.svgData().contains(SVGExporter::urlText(bitmap)));
-        // The store of this process knows them, as if it had written them.
-        QVERIFY(stored.contains(QString::fromUtf8(SVGExporter::urlText(bitmap))));
+        QVERIFY(result.xhtml.contains(SVGExporter::urlText(bitmap)));
     }
-    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    QCOMPARE(BitmapRecorder::removeFiles(result.bitmapFiles), 0);
 }
 
 // A stand-in worker that fails in a chosen way after it has written and
@@ -284,15 +276,14 @@ void HostileFilesTest::failingWorkerLeavesNothing()
     IsolatedConversion::Limits limits;
     limits.wallClockMilliseconds = outcome == int(IsolatedConversion::Outcome::TimedOut) ? 3000 : 120000;
     limits.memoryBytes = qint64(256) << 20;
-    BitmapRecorder recorder;
     IsolatedConversion conversion(failure, limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
     ConversionError error;
     QVERIFY(!conversion.convertToSVG(&error));
-    recorder.stop();
 
     QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
     QVERIFY(conversion.svgData().isNull());
-    QVERIFY(recorder.files().isEmpty());
+    QVERIFY(conversion.bitmapFiles().isEmpty());
+    QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
     QCOMPARE(int(conversion.outcome()), outcome);
 }
 
@@ -322,12 +313,10 @@ void HostileFilesTest::cancelledConversionsLeaveNothing()
     QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
 
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
-    BitmapRecorder recorder;
     IsolatedConversion later(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
     QVERIFY2(later.convertToSVG(&error), qPrintable(error.description));
-    recorder.stop();
-    QVERIFY(!recorder.files().isEmpty());
-    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    QVERIFY(!later.bitmapFiles().isEmpty());
+    QCOMPARE(BitmapRecorder::removeFiles(later.bitmapFiles()), 0);
 }
 
 QTEST_GUILESS_MAIN(HostileFilesTest)

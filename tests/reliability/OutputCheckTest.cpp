@@ -1,7 +1,7 @@
 // The check that the fuzzer and the hostile-input tests rely on must itself
 // catch what a hostile drawing would try to slip into the page.
 
-#include "fuzz/ConversionOutputCheck.h"
+#include "tests/support/ConversionOutputCheck.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "fuzz/ConversionOutputCheck.h"
-#include "fuzz/SeedDrawings.h"
+#include "tests/support/ConversionOutputCheck.h"
+#include "tests/support/SeedDrawings.h"
 #include "tools/cdrgen/CdrWriter.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ QByteArray writerScript()
         if (!folder.isValid() || !writeFile(path, drawingBytes("shapes")))
             return QByteArray();
         BitmapRecorder recorder;
-        CDR2SVG conversion(path);
+        CDR2SVG conversion(path, recorder);
         ConversionError error;
         conversion.convertToSVG(&error);
         recorder.removeRecordedFiles();

@@ -1,5 +1,7 @@
 #include "WriterHarness.h"
 
+#include "conversion/TMPManager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,7 +131,7 @@ TEST(PageFrame, UnendedPageNeverReachesThePages)
 {
     librevenge::RVNGStringVector pages;
     {
-        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""));
+        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), *TMPManager::instance());
         writer.startPage(props({}));
         writer.openGroup(props({}));
     }

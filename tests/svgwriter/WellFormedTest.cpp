@@ -1,5 +1,7 @@
 #include "WriterHarness.h"
 
+#include "conversion/TMPManager.h"
+
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 
@@ -242,7 +244,7 @@ TEST(Corpus, EveryPageOfEveryReadableDrawingIsWellFormed)
         if (!libcdr::CDRDocument::isSupported(&input))
             continue;
         librevenge::RVNGStringVector pages;
-        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""));
+        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), *TMPManager::instance());
         if (!libcdr::CDRDocument::parse(&input, &writer) || pages.empty())
             continue;
         ++converted;

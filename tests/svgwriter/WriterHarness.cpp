@@ -1,5 +1,7 @@
 #include "WriterHarness.h"
 
+#include "conversion/TMPManager.h"
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -92,7 +94,7 @@ std::string pageEnd(const std::string &prefix)
 }
 
 WriterHarness::WriterHarness(const char *nmSpace)
-    : writer(pages, librevenge::RVNGString(nmSpace))
+    : writer(pages, librevenge::RVNGString(nmSpace), *TMPManager::instance())
 {
 }
 

@@ -69,12 +69,11 @@ struct Converted
 Converted wholeConversion(const QString &path)
 {
     BitmapRecorder bitmaps;
-    tessaly::CDR2SVG conversion(path);
+    tessaly::CDR2SVG conversion(path, bitmaps);
     tessaly::ConversionError error;
     Converted converted;
     if (conversion.convertToSVG(&error))
         converted.firstPage = tessaly::PageSvg::firstPage(conversion);
-    bitmaps.stop();
     converted.bitmapsWritten = int(bitmaps.files().size());
     bitmaps.removeRecordedFiles();
     return converted;
@@ -85,8 +84,7 @@ Converted firstPageConversion(const QString &path)
     BitmapRecorder bitmaps;
     librevenge::RVNGFileStream stream(QFile::encodeName(path).constData());
     Converted converted;
-    converted.firstPage = FirstPageConversion::pageSvg(stream);
-    bitmaps.stop();
+    converted.firstPage = FirstPageConversion::pageSvg(stream, bitmaps);
     converted.bitmapsWritten = int(bitmaps.files().size());
     bitmaps.removeRecordedFiles();
     return converted;

@@ -16,10 +16,11 @@ namespace {
 // are not read, so a drawing broken only there still gets its first page; a
 // drawing of one page must parse as a whole conversion needs it to. Anything
 // else thrown is a drawing that could not be read.
-bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGStringVector &pages)
+bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGStringVector &pages,
+                    BitmapStore &bitmaps)
 {
     try {
-        FirstPageWriter writer(pages);
+        FirstPageWriter writer(pages, bitmaps);
         const bool parsed = libcdr::CDRDocument::parse(&drawing, &writer);
         return (parsed || writer.stoppedAfterFirstPage()) && !pages.empty();
     } catch (const FirstPageWriter::PageWritten &) {
@@ -31,10 +32,10 @@ bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGString
 
 } // namespace
 
-QByteArray FirstPageConversion::pageSvg(librevenge::RVNGInputStream &drawing)
+QByteArray FirstPageConversion::pageSvg(librevenge::RVNGInputStream &drawing, BitmapStore &bitmaps)
 {
     librevenge::RVNGStringVector pages;
-    if (!parseFirstPage(drawing, pages))
+    if (!parseFirstPage(drawing, pages, bitmaps))
         return QByteArray();
     // The same wrapping as a whole conversion, so that a page with broken
     // UTF-8 is repaired the same way before it is cut out again.

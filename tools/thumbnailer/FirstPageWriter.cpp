@@ -2,8 +2,8 @@
 
 namespace tessaly {
 
-FirstPageWriter::FirstPageWriter(librevenge::RVNGStringVector &pages)
-    : RVNGSVGDrawingGenerator(pages, librevenge::RVNGString(""))
+FirstPageWriter::FirstPageWriter(librevenge::RVNGStringVector &pages, BitmapStore &bitmaps)
+    : RVNGSVGDrawingGenerator(pages, librevenge::RVNGString(""), bitmaps)
     , m_pages(pages)
 {
 }

@@ -24,7 +24,7 @@ public:
     {
     };
 
-    explicit FirstPageWriter(librevenge::RVNGStringVector &pages);
+    FirstPageWriter(librevenge::RVNGStringVector &pages, BitmapStore &bitmaps);
 
     void startPage(const librevenge::RVNGPropertyList &propList) override;
 

@@ -57,7 +57,6 @@ public:
     }
     ~RecordedBitmapsRemover()
     {
-        m_recorder.stop();
         m_recorder.removeRecordedFiles();
     }
     RecordedBitmapsRemover(const RecordedBitmapsRemover &) = delete;
@@ -112,8 +111,7 @@ Thumbnail ThumbnailRenderer::fromDrawing(librevenge::RVNGInputStream &drawing) c
     BitmapRecorder bitmaps;
     const RecordedBitmapsRemover removeBitmapsWhenDone(bitmaps);
     // Only the first page is shown, so only the first page is converted.
-    const QByteArray page = FirstPageConversion::pageSvg(drawing);
-    bitmaps.stop();
+    const QByteArray page = FirstPageConversion::pageSvg(drawing, bitmaps);
     if (page.isEmpty())
         return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
 

@@ -1,4 +1,4 @@
-#include "platform/ScriptedSavePanel.h"
+#include "tests/support/ScriptedSavePanel.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-#include "fuzz/ConversionOutputCheck.h"
+#include "tests/support/ConversionOutputCheck.h"
 
 #include <QSet>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "fuzz/SeedDrawings.h"
+#include "tests/support/SeedDrawings.h"
 
 #include "tools/cdrgen/DrawingBuilder.h"
 #include "tools/cdrgen/PathBuilder.h"

@@ -1,4 +1,4 @@
-#include "platform/ConversionQueue.h"
+#include "document/ConversionQueue.h"
 
 #include <QThreadPool>
 

@@ -1,8 +1,9 @@
-#include "platform/DocumentController.h"
+#include "document/DocumentController.h"
 
 #include "conversion/ConversionError.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
+#include "platform/MainMenu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +43,11 @@ void deleteOnMainThread(Document *document)
 
 } // namespace
 
-DocumentController::DocumentController() = default;
+DocumentController::DocumentController()
+{
+    // Every window's File > Open shows this controller's Open dialog.
+    MainMenu::setOpenCommand([this](QWidget *window) { openDocument(window); });
+}
 
 DocumentController *DocumentController::sharedDocumentController()
 {

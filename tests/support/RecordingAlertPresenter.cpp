@@ -1,4 +1,4 @@
-#include "platform/RecordingAlertPresenter.h"
+#include "tests/support/RecordingAlertPresenter.h"
 
 namespace tessaly {
 
