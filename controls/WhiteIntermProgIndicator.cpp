@@ -58,10 +58,6 @@ void WhiteIntermProgIndicator::setSpinning(bool spinning)
         return;
     m_spinning = spinning;
     if (spinning) {
-        if (m_timer) {
-            animate();
-            return;
-        }
         m_timer = new QTimer(this);
         m_timer->setInterval(std::chrono::milliseconds(qRound(m_animationDelay * 1000.0)));
         connect(m_timer, &QTimer::timeout, this, &WhiteIntermProgIndicator::animate);

@@ -105,14 +105,13 @@ void Document::setConversionLimits(const IsolatedConversion::Limits &limits)
     sharedConversionLimits() = limits;
 }
 
-bool Document::readFromURL(const QUrl &url, ConversionError *)
+void Document::readFromURL(const QUrl &url)
 {
     m_fileURL = url;
     m_convertor = std::make_unique<IsolatedConversion>(url.toLocalFile(), conversionLimits(),
                                                        IsolatedConversion::defaultWorkerProgram());
     convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
     setState(State::Read);
-    return true;
 }
 
 QString Document::displayName() const

@@ -51,8 +51,9 @@ public:
     ~Document() override;
 
     // Creates the conversion service for the file and queues its
-    // conversion. Must be called on a document owned by a shared_ptr.
-    bool readFromURL(const QUrl &url, ConversionError *error);
+    // conversion; what it finds is reported later. Must be called on a
+    // document owned by a shared_ptr.
+    void readFromURL(const QUrl &url);
     // Loads the window (hidden until converted) and shows the loading panel;
     // once shown, brings the window to the front instead.
     void showWindows();

@@ -100,11 +100,7 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
     }
 
     std::shared_ptr<Document> document(new Document, &deleteOnMainThread);
-    ConversionError error;
-    if (!document->readFromURL(QUrl::fromLocalFile(comparablePath(url)), &error)) {
-        completion(nullptr, false, &error);
-        return;
-    }
+    document->readFromURL(QUrl::fromLocalFile(comparablePath(url)));
     m_documents.push_back(document);
     emit documentAdded(document.get());
     if (display)

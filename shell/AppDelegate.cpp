@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -143,21 +142,6 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
 void AppDelegate::applicationDidFinishLaunching()
 {
     OnOpenBatchConverter();
-    if (!appVersion().isEmpty())
-        return;
-    setAppVersion(AboutWindowController::versionText());
-}
-
-QString AppDelegate::appVersion() const
-{
-    QMutexLocker lock(&m_appVersionMutex);
-    return m_appVersion;
-}
-
-void AppDelegate::setAppVersion(const QString &version)
-{
-    QMutexLocker lock(&m_appVersionMutex);
-    m_appVersion = version;
 }
 
 AboutWindowController *AppDelegate::aboutWindowController()

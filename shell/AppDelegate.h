@@ -2,7 +2,6 @@
 
 #include "platform/Links.h"
 
-#include <QMutex>
 #include <QObject>
 #include <QString>
 
@@ -22,7 +21,7 @@ class TYSettingsWindowController;
 // links, the two sample drawings). Opens drawings only through the document
 // controller. One per process, created before launch finishes; the About,
 // batch and gallery controllers are made on first use and kept. GUI thread
-// only, except appVersion, which any thread may read.
+// only.
 class AppDelegate : public QObject
 {
     Q_OBJECT
@@ -38,9 +37,6 @@ public:
     // or waiting, closes the documents and lets them delete their temporary
     // bitmaps, so that quitting leaves nothing behind.
     void applicationWillTerminate();
-
-    QString appVersion() const;
-    void setAppVersion(const QString &version);
 
     AboutWindowController *aboutWindowController();
     void setAboutWindowController(std::unique_ptr<AboutWindowController> controller);
@@ -78,8 +74,6 @@ public slots:
 private:
     void addShellMenus(QMenuBar *menuBar);
 
-    mutable QMutex m_appVersionMutex;
-    QString m_appVersion;
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
     std::unique_ptr<TYBatchConverterWindowController> m_batchController;
     std::unique_ptr<TYSettingsWindowController> m_galleryController;

@@ -118,7 +118,6 @@ private slots:
     void init();
     void cleanup();
 
-    void launchShowsBatchWindow_data();
     void launchShowsBatchWindow();
     void auxiliaryWindowIsSingle_data();
     void auxiliaryWindowIsSingle();
@@ -157,23 +156,9 @@ void ShellWindowsTest::cleanup()
     UrlOpener::setShared(nullptr);
 }
 
-void ShellWindowsTest::launchShowsBatchWindow_data()
-{
-    QTest::addColumn<QString>("presetVersion");
-    QTest::addColumn<QString>("expectedVersion");
-    const QString built = QStringLiteral("Version %1 (Build %2)").arg(Bundle::shortVersionString(), Bundle::bundleVersion());
-    QTest::newRow("version built at launch") << QString() << built;
-    QTest::newRow("version set before launch is kept") << QStringLiteral("Version 9 (Build 99)")
-                                                       << QStringLiteral("Version 9 (Build 99)");
-}
-
 void ShellWindowsTest::launchShowsBatchWindow()
 {
-    QFETCH(QString, presetVersion);
-    QFETCH(QString, expectedVersion);
     AppDelegate delegate;
-    if (!presetVersion.isEmpty())
-        delegate.setAppVersion(presetVersion);
     QCOMPARE(delegate.batchConverterController(), nullptr);
     delegate.applicationDidFinishLaunching();
 
@@ -183,7 +168,6 @@ void ShellWindowsTest::launchShowsBatchWindow()
     QCOMPARE(window->windowTitle(), QStringLiteral("Tessaly Pro"));
     QCOMPARE(window->drawnTitle(), QStringLiteral("Tessaly Pro"));
     QCOMPARE(delegate.galleryController(), nullptr);
-    QCOMPARE(delegate.appVersion(), expectedVersion);
 }
 
 void ShellWindowsTest::auxiliaryWindowIsSingle_data()
