@@ -3,9 +3,9 @@
 #include "conversion/ConversionError.h"
 #include "conversion/IsolatedConversion.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -13,28 +13,22 @@
 
 class QMainWindow;
 class QThreadPool;
-class QWidget;
-
-namespace Ui {
-class Document;
-}
 
 namespace tessaly {
 
 class CDRWebViewContainer;
+class DocumentWindow;
 class LoadingPanel;
-class Popover;
-class PromotionView;
 
-// One open CorelDRAW file. Reading the file queues its conversion on the
-// process-wide conversion queue; meanwhile a loading panel spins. Success
-// shows the document window with every page in a web view, failure presents
-// the error and closes the document. The conversion runs in a child
-// process, so a drawing that crashes or hangs the reader fails like any
-// unreadable one and leaves the other documents open. Owns its conversion
-// service and the
-// temporary bitmap files written during its conversion, which it deletes
-// when it is destroyed.
+// One open CorelDRAW file: its URL, its state, the result of its conversion
+// and the temporary bitmaps that result refers to, which it deletes when it
+// goes. Reading the file queues its conversion on the process-wide
+// conversion queue; success shows the drawing, failure presents the error
+// and closes the document. The conversion runs in a child process, so a
+// drawing that crashes or hangs the reader fails like any unreadable one
+// and leaves the other documents open. What is shown (window, loading
+// panel, zoom, popovers) is its DocumentWindow, made when the document is
+// first shown.
 //
 // Lives on the main thread and is owned through a shared_ptr (the document
 // controller's, the queued operation's and its queued reports'). Everything
@@ -54,8 +48,8 @@ public:
     // conversion; what it finds is reported later. Must be called on a
     // document owned by a shared_ptr.
     void readFromURL(const QUrl &url);
-    // Loads the window (hidden until converted) and shows the loading panel;
-    // once shown, brings the window to the front instead.
+    // Makes the window (hidden until converted) and shows the loading
+    // panel; once shown, brings the window to the front instead.
     void showWindows();
     void close();
 
@@ -63,11 +57,16 @@ public:
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
+    IsolatedConversion *convertor() const { return m_convertor.get(); }
+    // The converted XHTML text; empty until shown.
+    const QByteArray &svgData() const { return m_svgData; }
+    QList<QUrl> tempURLs() const { return m_tempURLs; }
+
+    // What shows the document; null until it is first shown.
+    DocumentWindow *windowController() const { return m_windowController.get(); }
     QMainWindow *window() const;
     LoadingPanel *loadingPanel() const;
     CDRWebViewContainer *webViewContainer() const;
-    IsolatedConversion *convertor() const { return m_convertor.get(); }
-    QList<QUrl> tempURLs() const;
 
     // The serial queue on which every document's conversion runs.
     static QThreadPool *convertOperationQueue();
@@ -86,21 +85,6 @@ public:
     void saveAsSVG();
     void saveAsPDF();
 
-    // Zoom: the slider's position as a value from -1 to 1 (magnification 4^v).
-    void scaleSliderAction(double sliderValue);
-    void zoomIn();
-    void zoomOut();
-    void actualSize();
-
-    // The promotional popovers, anchored to the widget that asked.
-    void showiOSPopoverAction(QWidget *sender);
-    void showProPopoverAction(QWidget *sender);
-    Popover *iosPopover() const;
-    Popover *pdfPopover() const;
-    QWidget *detachedWindow() const;
-    QWidget *detachableWindowForPopover(Popover *popover);
-    void popoverDidClose(Popover *popover);
-
 signals:
     void stateChanged(tessaly::Document::State state);
     // The drawing finished loading into the web view (ok false on failure).
@@ -110,20 +94,11 @@ signals:
 
 private:
     void setState(State state);
-    void loadWindow();
-    void showLoadingPanel();
-    void hideLoadingPanel();
-    void showDocumentWindow();
-    void displayDrawing();
+    DocumentWindow &makeWindowController();
     void removeTemporaryFiles();
     void presentExportFailure(const QString &path, const QString &reason);
     void writeSVG(const QString &path);
     void writePDF(const QString &path, const QByteArray &pdf);
-    void createPopover();
-    void createProPopover();
-    void showPopover(Popover *popover, QWidget *sender);
-    void detachPopover(Popover *popover);
-    void setSliderValue(double sliderValue);
 
     QUrl m_fileURL;
     QString m_display;
@@ -131,15 +106,7 @@ private:
     std::unique_ptr<IsolatedConversion> m_convertor;
     QByteArray m_svgData;
     QList<QUrl> m_tempURLs;
-
-    std::unique_ptr<Ui::Document> m_ui;
-    std::unique_ptr<QMainWindow> m_window;
-    QPointer<LoadingPanel> m_loadingPanel;
-    QUrl m_drawingURL;
-
-    QPointer<Popover> m_iosPopover;
-    QPointer<Popover> m_pdfPopover;
-    std::unique_ptr<QWidget> m_detachedWindow;
+    std::unique_ptr<DocumentWindow> m_windowController;
 };
 
 } // namespace tessaly

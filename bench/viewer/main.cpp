@@ -8,6 +8,7 @@
 #include "conversion/CDR2SVG.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
+#include "document/DocumentWindow.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 
@@ -173,10 +174,10 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
 
     watch.restart();
     for (double slider = -1.0; slider <= 1.0001; slider += 0.25) {
-        document->scaleSliderAction(slider);
+        document->windowController()->scaleSliderAction(slider);
         waitForPaint(page);
     }
-    document->actualSize();
+    document->windowController()->actualSize();
     waitForPaint(page);
     run.zoomStall = watch.longestGapMilliseconds();
     run.longestBusy = std::max(run.longestBusy, watch.longestBusyMilliseconds());

@@ -5,6 +5,7 @@
 // document to reach a state.
 
 #include "document/Document.h"
+#include "document/DocumentWindow.h"
 #include "platform/AlertPresenter.h"
 #include "document/DocumentController.h"
 #include "tests/support/RecordingAlertPresenter.h"

@@ -182,7 +182,7 @@ void ExportTest::pdfHoldsTheWholeDrawingOnOnePage()
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesMm, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    document->scaleSliderAction(sliderPosition / 100.0);
+    document->windowController()->scaleSliderAction(sliderPosition / 100.0);
 
     const QString pdfPath = folder.filePath(QStringLiteral("print.pdf"));
     seams.savePanel.setAnswer(pdfPath);

@@ -21,7 +21,7 @@ Popover *show(Document *document, Which which)
     auto *button = document->window()->findChild<QPushButton *>(
         which == Which::Mobile ? QStringLiteral("iosPopoverButton") : QStringLiteral("proPopoverButton"));
     button->click();
-    return which == Which::Mobile ? document->iosPopover() : document->pdfPopover();
+    return which == Which::Mobile ? document->windowController()->iosPopover() : document->windowController()->pdfPopover();
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void PopoverTest::closingOneDiscardsBoth()
     QTRY_VERIFY(pro->isVisible());
     pro->close();
     QTRY_VERIFY(!pro && !mobile);
-    QVERIFY(!m_document->iosPopover() && !m_document->pdfPopover());
+    QVERIFY(!m_document->windowController()->iosPopover() && !m_document->windowController()->pdfPopover());
 }
 
 void PopoverTest::draggingDetachesIntoTheOneWindow_data()
@@ -113,7 +113,7 @@ void PopoverTest::draggingDetachesIntoTheOneWindow_data()
 void PopoverTest::draggingDetachesIntoTheOneWindow()
 {
     QFETCH(Which, which);
-    QWidget *detached = m_document->detachedWindow();
+    QWidget *detached = m_document->windowController()->detachedWindow();
     QVERIFY(detached);
     detached->hide();
 
@@ -128,7 +128,7 @@ void PopoverTest::draggingDetachesIntoTheOneWindow()
 
     QTRY_VERIFY(detached->isVisible());
     QTRY_VERIFY(!popover);
-    QCOMPARE(m_document->detachableWindowForPopover(nullptr), detached);
+    QCOMPARE(m_document->windowController()->detachableWindowForPopover(nullptr), detached);
     // The detached window shows the mobile content, its text in white.
     auto *content = detached->findChild<PromotionView *>();
     QVERIFY(content);

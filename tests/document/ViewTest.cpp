@@ -188,7 +188,7 @@ void ViewTest::draggingTheDrawingScrollsIt()
     document->window()->resize(600, 500);
     CDRWebViewContainer *container = document->webViewContainer();
     const double magnification = std::pow(4.0, sliderPosition / 100.0);
-    document->scaleSliderAction(sliderPosition / 100.0);
+    document->windowController()->scaleSliderAction(sliderPosition / 100.0);
     QWebEnginePage *page = container->page();
     evaluate(page, QStringLiteral("window.scrollTo(200, 300)"));
     QTRY_COMPARE(scrollPosition(page), QPointF(200, 300));
