@@ -427,7 +427,7 @@ void RVNGSVGDrawingGenerator::writePolyShape(const RVNGPropertyListVector &verti
         out += " y2=\"";
         appendLength(out, *end["svg:y"]);
         out += "\"\n";
-        writeStyleAttribute();
+        writeUnfilledStyleAttribute();
         out += "/>\n";
         return;
     }
@@ -444,7 +444,10 @@ void RVNGSVGDrawingGenerator::writePolyShape(const RVNGPropertyListVector &verti
             out += ", ";
     }
     out += "\"\n";
-    writeStyleAttribute();
+    if (closed)
+        writeStyleAttribute();
+    else
+        writeUnfilledStyleAttribute();
     out += "/>\n";
 }
 
@@ -455,11 +458,33 @@ void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList &propList)
         return;
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "path d=\" ");
-    for (unsigned long i = 0; i < segments->count(); ++i)
+    bool closed = false;
+    for (unsigned long i = 0; i < segments->count(); ++i) {
         appendPathSegment(out, (*segments)[i]);
+        const RVNGProperty *action = (*segments)[i]["librevenge:path-action"];
+        closed = closed || (action && action->getStr() == "Z");
+    }
     out += "\" \n";
-    writeStyleAttribute();
+    if (closed)
+        writeStyleAttribute();
+    else
+        writeUnfilledStyleAttribute();
     out += "/>\n";
+}
+
+// CorelDRAW never fills an open path, though libcdr may report a fill for
+// one; SVG would fill it as if closed.
+void RVNGSVGDrawingGenerator::writeUnfilledStyleAttribute()
+{
+    const RVNGProperty *fill = m_state->currentStyle["draw:fill"];
+    if (!fill || fill->getStr() == "none") {
+        writeStyleAttribute();
+        return;
+    }
+    const librevenge::RVNGPropertyList style = m_state->currentStyle;
+    m_state->currentStyle.insert("draw:fill", "none");
+    writeStyleAttribute();
+    m_state->currentStyle = style;
 }
 
 void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList)
@@ -508,6 +533,9 @@ void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList
             appendNumber(out, -72 * centreY);
             out += ") \" ";
         }
+        // CorelDRAW stretches a bitmap to its frame; SVG would keep its
+        // proportions and leave bands beside it.
+        out += "preserveAspectRatio=\"none\" ";
     }
     // A bitmap the store could not write keeps its element with an empty
     // reference, so the rest of the page stays as it is.
