@@ -1,12 +1,14 @@
 #include "document/DocumentScheme.h"
 
 #include "document/DocumentSchemeHandler.h"
+#include "document/HairlineScript.h"
 #include "document/LocalOnlyRequestInterceptor.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QUuid>
 #include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlScheme>
 
@@ -31,6 +33,11 @@ void configureSettings(QWebEngineSettings *settings)
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    // Every family the page writer names ends with a generic family, which
+    // the engine takes from fontconfig as librsvg does; text without any
+    // family (none that a drawing gives) is drawn sans-serif too, not in the
+    // engine's serif standard font.
+    settings->setFontFamily(QWebEngineSettings::StandardFont, settings->fontFamily(QWebEngineSettings::SansSerifFont));
 }
 
 } // namespace
@@ -51,6 +58,7 @@ QWebEngineProfile *DocumentScheme::profile()
         g_profile->installUrlSchemeHandler(Name, g_handler);
         g_profile->setUrlRequestInterceptor(new LocalOnlyRequestInterceptor(g_profile));
         configureSettings(g_profile->settings());
+        g_profile->scripts()->insert(HairlineScript::script());
     }
     return g_profile;
 }

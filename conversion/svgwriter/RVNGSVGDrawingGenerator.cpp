@@ -2,6 +2,7 @@
 
 #include "conversion/svgwriter/DrawingSVGTable.h"
 #include "conversion/svgwriter/SVGBitmapLink.h"
+#include "conversion/svgwriter/SVGFontFamily.h"
 #include "conversion/svgwriter/SVGMarkup.h"
 #include "conversion/svgwriter/SVGNumbers.h"
 #include "conversion/svgwriter/SVGStyleWriter.h"
@@ -160,8 +161,8 @@ struct SpanAttribute
     bool numeric;
 };
 
+// The font name is written first, by appendFontFamily.
 constexpr SpanAttribute SpanAttributes[] = {
-    {"style:font-name", "font-family=\"", false},
     {"fo:font-style", "font-style=\"", false},
     {"fo:font-weight", "font-weight=\"", false},
     {"fo:font-variant", "font-variant=\"", false},
@@ -171,6 +172,24 @@ constexpr SpanAttribute SpanAttributes[] = {
     {"svg:fill-opacity", "fill-opacity=\"", true},
     {"svg:stroke-opacity", "stroke-opacity=\"", true},
 };
+
+// The drawing's family, then the generic family that fits it: a renderer
+// without the named face falls back to the same kind of face as the others.
+void appendFontFamily(std::string &out, const RVNGPropertyList &span)
+{
+    const RVNGProperty *name = span["style:font-name"];
+    if (!name)
+        return;
+    const librevenge::RVNGString text = name->getStr();
+    out += "font-family=\"";
+    appendEscapedXML(out, SVGFontFamily::cssValue(std::string_view(text.cstr(), text.size())));
+    out += "\" ";
+}
+
+// Text keeps its spaces as the drawing has them, where runs meet too: the
+// web engine and librsvg both honour xml:space, and no line feed is written
+// between the start of a text element and the end of its last run.
+constexpr std::string_view TextStartEnd = " xml:space=\"preserve\">";
 
 } // namespace
 
@@ -409,7 +428,7 @@ void RVNGSVGDrawingGenerator::writePolyShape(const RVNGPropertyListVector &verti
         out += " y2=\"";
         appendLength(out, *end["svg:y"]);
         out += "\"\n";
-        writeStyleAttribute();
+        writeUnfilledStyleAttribute();
         out += "/>\n";
         return;
     }
@@ -426,7 +445,10 @@ void RVNGSVGDrawingGenerator::writePolyShape(const RVNGPropertyListVector &verti
             out += ", ";
     }
     out += "\"\n";
-    writeStyleAttribute();
+    if (closed)
+        writeStyleAttribute();
+    else
+        writeUnfilledStyleAttribute();
     out += "/>\n";
 }
 
@@ -437,11 +459,33 @@ void RVNGSVGDrawingGenerator::drawPath(const RVNGPropertyList &propList)
         return;
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "path d=\" ");
-    for (unsigned long i = 0; i < segments->count(); ++i)
+    bool closed = false;
+    for (unsigned long i = 0; i < segments->count(); ++i) {
         appendPathSegment(out, (*segments)[i]);
+        const RVNGProperty *action = (*segments)[i]["librevenge:path-action"];
+        closed = closed || (action && action->getStr() == "Z");
+    }
     out += "\" \n";
-    writeStyleAttribute();
+    if (closed)
+        writeStyleAttribute();
+    else
+        writeUnfilledStyleAttribute();
     out += "/>\n";
+}
+
+// CorelDRAW never fills an open path, though libcdr may report a fill for
+// one; SVG would fill it as if closed.
+void RVNGSVGDrawingGenerator::writeUnfilledStyleAttribute()
+{
+    const RVNGProperty *fill = m_state->currentStyle["draw:fill"];
+    if (!fill || fill->getStr() == "none") {
+        writeStyleAttribute();
+        return;
+    }
+    const librevenge::RVNGPropertyList style = m_state->currentStyle;
+    m_state->currentStyle.insert("draw:fill", "none");
+    writeStyleAttribute();
+    m_state->currentStyle = style;
 }
 
 void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList)
@@ -490,6 +534,9 @@ void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList
             appendNumber(out, -72 * centreY);
             out += ") \" ";
         }
+        // CorelDRAW stretches a bitmap to its frame; SVG would keep its
+        // proportions and leave bands beside it.
+        out += "preserveAspectRatio=\"none\" ";
     }
     // A bitmap the store could not write keeps its element with an empty
     // reference, so the rest of the page stays as it is.
@@ -545,9 +592,10 @@ void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)
         appendNumber(out, 72 * centreX);
         out += ", ";
         appendNumber(out, 72 * centreY);
-        out += ")\" ";
+        out += ")\"";
     }
-    out += ">\n";
+    out += TextStartEnd;
+    m_state->paragraphsInText = 0;
 }
 
 void RVNGSVGDrawingGenerator::endTextObject()
@@ -572,6 +620,7 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
     }
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "tspan ");
+    appendFontFamily(out, *effective);
     for (const SpanAttribute &attribute : SpanAttributes) {
         const RVNGProperty *property = (*effective)[attribute.key];
         if (!property)
@@ -583,13 +632,12 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
             appendEscapedProperty(out, *property);
         out += "\" ";
     }
-    out += ">\n";
+    out += '>';
 }
 
 void RVNGSVGDrawingGenerator::closeSpan()
 {
     appendCloseTag(m_state->pageSink, m_state->elementPrefix, "tspan");
-    m_state->pageSink += '\n';
 }
 
 void RVNGSVGDrawingGenerator::insertTab()
@@ -612,8 +660,10 @@ void RVNGSVGDrawingGenerator::insertLineBreak()
     m_state->pageSink += '\n';
 }
 
-// The writer does no line layout: paragraphs, lists, fields and links leave
-// no trace in the page.
+// The writer does no line layout: lists, fields and links leave no trace in
+// the page, and the lines (paragraphs) of a frame follow one another on one
+// baseline, a space apart, so that the last word of a line does not run into
+// the first word of the next.
 
 void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList & /*propList*/)
 {
@@ -649,6 +699,8 @@ void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList & /*pr
 
 void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList & /*propList*/)
 {
+    if (m_state->paragraphsInText++ > 0)
+        m_state->pageSink += ' ';
 }
 
 void RVNGSVGDrawingGenerator::closeParagraph()
@@ -696,7 +748,8 @@ void RVNGSVGDrawingGenerator::openTableCell(const RVNGPropertyList &propList)
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "text ");
     appendAnchor(out, x, y);
-    out += ">\n";
+    out += TextStartEnd;
+    m_state->paragraphsInText = 0;
     const RVNGProperty *spanned = propList["table:number-columns-spanned"];
     table->column = saturatingSum(table->column, spanned ? spanned->getInt() : 1);
 }

@@ -93,6 +93,7 @@ public:
 
 private:
     void writeStyleAttribute();
+    void writeUnfilledStyleAttribute();
     void writePolyShape(const librevenge::RVNGPropertyListVector &vertices, bool closed);
 
     SVGWriterState *m_state;

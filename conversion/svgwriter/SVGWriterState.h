@@ -38,6 +38,9 @@ public:
     int32_t endMarkerCounter = 1;
     int32_t groupCounter = 1000;
     int32_t layerCounter = 1000;
+    // Paragraphs opened since the text element began: every one after the
+    // first is set off from the one before.
+    int32_t paragraphsInText = 0;
     std::string namespaceName;
     std::string elementPrefix;
     // The page being written; one growing buffer, copied once at endPage.

@@ -86,21 +86,22 @@ TEST_P(ImageTest, WritesPlacementAndReferencesStoredBitmap)
 const std::string Placed = "<image x=\"72.0000\" y=\"72.0000\" width=\"144.0000\" height=\"72.0000\" ";
 const std::string CentreIn = "transform=\" translate(144.0000, 108.0000) ";
 const std::string CentreOut = " translate(-144.0000, -108.0000) \" ";
+const std::string Stretched = "preserveAspectRatio=\"none\" ";
 
 INSTANTIATE_TEST_SUITE_P(Images, ImageTest,
     ::testing::Values(
-        ImageCase{"placed", imageAt({}), Placed},
+        ImageCase{"placed", imageAt({}), Placed + Stretched},
         ImageCase{"rotationBeyondHalfTurn", imageAt({{"librevenge:rotate", test::generic(450)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(90.0000) " + CentreOut},
+                  Placed + CentreIn + " scale(1, 1)  rotate(90.0000) " + CentreOut + Stretched},
         ImageCase{"rotationBelowHalfTurn", imageAt({{"librevenge:rotate", test::generic(-190)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(170.0000) " + CentreOut},
+                  Placed + CentreIn + " scale(1, 1)  rotate(170.0000) " + CentreOut + Stretched},
         ImageCase{"rotationZeroStillTransforms", imageAt({{"librevenge:rotate", test::generic(0)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(0.0000) " + CentreOut},
+                  Placed + CentreIn + " scale(1, 1)  rotate(0.0000) " + CentreOut + Stretched},
         ImageCase{"horizontalFlip", imageAt({{"draw:mirror-horizontal", test::integer(1)}}),
-                  Placed + CentreIn + " scale(-1, 1) " + CentreOut},
+                  Placed + CentreIn + " scale(-1, 1) " + CentreOut + Stretched},
         ImageCase{"verticalFlipAsBoolean", imageAt({{"draw:mirror-vertical", test::Value{[](RVNGPropertyList &l, const char *k) { l.insert(k, true); }}},
                                                     {"draw:mirror-horizontal", test::integer(0)}}),
-                  Placed + CentreIn + " scale(1, -1) " + CentreOut},
+                  Placed + CentreIn + " scale(1, -1) " + CentreOut + Stretched},
         ImageCase{"withoutWidth",
                   props({{"librevenge:mime-type", text("image/png")}, {"office:binary-data", test::bytes(BitmapBytes)},
                          {"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:height", inch(1)}, {"librevenge:rotate", test::generic(30)}}),
@@ -170,7 +171,7 @@ TEST(ImageStore, FailedStoreLeavesEmptyReference)
     test::WriterHarness harness;
     harness.writer.drawGraphicObject(imageAt({}));
     harness.writer.openGroup(props({}));
-    EXPECT_EQ(harness.takeBody(), Placed + "xlink:href=\"\" />\n<g id=\"Group1000\" >\n");
+    EXPECT_EQ(harness.takeBody(), Placed + Stretched + "xlink:href=\"\" />\n<g id=\"Group1000\" >\n");
     EXPECT_TRUE(temp.fileNames().isEmpty());
 }
 

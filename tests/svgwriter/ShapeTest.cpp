@@ -182,5 +182,46 @@ INSTANTIATE_TEST_SUITE_P(Paths, ShapeTest,
         ShapeCase{"noSegmentList", [](RVNGSVGDrawingGenerator &writer) { writer.drawPath(props({})); }, ""}),
     caseName);
 
+// CorelDRAW never fills an open path, whatever fill libcdr reports for it;
+// closed shapes keep theirs.
+struct FillCase
+{
+    const char *name;
+    Draw draw;
+    bool filled;
+};
+
+class OpenShapeFillTest : public ::testing::TestWithParam<FillCase>
+{
+};
+
+TEST_P(OpenShapeFillTest, OnlyClosedShapesAreFilled)
+{
+    test::WriterHarness harness;
+    harness.writer.setStyle(props({{"draw:fill", text("solid")}, {"draw:fill-color", text("#ff0000")}, {"draw:stroke", text("solid")},
+                                   {"svg:stroke-color", text("#000000")}}));
+    GetParam().draw(harness.writer);
+    const std::string body = harness.takeBody();
+    EXPECT_EQ(body.find("fill: #ff0000; ") != std::string::npos, GetParam().filled) << body;
+    EXPECT_EQ(body.find("fill: none; ") != std::string::npos, !GetParam().filled) << body;
+    EXPECT_NE(body.find("stroke: #000000; "), std::string::npos) << body;
+}
+
+RVNGPropertyList node(const char *action, double x = 0, double y = 0)
+{
+    return props({{"librevenge:path-action", text(action)}, {"svg:x", inch(x)}, {"svg:y", inch(y)}});
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenShapes, OpenShapeFillTest,
+    ::testing::Values(
+        FillCase{"openPath", path({node("M"), node("L", 1, 0), node("L", 1, 1)}), false},
+        FillCase{"closedPath", path({node("M"), node("L", 1, 0), node("L", 1, 1), node("Z")}), true},
+        FillCase{"openThenClosedSubpath",
+                 path({node("M"), node("L", 1, 0), node("M", 2, 2), node("L", 3, 2), node("L", 3, 3), node("Z")}), true},
+        FillCase{"polyline", polyline({vertex(0, 0), vertex(1, 0), vertex(1, 1)}), false},
+        FillCase{"line", polyline({vertex(0, 0), vertex(1, 0)}), false},
+        FillCase{"polygon", polygon({vertex(0, 0), vertex(1, 0), vertex(1, 1)}), true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace tessaly

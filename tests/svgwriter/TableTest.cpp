@@ -20,7 +20,7 @@ RVNGPropertyList column(double widthInches)
 
 std::string cell(const char *x, const char *y)
 {
-    return std::string("<text x=\"") + x + "\" y=\"" + y + "\">\n</text>\n";
+    return std::string("<text x=\"") + x + "\" y=\"" + y + "\" xml:space=\"preserve\"></text>\n";
 }
 
 // Table at (1, 2) inches with columns of 1 and 0.5 inches.
@@ -92,7 +92,7 @@ TEST(Table, CallsOutsideTableWriteOnlyTheirSpans)
     writer.insertCoveredTableCell(props({}));
     writer.closeTableRow();
     writer.endTableObject();
-    EXPECT_EQ(harness.takeBody(), "<tspan >\nt</tspan>\n");
+    EXPECT_EQ(harness.takeBody(), "<tspan >t</tspan>");
 }
 
 TEST(Table, RowWithoutHeightSharesTopEdgeAndNumbersAreClamped)

@@ -127,6 +127,7 @@ struct HostileCase
     const char *name;
     const char *value;
     const char *cleaned; // the value as a reader of the page sees it
+    const char *family;  // the font-family list made of it, as a reader sees it
 };
 
 class HostileTextTest : public ::testing::TestWithParam<HostileCase>
@@ -148,7 +149,8 @@ TEST_P(HostileTextTest, PageStaysWellFormedAndKeepsTheText)
     // The same elements as with an ordinary text: nothing was injected.
     EXPECT_EQ(parsed.elementNames, expectedShape.elementNames);
     const QString cleaned = QString::fromUtf8(GetParam().cleaned);
-    EXPECT_EQ(parsed.attributes.value(QStringLiteral("font-family")), QStringList({cleaned, cleaned}));
+    const QString family = QString::fromUtf8(GetParam().family);
+    EXPECT_EQ(parsed.attributes.value(QStringLiteral("font-family")), QStringList({family, family}));
     // ids: svgRoot, rootGroup, then the two layers.
     EXPECT_EQ(parsed.attributes.value(QStringLiteral("id")).mid(2, 2), QStringList({QStringLiteral("Layer") + cleaned, QStringLiteral("Layer") + cleaned}));
     EXPECT_EQ(parsed.attributes.value(QStringLiteral("fill-rule")).value(0), cleaned);
@@ -158,13 +160,16 @@ TEST_P(HostileTextTest, PageStaysWellFormedAndKeepsTheText)
 
 INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest,
     ::testing::Values(
-        HostileCase{"ordinary", "Arial", "Arial"},
-        HostileCase{"elementInjection", "A\"/><script>alert(1)</script>", "A\"/><script>alert(1)</script>"},
-        HostileCase{"singleQuoteAndAmpersand", "it's &amp; <b>", "it's &amp; <b>"},
-        HostileCase{"cdataEnd", "]]><x>", "]]><x>"},
-        HostileCase{"controlCharacters", "a\x01" "b\x1B" "c\x0C" "d", "abcd"},
-        HostileCase{"invalidUtf8", "caf\xE9 \xFF\xFE ok", "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok"},
-        HostileCase{"nonCharacter", "a\xEF\xBF\xBF" "b", "ab"}),
+        HostileCase{"ordinary", "Arial", "Arial", "Arial, sans-serif"},
+        HostileCase{"elementInjection", "A\"/><script>alert(1)</script>", "A\"/><script>alert(1)</script>",
+                    "'A\"/><script>alert(1)</script>', sans-serif"},
+        HostileCase{"singleQuoteAndAmpersand", "it's &amp; <b>", "it's &amp; <b>", "'it\\'s &amp; <b>', sans-serif"},
+        HostileCase{"cdataEnd", "]]><x>", "]]><x>", "']]><x>', sans-serif"},
+        // The form feed cannot stand in a CSS string: it becomes a space.
+        HostileCase{"controlCharacters", "a\x01" "b\x1B" "c\x0C" "d", "abcd", "'abc d', sans-serif"},
+        HostileCase{"invalidUtf8", "caf\xE9 \xFF\xFE ok", "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok",
+                    "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok, sans-serif"},
+        HostileCase{"nonCharacter", "a\xEF\xBF\xBF" "b", "ab", "ab, sans-serif"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // With a namespace prefix every element the writer opens carries it, so the

@@ -9,6 +9,7 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cstdlib>
 
 using tessaly::SvgRasterizer;
@@ -169,6 +170,41 @@ TEST_P(PageBitmaps, LoadOnlyFromTheAllowedFolder)
 
 INSTANTIATE_TEST_SUITE_P(Folders, PageBitmaps,
     ::testing::Values(ImageRow{"inTheFolder", true}, ImageRow{"outsideTheFolder", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A drawing 1000 points wide at 100 pixels: a pixel is 10 points, and an
+// outline thinner than that is drawn one pixel wide, as CorelDRAW shows it.
+struct HairlineRow
+{
+    const char *name;
+    const char *style;
+};
+
+class HairlinePages : public ::testing::TestWithParam<HairlineRow>
+{
+};
+
+TEST_P(HairlinePages, ShowTheLineAtThumbnailSize)
+{
+    const QByteArray body = QByteArray("<svg:path d=\" \nM100,500\nL900,500\" \nstyle=\"") + GetParam().style + "\"/>\n";
+    QString error;
+    const QImage picture = SvgRasterizer::render(svgDocument("width=\"1000\" height=\"1000\"", body), QDir::tempPath(), 100, &error);
+    ASSERT_FALSE(picture.isNull()) << error.toStdString();
+    // Along the line, at every tenth of its length, a column has a dark pixel
+    // (a one-pixel line between two pixel rows paints both half grey).
+    for (int x = 15; x <= 85; x += 10) {
+        int darkest = 255;
+        for (int y = 45; y <= 55; ++y)
+            darkest = std::min(darkest, qGray(picture.pixel(x, y)));
+        EXPECT_LT(darkest, 160) << "column " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hairlines, HairlinePages,
+    ::testing::Values(HairlineRow{"zeroWidth", "stroke-width: 0.0000; stroke: #000000; fill: none; "},
+                      HairlineRow{"tenthOfAPoint", "stroke-width: 0.1000; stroke: #000000; fill: none; "},
+                      HairlineRow{"initialWidth", "stroke: #000000; fill: none; "},
+                      HairlineRow{"wideStaysWide", "stroke-width: 40.0000; stroke: #000000; fill: none; "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 
+#include "conversion/svgwriter/SVGHairlines.h"
+
 #include <QDir>
 
 #include <cairo.h>
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tessaly {
 
@@ -147,6 +151,17 @@ QImage SvgRasterizer::render(const QByteArray &svg, const QString &imageDirector
     // Map the extent onto the picture; render_layer does not clip to the
     // page, so what lies beyond it is painted too.
     const double scale = double(size.width()) / extent.width;
+    // Outlines thinner than a pixel are drawn a pixel wide, as CorelDRAW
+    // shows them: the page is read again with those widths raised. The
+    // extent measured above hardly changes and is kept.
+    const double pixel = 1.0 / scale;
+    if (SVGHairlines::thinnestStroke(std::string_view(svg.constData(), size_t(svg.size()))) < pixel) {
+        const std::string widened = SVGHairlines::widened(std::string_view(svg.constData(), size_t(svg.size())), pixel);
+        handle = readDocument(QByteArray::fromRawData(widened.data(), qsizetype(widened.size())), imageDirectory, error);
+        if (!handle)
+            return QImage();
+        rsvg_handle_set_dpi(handle.get(), 72.0);
+    }
     cairo_scale(cr.get(), scale, scale);
     cairo_translate(cr.get(), -extent.x, -extent.y);
     GError *gerror = nullptr;

@@ -1,0 +1,122 @@
+#include "PipelinePicture.h"
+
+#include "conversion/BitmapRecorder.h"
+#include "conversion/CDR2SVG.h"
+#include "conversion/TMPManager.h"
+#include "conversion/svgwriter/SVGHairlines.h"
+#include "tools/cdrgen/CdrWriter.h"
+#include "tools/thumbnailer/PageSvg.h"
+
+#include <librevenge-stream/RVNGStreamImplementation.h>
+#include <librevenge/RVNGStringVector.h>
+
+#include <QDir>
+#include <QSet>
+#include <QUrl>
+
+// GLib's structures have members named "signals", which Qt defines.
+#pragma push_macro("signals")
+#undef signals
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+#pragma pop_macro("signals")
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace tessaly::test {
+
+namespace {
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+// Bitmaps the conversion saved, removed when the pictures are done.
+class SavedBitmaps
+{
+public:
+    SavedBitmaps()
+        : m_before(TMPManager::instance()->savedFileURLs())
+    {
+    }
+    ~SavedBitmaps()
+    {
+        QList<QUrl> added;
+        for (const QString &url : TMPManager::instance()->savedFileURLs() - m_before)
+            added << QUrl(url);
+        BitmapRecorder::removeFiles(added);
+    }
+
+private:
+    QSet<QString> m_before;
+};
+
+QImage paintWithLibrsvg(const QByteArray &svg, const QSize &size, QString *error)
+{
+    const std::string widened = SVGHairlines::widened(std::string_view(svg.constData(), std::size_t(svg.size())), 1.0);
+    // librsvg loads only images below the folder of the document's base
+    // file; the page's bitmaps lie in the temporary folder.
+    GError *gerror = nullptr;
+    const QByteArray basePath = QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("page.svg")).toUtf8();
+    std::unique_ptr<GFile, decltype(&g_object_unref)> base(g_file_new_for_path(basePath.constData()), &g_object_unref);
+    std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
+        g_memory_input_stream_new_from_data(widened.data(), gssize(widened.size()), nullptr), &g_object_unref);
+    std::unique_ptr<RsvgHandle, decltype(&g_object_unref)> handle(
+        rsvg_handle_new_from_stream_sync(stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &gerror), &g_object_unref);
+    if (!handle) {
+        *error = QString::fromUtf8(gerror ? gerror->message : "librsvg cannot read the page");
+        if (gerror)
+            g_error_free(gerror);
+        return QImage();
+    }
+    rsvg_handle_set_dpi(handle.get(), 72.0);
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    cairo_surface_t *surface = cairo_image_surface_create_for_data(picture.bits(), CAIRO_FORMAT_ARGB32, picture.width(),
+                                                                   picture.height(), int(picture.bytesPerLine()));
+    cairo_t *cr = cairo_create(surface);
+    const RsvgRectangle viewport{0.0, 0.0, double(size.width()), double(size.height())};
+    const gboolean painted = rsvg_handle_render_document(handle.get(), cr, &viewport, &gerror);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    if (!painted) {
+        *error = QString::fromUtf8(gerror ? gerror->message : "librsvg cannot paint the page");
+        if (gerror)
+            g_error_free(gerror);
+        return QImage();
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+QList<QImage> PipelinePicture::paintPages(const cdrgen::Drawing &drawing, QString *error)
+{
+    const QByteArray cdr = cdrgen::CdrWriter::toBytes(drawing, error);
+    if (cdr.isEmpty())
+        return {};
+    const SavedBitmaps bitmaps;
+    librevenge::RVNGStringStream stream(reinterpret_cast<const unsigned char *>(cdr.constData()), unsigned(cdr.size()));
+    librevenge::RVNGStringVector pages;
+    if (!CDR2SVG::generateSVGPages(&stream, pages)) {
+        *error = QStringLiteral("libcdr cannot read the drawing");
+        return {};
+    }
+    if (pages.size() != drawing.pages.size()) {
+        *error = QStringLiteral("%1 pages written, %2 read").arg(drawing.pages.size()).arg(pages.size());
+        return {};
+    }
+    QList<QImage> pictures;
+    for (unsigned index = 0; index < pages.size(); ++index) {
+        const cdrgen::Page &page = drawing.pages[index];
+        const QSize size(int(std::lround(page.widthMm * PointsPerMm)), int(std::lround(page.heightMm * PointsPerMm)));
+        const QByteArray svg = PageSvg::standalone(QByteArrayView(pages[index].cstr(), qsizetype(pages[index].size())));
+        QImage picture = paintWithLibrsvg(svg, size, error);
+        if (picture.isNull())
+            return {};
+        pictures << picture;
+    }
+    return pictures;
+}
+
+} // namespace tessaly::test
