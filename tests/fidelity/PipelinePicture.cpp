@@ -32,23 +32,11 @@ namespace {
 constexpr double PointsPerMm = 72.0 / 25.4;
 
 // Bitmaps the conversion saved, removed when the pictures are done.
-class SavedBitmaps
+// The bitmaps of one conversion, deleted when it goes.
+class SavedBitmaps : public BitmapRecorder
 {
 public:
-    SavedBitmaps()
-        : m_before(TMPManager::instance()->savedFileURLs())
-    {
-    }
-    ~SavedBitmaps()
-    {
-        QList<QUrl> added;
-        for (const QString &url : TMPManager::instance()->savedFileURLs() - m_before)
-            added << QUrl(url);
-        BitmapRecorder::removeFiles(added);
-    }
-
-private:
-    QSet<QString> m_before;
+    ~SavedBitmaps() override { removeRecordedFiles(); }
 };
 
 QImage paintWithLibrsvg(const QByteArray &svg, const QSize &size, QString *error)
@@ -95,10 +83,10 @@ QList<QImage> PipelinePicture::paintPages(const cdrgen::Drawing &drawing, QStrin
     const QByteArray cdr = cdrgen::CdrWriter::toBytes(drawing, error);
     if (cdr.isEmpty())
         return {};
-    const SavedBitmaps bitmaps;
+    SavedBitmaps bitmaps;
     librevenge::RVNGStringStream stream(reinterpret_cast<const unsigned char *>(cdr.constData()), unsigned(cdr.size()));
     librevenge::RVNGStringVector pages;
-    if (!CDR2SVG::generateSVGPages(&stream, pages)) {
+    if (!CDR2SVG::generateSVGPages(&stream, pages, bitmaps)) {
         *error = QStringLiteral("libcdr cannot read the drawing");
         return {};
     }

@@ -97,7 +97,7 @@ librevenge::RVNGPropertyList properties(std::initializer_list<std::pair<const ch
 
 // One page with a styled rectangle, a text span and an image, with one
 // property replaced by the hostile value.
-QByteArray writerOutputWith(const char *hostileKey, const std::string &value)
+QByteArray writerOutputWith(const char *hostileKey, const std::string &value, BitmapStore &bitmaps)
 {
     auto withValue = [&](librevenge::RVNGPropertyList list) {
         if (list[hostileKey])
@@ -106,7 +106,7 @@ QByteArray writerOutputWith(const char *hostileKey, const std::string &value)
     };
     librevenge::RVNGStringVector pages;
     {
-        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), *TMPManager::instance());
+        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), bitmaps);
         writer.startDocument(librevenge::RVNGPropertyList());
         writer.startPage(withValue(properties({{"svg:width", "4in"}, {"svg:height", "3in"}, {"draw:name", "page"}})));
         writer.startLayer(withValue(properties({{"svg:id", "layer"}, {"draw:layer", "layer"}})));
@@ -180,8 +180,12 @@ void HostileDrawingsTest::drawingContentStaysContent_data()
     const std::pair<Field, const char *> fields[] = {{Field::Text, "text"}, {Field::Font, "font name"}, {Field::Layer, "layer name"}};
     for (const auto &[field, fieldName] : fields) {
         for (const HostileValue &hostile : hostileValues()) {
-            // Layer names need not reach the page at all; only their harm is checked.
-            const QString surviving = field == Field::Layer ? QString() : hostile.survivingPart;
+            // Layer names need not reach the page at all; only their harm is
+            // checked. A font name reaches it as a CSS string, its quotes
+            // and backslashes escaped.
+            QString surviving = field == Field::Layer ? QString() : hostile.survivingPart;
+            if (field == Field::Font)
+                surviving.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
             QTest::addRow("%s: %s", fieldName, hostile.name) << int(field) << hostile.value << surviving;
         }
     }
@@ -198,7 +202,7 @@ void HostileDrawingsTest::drawingContentStaysContent()
     const QString path = m_temporary->filePath(QStringLiteral("hostile.cdr"));
     QVERIFY(writeFile(path, bytes));
 
-    CDR2SVG conversion(path);
+    CDR2SVG conversion(path, *m_recorder);
     ConversionError error;
     QVERIFY2(conversion.convertToSVG(&error), qPrintable(error.description));
     const QString problem = outputProblem(conversion.svgData());
@@ -227,7 +231,7 @@ void HostileDrawingsTest::writerValuesStayInert()
 {
     QFETCH(QByteArray, key);
     QFETCH(std::string, value);
-    const QByteArray xhtml = writerOutputWith(key.constData(), value);
+    const QByteArray xhtml = writerOutputWith(key.constData(), value, *m_recorder);
     // Known: the writer copies colour values as they come, so a url() in
     // one becomes a paint-server reference. libcdr only ever passes colours
     // it formats itself (#rrggbb), so no drawing file can reach this.

@@ -12,6 +12,7 @@ namespace {
 const QString XhtmlNamespace = QStringLiteral("http://www.w3.org/1999/xhtml");
 const QString SvgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 const QString XlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString XmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
 const QSet<QString> &xhtmlElements()
 {
@@ -83,7 +84,8 @@ QString attributeProblem(const QXmlStreamAttribute &attribute)
     if (resolvesUrlFunctions(name) && hasForeignUrlFunction(attribute.value()))
         return QStringLiteral("url() in %1 leaves the page").arg(attribute.qualifiedName());
     const QStringView ns = attribute.namespaceUri();
-    if (!ns.isEmpty() && ns != XlinkNamespace)
+    // xml:space keeps the spaces between text runs; it changes nothing else.
+    if (!ns.isEmpty() && ns != XlinkNamespace && ns != XmlNamespace)
         return QStringLiteral("attribute %1 in foreign namespace %2").arg(attribute.qualifiedName(), ns);
     return {};
 }
