@@ -1,6 +1,5 @@
 #include "document/Document.h"
 
-#include "conversion/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "document/CDRLoadOperation.h"
 #include "document/CDRWebViewContainer.h"
@@ -11,6 +10,7 @@
 #include "document/Popover.h"
 #include "document/PromotionView.h"
 #include "controls/WhiteIntermProgIndicator.h"
+#include "export/SVGExporter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/ConversionQueue.h"
 #include "platform/DocumentController.h"
