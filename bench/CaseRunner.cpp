@@ -3,7 +3,7 @@
 #include "bench/NullDrawingInterface.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "conversion/SVGExporter.h"
+#include "export/SVGExporter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,12 +1,13 @@
 #include "document/Document.h"
 
-#include "conversion/SVGExporter.h"
+
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentController.h"
 #include "document/DocumentExport.h"
 #include "document/DocumentWindow.h"
+#include "export/SVGExporter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"

@@ -1,12 +1,9 @@
 #include "document/DocumentExport.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "export/OutputFile.h"
+
 #include <QMarginsF>
 #include <QPageSize>
-#include <QSaveFile>
-
-#include <sys/stat.h>
 
 namespace tessaly {
 
@@ -19,43 +16,12 @@ constexpr double PageSlackPoints = 2.0;
 // A page for a document that has not been measured: A4 portrait in points.
 constexpr QSizeF FallbackPage(595.0, 842.0);
 
-QFileDevice::Permissions permissionsFromUmask()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    QFileDevice::Permissions permissions;
-    const struct { mode_t bit; QFileDevice::Permissions flags; } bits[] = {
-        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
-        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
-        {S_IRGRP, QFileDevice::ReadGroup}, {S_IWGRP, QFileDevice::WriteGroup},
-        {S_IROTH, QFileDevice::ReadOther}, {S_IWOTH, QFileDevice::WriteOther},
-    };
-    for (const auto &bit : bits) {
-        if (!(mask & bit.bit))
-            permissions |= bit.flags;
-    }
-    return permissions;
-}
-
 } // namespace
 
 bool writeFile(const QString &path, const QByteArray &data, QString *failure)
 {
-    const bool existed = QFileInfo::exists(path);
-    QSaveFile file(path);
-    // Unbuffered: a full disk must show as a short write, not as a commit()
-    // that succeeds with a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(data) != data.size()
-        || !file.commit()) {
-        if (failure)
-            *failure = file.errorString();
-        return false;
-    }
-    // An atomic write starts from a private temporary file; a new file gets
-    // the usual permissions, a replaced one keeps its own.
-    if (!existed)
-        QFile::setPermissions(path, permissionsFromUmask());
-    return true;
+    // The user chose the name in a save panel, which asked before replacing.
+    return OutputFile::writeFile(path, data, ExistingOutput::Replace, nullptr, failure);
 }
 
 QString measureDrawingScript()

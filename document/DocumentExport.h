@@ -11,8 +11,9 @@ namespace tessaly {
 // so they can be tested on their own. (SVG goes through SVGExporter.)
 namespace DocumentExport {
 
-// Writes data to path atomically, with the permissions new files get from
-// the umask. On failure returns false and sets failure to the reason.
+// Writes data to path atomically (see OutputFile), replacing a file of that
+// name, with the permissions new files get from the umask. On failure
+// returns false and sets failure to the reason, naming the file.
 bool writeFile(const QString &path, const QByteArray &data, QString *failure);
 
 // A script that answers [width, height] of the drawing as laid out, in CSS

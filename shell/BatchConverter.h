@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/OutputRun.h"
 #include "shell/BatchJob.h"
 #include "shell/BatchOutput.h"
 #include "shell/BatchRecord.h"
@@ -29,6 +30,9 @@ public:
     // Empty: each file is written beside its drawing.
     QString outputFolder() const { return m_outputFolder; }
     void setOutputFolder(const QString &folder) { m_outputFolder = folder; }
+    // What happens to a file already at an output name: the window takes the
+    // next free name (the default), "--convert-to" refuses or replaces.
+    void setExistingOutput(ExistingOutput existing) { m_existing = existing; }
 
     // Appends the records whose file is not already waiting in the list and
     // starts converting if idle. Returns how many were appended.
@@ -66,6 +70,9 @@ private:
 
     BatchOutputFormat m_format = BatchOutputFormat::Pdf;
     QString m_outputFolder;
+    ExistingOutput m_existing = ExistingOutput::NextFreeName;
+    // Every drawing and output of this converter: none is ever replaced.
+    OutputRun m_run;
     QList<Entry> m_entries;
     int m_running = -1;
     QThreadPool m_worker;

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "export/OutputFile.h"
 #include "shell/BatchOutput.h"
 
 #include <QString>
 
 namespace tessaly {
 
+class OutputRun;
+
 // One drawing of a batch: what to convert and where the result goes.
 struct BatchJobRequest
 {
     QString inputPath;
     BatchOutputFormat format = BatchOutputFormat::Pdf;
-    QString outputFolder; // empty: beside the drawing
+    QString outputFolder; // empty: beside the drawing (created when missing)
+    // The batch window never replaces a file; "--convert-to" refuses one
+    // unless --force is given.
+    ExistingOutput existing = ExistingOutput::NextFreeName;
+    OutputRun *run = nullptr; // the batch's drawings and outputs, never replaced
 };
 
 // What came of it: the file written, or why nothing was.
@@ -24,9 +31,10 @@ struct BatchJobResult
 
 // Converts one drawing and writes it as PDF (one vector page per drawing
 // page, each at its own size) or as SVG (the XHTML text with its bitmaps
-// beside it, as Save as SVG writes it). Never replaces an existing file; the
-// temporary bitmaps of the conversion are deleted before it returns. The
-// drawing is read in a child process, so one that crashes or hangs the
+// beside it, as Save as SVG writes it) through FileConverter: an existing
+// file is handled as the request says, a failure leaves nothing behind and
+// the temporary bitmaps of the conversion are deleted before it returns.
+// The drawing is read in a child process, so one that crashes or hangs the
 // reader is just an error of its own. Runs on a worker thread; touches no
 // widget.
 BatchJobResult runBatchJob(const BatchJobRequest &request);

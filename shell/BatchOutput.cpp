@@ -1,5 +1,7 @@
 #include "shell/BatchOutput.h"
 
+#include "export/OutputFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -8,7 +10,7 @@ namespace tessaly {
 
 QString batchOutputSuffix(BatchOutputFormat format)
 {
-    return format == BatchOutputFormat::Svg ? QStringLiteral("svg") : QStringLiteral("pdf");
+    return FileConverter::suffix(format);
 }
 
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
@@ -25,12 +27,10 @@ QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
 {
     const QFileInfo input(inputPath);
     const QDir folder(outputFolder.isEmpty() ? input.absolutePath() : outputFolder);
-    const QString baseName = input.completeBaseName();
-    const QString suffix = batchOutputSuffix(format);
-
-    QString candidate = folder.filePath(baseName + QLatin1Char('.') + suffix);
+    const QString first = folder.filePath(input.completeBaseName() + QLatin1Char('.') + batchOutputSuffix(format));
+    QString candidate = first;
     for (int copy = 2; exists(candidate); ++copy)
-        candidate = folder.filePath(QStringLiteral("%1 (%2).%3").arg(baseName).arg(copy).arg(suffix));
+        candidate = OutputFile::numberedName(first, copy);
     return candidate;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/FileConverter.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,7 +12,7 @@
 namespace tessaly {
 
 // What the batch converter writes for each drawing.
-enum class BatchOutputFormat { Pdf, Svg };
+using BatchOutputFormat = ExportFormat;
 
 // "pdf" or "svg", also the file name suffix.
 QString batchOutputSuffix(BatchOutputFormat format);
@@ -22,7 +24,8 @@ using FileExistsTest = std::function<bool(const QString &path)>;
 // The file to write for a drawing: <folder>/<drawing's base name>.<suffix>,
 // where folder is outputFolder or, when that is empty, the drawing's own
 // folder. An existing file is never replaced: the first free name of
-// "name (2).suffix", "name (3).suffix", ... is taken instead.
+// "name (2).suffix", "name (3).suffix", ... is taken instead, the names
+// OutputFile takes with ExistingOutput::NextFreeName.
 QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
                          BatchOutputFormat format, const FileExistsTest &exists);
 

@@ -2,7 +2,7 @@
 
 #include "conversion/IsolatedConversion.h"
 #include "shell/BatchConverter.h"
-#include "shell/UnixSignalWatcher.h"
+#include "export/UnixSignalWatcher.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -16,6 +16,31 @@ namespace tessaly {
 namespace {
 const QString convertOptionName = QStringLiteral("convert-to");
 const QString outdirOptionName = QStringLiteral("outdir");
+const QString forceOptionName = QStringLiteral("force");
+}
+
+QString headlessHelpText()
+{
+    return QStringLiteral(
+        "Usage: tessaly [FILE.cdr...]\n"
+        "       tessaly --convert-to pdf|svg [-o|--outdir DIR] [--force] FILE.cdr...\n"
+        "\n"
+        "Without --convert-to, opens the drawings in the viewer.\n"
+        "\n"
+        "--convert-to converts each drawing FILE.cdr into DIR/FILE.pdf or DIR/FILE.svg\n"
+        "without any window. DIR is the drawing's own folder unless --outdir is given;\n"
+        "it is created when missing. One line is printed per drawing.\n"
+        "\n"
+        "An existing file is never replaced unless --force is given: the drawing fails\n"
+        "with \"FILE already exists; use --force to replace it\". A link at the output\n"
+        "name is never followed; --force replaces the link itself. Nothing replaces a\n"
+        "drawing of the same run or a file the run has written (two drawings with one\n"
+        "base name). A file appears complete or not at all, and a drawing that fails\n"
+        "leaves nothing behind. ^C or SIGTERM stops at once: the drawing being\n"
+        "converted leaves nothing, finished ones stay.\n"
+        "\n"
+        "Exit status: 0 when every drawing was converted, 1 otherwise, 2 when the\n"
+        "command line is wrong.\n");
 }
 
 bool isHeadlessConversionRequest(const QStringList &arguments)
@@ -34,10 +59,12 @@ std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &argumen
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption convertTo(convertOptionName, QStringLiteral("Output format: pdf or svg."),
                                        QStringLiteral("format"));
-    const QCommandLineOption outdir(outdirOptionName, QStringLiteral("Folder for the written files."),
-                                    QStringLiteral("folder"));
+    const QCommandLineOption outdir(QStringList{QStringLiteral("o"), outdirOptionName},
+                                    QStringLiteral("Folder for the written files."), QStringLiteral("folder"));
+    const QCommandLineOption force(forceOptionName, QStringLiteral("Replace existing files."));
     parser.addOption(convertTo);
     parser.addOption(outdir);
+    parser.addOption(force);
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CorelDRAW drawings."));
     if (!parser.parse(arguments)) {
         *errorText = parser.errorText();
@@ -52,7 +79,7 @@ std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &argumen
         *errorText = QStringLiteral("No drawing to convert");
         return std::nullopt;
     }
-    return HeadlessOptions{*format, parser.value(outdir), parser.positionalArguments()};
+    return HeadlessOptions{*format, parser.value(outdir), parser.positionalArguments(), parser.isSet(force)};
 }
 
 QString headlessResultLine(const QString &inputPath, bool ok, const QString &outputPath, const QString &errorText)
@@ -66,6 +93,7 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
     BatchConverter converter;
     converter.setOutputFormat(options.format);
     converter.setOutputFolder(options.outputFolder);
+    converter.setExistingOutput(options.replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse);
 
     // Interrupted (^C, logout): the file being converted stops at once and
     // loses its temporary bitmaps; the files after it are not started.

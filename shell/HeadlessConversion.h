@@ -11,14 +11,18 @@ class QTextStream;
 
 namespace tessaly {
 
-// "tessaly --convert-to pdf|svg [--outdir DIR] FILE.cdr..." converts the
-// files with the batch converter and no window.
+// "tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE.cdr..."
+// converts the files with the batch converter and no window.
 struct HeadlessOptions
 {
     BatchOutputFormat format = BatchOutputFormat::Pdf;
     QString outputFolder;
     QStringList files;
+    bool replaceExisting = false; // --force
 };
+
+// The text "tessaly --help" prints.
+QString headlessHelpText();
 
 // True when the command line asks for a conversion instead of the viewer.
 bool isHeadlessConversionRequest(const QStringList &arguments);

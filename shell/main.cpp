@@ -2,7 +2,7 @@
 #include "document/DocumentController.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
-#include "shell/UnixSignalWatcher.h"
+#include "export/UnixSignalWatcher.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -22,8 +22,8 @@ QStringList argumentsOf(int argc, char *argv[])
     return arguments;
 }
 
-// "tessaly --convert-to pdf|svg [--outdir DIR] FILE..." converts without any
-// window, so it needs no display and no web engine.
+// "tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE..." converts
+// without any window, so it needs no display and no web engine.
 int runHeadless(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -35,7 +35,7 @@ int runHeadless(int argc, char *argv[])
         tessaly::parseHeadlessArguments(QCoreApplication::arguments(), &problem);
     if (!options) {
         err << problem << Qt::endl
-            << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] FILE.cdr..." << Qt::endl;
+            << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE.cdr... (see --help)" << Qt::endl;
         return 2;
     }
     return tessaly::runHeadlessConversion(*options, out);
@@ -45,7 +45,12 @@ int runHeadless(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (tessaly::isHeadlessConversionRequest(argumentsOf(argc, argv)))
+    const QStringList arguments = argumentsOf(argc, argv);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        std::fputs(qUtf8Printable(tessaly::headlessHelpText()), stdout);
+        return 0;
+    }
+    if (tessaly::isHeadlessConversionRequest(arguments))
         return runHeadless(argc, argv);
 
     // The web engine needs its schemes before the application exists.

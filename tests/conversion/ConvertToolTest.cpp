@@ -255,7 +255,7 @@ void ConvertToolTest::keepsExistingOutputUnlessForced()
         QVERIFY(svg.startsWith("<?xml"));
     } else {
         QCOMPARE(svg, QByteArray("an earlier result"));
-        QVERIFY2(run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists (use --force")),
+        QVERIFY2(run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists; use --force to replace it")),
                  qPrintable(run.err));
         QCOMPARE(filesIn(workspace.in(), QStringLiteral("*.bmp")), QStringList{});
     }

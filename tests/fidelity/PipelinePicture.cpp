@@ -5,7 +5,8 @@
 #include "conversion/TMPManager.h"
 #include "conversion/svgwriter/SVGHairlines.h"
 #include "tools/cdrgen/CdrWriter.h"
-#include "tools/thumbnailer/PageSvg.h"
+#include "export/PageSvg.h"
+#include "export/RsvgDocument.h"
 
 #include <librevenge-stream/RVNGStreamImplementation.h>
 #include <librevenge/RVNGStringVector.h>
@@ -14,12 +15,7 @@
 #include <QSet>
 #include <QUrl>
 
-// GLib's structures have members named "signals", which Qt defines.
-#pragma push_macro("signals")
-#undef signals
 #include <cairo.h>
-#include <librsvg/rsvg.h>
-#pragma pop_macro("signals")
 
 #include <cmath>
 #include <memory>
@@ -42,38 +38,20 @@ public:
 QImage paintWithLibrsvg(const QByteArray &svg, const QSize &size, QString *error)
 {
     const std::string widened = SVGHairlines::widened(std::string_view(svg.constData(), std::size_t(svg.size())), 1.0);
-    // librsvg loads only images below the folder of the document's base
-    // file; the page's bitmaps lie in the temporary folder.
-    GError *gerror = nullptr;
-    const QByteArray basePath = QDir(QDir::tempPath()).absoluteFilePath(QStringLiteral("page.svg")).toUtf8();
-    std::unique_ptr<GFile, decltype(&g_object_unref)> base(g_file_new_for_path(basePath.constData()), &g_object_unref);
-    std::unique_ptr<GInputStream, decltype(&g_object_unref)> stream(
-        g_memory_input_stream_new_from_data(widened.data(), gssize(widened.size()), nullptr), &g_object_unref);
-    std::unique_ptr<RsvgHandle, decltype(&g_object_unref)> handle(
-        rsvg_handle_new_from_stream_sync(stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &gerror), &g_object_unref);
-    if (!handle) {
-        *error = QString::fromUtf8(gerror ? gerror->message : "librsvg cannot read the page");
-        if (gerror)
-            g_error_free(gerror);
+    // librsvg loads only images below the document's folder; the page's
+    // bitmaps lie in the temporary folder.
+    RsvgDocument document;
+    if (!document.load(QByteArray::fromStdString(widened), QDir::tempPath(), error))
         return QImage();
-    }
-    rsvg_handle_set_dpi(handle.get(), 72.0);
     QImage picture(size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     cairo_surface_t *surface = cairo_image_surface_create_for_data(picture.bits(), CAIRO_FORMAT_ARGB32, picture.width(),
                                                                    picture.height(), int(picture.bytesPerLine()));
     cairo_t *cr = cairo_create(surface);
-    const RsvgRectangle viewport{0.0, 0.0, double(size.width()), double(size.height())};
-    const gboolean painted = rsvg_handle_render_document(handle.get(), cr, &viewport, &gerror);
+    const bool painted = document.renderDocument(cr, QRectF(QPointF(0.0, 0.0), QSizeF(size)), error);
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
-    if (!painted) {
-        *error = QString::fromUtf8(gerror ? gerror->message : "librsvg cannot paint the page");
-        if (gerror)
-            g_error_free(gerror);
-        return QImage();
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
+    return painted ? picture.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/IsolatedConversion.h"
-#include "conversion/SVGExporter.h"
+#include "export/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 

@@ -3,6 +3,7 @@
 // command-line converter stop promptly, kill the conversion worker and leave
 // no temporary bitmap behind.
 #include "TestDrawings.h"
+#include "tests/support/WorkerProcesses.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -44,26 +45,6 @@ namespace {
 constexpr int ExitTimeoutMilliseconds = 60000;
 constexpr int ReadyTimeoutMilliseconds = 120000;
 
-// Processes of the conversion worker reading a file under `folder`.
-QList<qint64> workersReadingFrom(const QString &folder)
-{
-    QList<qint64> found;
-    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : processes) {
-        bool isPid = false;
-        const qint64 pid = entry.toLongLong(&isPid);
-        if (!isPid)
-            continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!cmdline.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = cmdline.readAll();
-        if (text.contains("tessaly-convert-worker") && text.contains(QFile::encodeName(folder)))
-            found.append(pid);
-    }
-    return found;
-}
-
 QStringList bitmapsIn(const QString &folder)
 {
     QStringList found;
@@ -86,7 +67,7 @@ void InterruptionTest::init()
 void InterruptionTest::cleanup()
 {
     // Whatever happened, no worker of this test outlives it.
-    for (qint64 pid : workersReadingFrom(m_inputs->path()))
+    for (qint64 pid : test::workersReadingFrom(m_inputs->path()))
         ::kill(pid_t(pid), SIGKILL);
     m_inputs.reset();
     m_temporary.reset();
@@ -130,7 +111,7 @@ void InterruptionTest::terminateAndCheck(QProcess &program, int expectedExitCode
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), expectedExitCode);
     QCOMPARE(bitmapsIn(m_temporary->path()), QStringList());
-    QCOMPARE(workersReadingFrom(m_inputs->path()), QList<qint64>());
+    QCOMPARE(test::workersReadingFrom(m_inputs->path()), QList<qint64>());
 }
 
 void InterruptionTest::viewerQuitsCleanly_data()
@@ -152,7 +133,7 @@ void InterruptionTest::viewerQuitsCleanly()
     const int shown = secondStillConverting ? 1 : 2;
     QTRY_VERIFY_WITH_TIMEOUT(m_errors.count(QStringLiteral("didFinishLoadForFrame")) >= shown, ReadyTimeoutMilliseconds);
     if (secondStillConverting)
-        QTRY_VERIFY_WITH_TIMEOUT(!workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
     // The shown documents hold their bitmaps until the viewer goes.
     QCOMPARE(bitmapsIn(m_temporary->path()).size(), shown);
 
@@ -171,7 +152,7 @@ void InterruptionTest::headlessConversionStopsAtOnce()
     QProcess converter;
     start(converter, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), output,
                       stalling, next});
-    QTRY_VERIFY_WITH_TIMEOUT(!workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
 
     terminateAndCheck(converter, 1);
     // The files after the interrupted one are not started.

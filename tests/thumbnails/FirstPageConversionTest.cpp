@@ -4,7 +4,7 @@
 #include "conversion/CDR2SVG.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
-#include "tools/thumbnailer/PageSvg.h"
+#include "export/PageSvg.h"
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 
 #include <QDir>

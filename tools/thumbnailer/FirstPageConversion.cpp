@@ -2,7 +2,7 @@
 
 #include "conversion/CDR2SVG.h"
 #include "tools/thumbnailer/FirstPageWriter.h"
-#include "tools/thumbnailer/PageSvg.h"
+#include "export/PageSvg.h"
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>

@@ -4,7 +4,7 @@
 #include "conversion/CDR2SVG.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
 #include "tools/thumbnailer/FirstPageConversion.h"
-#include "tools/thumbnailer/PageSvg.h"
+#include "export/PageSvg.h"
 #include "tools/thumbnailer/SvgRasterizer.h"
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 

@@ -1,10 +1,16 @@
+#include "conversion/TMPManager.h"
+#include "export/InterruptionWatcher.h"
+#include "export/OutputFile.h"
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QSaveFile>
+#include <QFile>
+#include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace tessaly;
 
@@ -18,26 +24,29 @@ void printError(const QString &text)
 }
 
 // The file appears complete or not at all: file managers read it as soon as
-// we exit and cache whatever they find.
+// we exit and cache whatever they find. The name is the file manager's to
+// choose, so an older thumbnail there is replaced (a link too, never its
+// target).
 bool writePng(const QImage &image, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!image.save(&file, "PNG")) {
-        file.cancelWriting();
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         *error = QStringLiteral("cannot encode the PNG");
         return false;
     }
-    // commit() alone succeeds even when the buffered end of the file could
-    // not be written (a full disk), so the flush is checked first.
-    if (!file.flush() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return OutputFile::writeFile(path, png, ExistingOutput::Replace, nullptr, error);
+}
+
+// The reading happens on this very thread, inside libcdr, and cannot be
+// cancelled: an interrupted thumbnailer deletes the bitmaps the drawing
+// has written so far and a half-written picture, and exits at once.
+[[noreturn]] void stopAfter(int signalNumber)
+{
+    for (const QString &url : TMPManager::instance()->savedFileURLs())
+        QFile::remove(QUrl(url).toLocalFile());
+    OutputFile::removeUnfinishedFiles();
+    std::_Exit(InterruptionWatcher::exitStatusFor(signalNumber));
 }
 
 } // namespace
@@ -47,6 +56,7 @@ int main(int argc, char *argv[])
     // Only QtCore is needed to run: pictures are painted by librsvg and
     // encoded by QImage, neither of which needs a display.
     QCoreApplication app(argc, argv);
+    const InterruptionWatcher interruption(stopAfter);
     const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(app.arguments().mid(1));
     if (!commandLine.isValid()) {
         printError(commandLine.error);
@@ -59,7 +69,7 @@ int main(int argc, char *argv[])
     }
     QString error;
     if (!writePng(thumbnail.image, commandLine.outputPath, &error)) {
-        printError(QStringLiteral("%1: %2").arg(commandLine.outputPath, error));
+        printError(error);
         return NoThumbnail;
     }
     return Success;

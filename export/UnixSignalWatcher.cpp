@@ -1,4 +1,4 @@
-#include "shell/UnixSignalWatcher.h"
+#include "export/UnixSignalWatcher.h"
 
 #include <QSocketNotifier>
 

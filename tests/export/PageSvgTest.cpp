@@ -1,4 +1,4 @@
-#include "tools/thumbnailer/PageSvg.h"
+#include "export/PageSvg.h"
 
 #include "tools/thumbnailer/SvgRasterizer.h"
 

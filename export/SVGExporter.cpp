@@ -1,10 +1,11 @@
-#include "conversion/SVGExporter.h"
+#include "export/SVGExporter.h"
+
+#include "export/OutputTransaction.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -23,38 +24,28 @@ bool isSameFile(const QString &first, const QString &second)
     return !canonicalFirst.isEmpty() && canonicalFirst == QFileInfo(second).canonicalFilePath();
 }
 
-enum class CopyOutcome { Copied, AlreadyInPlace, Failed };
-
-CopyOutcome copyBitmap(const QString &source, const QString &destination, QList<SVGExporter::Problem> &problems)
+bool readFile(const QString &path, QByteArray *bytes, QList<SVGExporter::Problem> &problems)
 {
-    // Saving into the temporary folder itself: the bitmap is already where
-    // the text will look for it, and removing the "old copy" would delete it.
-    if (isSameFile(source, destination))
-        return CopyOutcome::AlreadyInPlace;
-    if (!QFileInfo::exists(source)) {
-        problems.append({source, QStringLiteral("the bitmap file no longer exists")});
-        return CopyOutcome::Failed;
+    QFile file(path);
+    if (!file.exists()) {
+        problems.append({path, QStringLiteral("%1: the bitmap file no longer exists").arg(path)});
+        return false;
     }
-    if (QFileInfo::exists(destination) && !QFile::remove(destination)) {
-        problems.append({destination, QStringLiteral("an older file of this name cannot be replaced")});
-        return CopyOutcome::Failed;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems.append({path, QStringLiteral("cannot read %1: %2").arg(path, file.errorString())});
+        return false;
     }
-    QFile file(source);
-    if (!file.copy(destination)) {
-        problems.append({destination, file.errorString()});
-        return CopyOutcome::Failed;
-    }
-    return CopyOutcome::Copied;
+    *bytes = file.readAll();
+    return true;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes, QList<SVGExporter::Problem> &problems)
+bool writeFile(const QString &path, const QByteArray &bytes, ExistingOutput existing,
+               OutputTransaction &transaction, QList<SVGExporter::Problem> &problems, QString *writtenPath = nullptr)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a disk that fills up shows as a short write here
-    // instead of a flush inside commit() that Qt reports as success.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(bytes) == bytes.size() && file.commit())
+    QString error;
+    if (OutputFile::writeFile(path, bytes, existing, &transaction, &error, writtenPath))
         return true;
-    problems.append({path, file.errorString()});
+    problems.append({path, error});
     return false;
 }
 
@@ -107,21 +98,54 @@ QByteArray SVGExporter::withRelativeBitmapReferences(const QByteArray &xhtml, co
 }
 
 SVGExporter::Result SVGExporter::exportDrawing(const QByteArray &xhtml, const QList<QUrl> &bitmapFiles,
-                                               const QString &svgPath)
+                                               const QString &svgPath, const Options &options)
 {
     Result result;
-    const QDir folder = QFileInfo(svgPath).absoluteDir();
+    const QFileInfo svgFile(svgPath);
+    const QDir folder = svgFile.absoluteDir();
+    if (!folder.exists()) {
+        result.problems.append({svgPath, QStringLiteral("cannot write %1: the folder %2 does not exist")
+                                             .arg(svgPath, folder.path())});
+        return result;
+    }
+    OutputTransaction ownTransaction;
+    OutputTransaction &transaction = options.transaction ? *options.transaction : ownTransaction;
+    const ExistingOutput bitmapExisting =
+        options.existing == ExistingOutput::Replace ? ExistingOutput::Replace : ExistingOutput::Refuse;
+
     QSet<QString> copied;
     for (const QUrl &file : bitmapFiles) {
         const QString source = file.toLocalFile();
         if (copied.contains(source))
             continue;
         copied.insert(source);
-        if (copyBitmap(source, folder.filePath(QFileInfo(source).fileName()), result.problems)
-            == CopyOutcome::AlreadyInPlace)
+        const QString destination = folder.filePath(QFileInfo(source).fileName());
+        // Saving into the temporary folder itself: the bitmap is already where
+        // the text will look for it, and replacing the "old copy" would lose it.
+        if (isSameFile(source, destination)) {
             result.keptInPlace.append(file);
+            continue;
+        }
+        QByteArray bytes;
+        if (readFile(source, &bytes, result.problems))
+            writeFile(destination, bytes, bitmapExisting, transaction, result.problems);
     }
-    result.svgWritten = writeAtomically(svgPath, withRelativeBitmapReferences(xhtml, bitmapFiles), result.problems);
+    // The SVG file goes last and only when every bitmap is there: a file
+    // replaced on request cannot be brought back.
+    if (result.problems.isEmpty()) {
+        OutputFile svg(svgPath, options.existing, &transaction);
+        result.svgWritten = svg.open() && svg.write(withRelativeBitmapReferences(xhtml, bitmapFiles)) && svg.commit();
+        if (result.svgWritten) {
+            result.svgPath = svg.path();
+        } else {
+            result.nameRefused = svg.nameRefused();
+            result.problems.append({svgPath, svg.errorString()});
+        }
+    }
+    if (!result.succeeded())
+        ownTransaction.rollback();
+    else
+        ownTransaction.keep();
     return result;
 }
 

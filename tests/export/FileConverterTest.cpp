@@ -1,9 +1,9 @@
-// SVGFileConverter reads every drawing in the worker process: a drawing
+// FileConverter reads every drawing in the worker process: a drawing
 // converts as before, its bitmaps coming back from the child beside the SVG
 // file, and one that keeps the reader busy for good fails on its own with the
 // error of every unreadable drawing, leaving nothing behind.
 
-#include "conversion/SVGFileConverter.h"
+#include "export/FileConverter.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 
 using tessaly::IsolatedConversion;
-using tessaly::SVGFileConverter;
+using tessaly::FileConverter;
 
 namespace {
 
@@ -63,7 +63,7 @@ QStringList bitmapsIn(const QString &folder)
 
 } // namespace
 
-class SVGFileConverterTest : public QObject
+class FileConverterTest : public QObject
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private:
     QByteArray m_previousTMPDIR;
 };
 
-void SVGFileConverterTest::initTestCase()
+void FileConverterTest::initTestCase()
 {
     QVERIFY(m_temporaryFolder.isValid());
     // The worker inherits it: its bitmaps land where the test can count them.
@@ -86,7 +86,7 @@ void SVGFileConverterTest::initTestCase()
     qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
 }
 
-void SVGFileConverterTest::cleanupTestCase()
+void FileConverterTest::cleanupTestCase()
 {
     if (m_previousTMPDIR.isEmpty())
         qunsetenv("TMPDIR");
@@ -94,7 +94,7 @@ void SVGFileConverterTest::cleanupTestCase()
         qputenv("TMPDIR", m_previousTMPDIR);
 }
 
-void SVGFileConverterTest::convertsInTheWorker_data()
+void FileConverterTest::convertsInTheWorker_data()
 {
     QTest::addColumn<Input>("input");
     QTest::addColumn<bool>("converted");
@@ -104,7 +104,7 @@ void SVGFileConverterTest::convertsInTheWorker_data()
     QTest::newRow("drawing followed by 8 GB of zeros") << Input::DrawingThenSparseZeros << false;
 }
 
-void SVGFileConverterTest::convertsInTheWorker()
+void FileConverterTest::convertsInTheWorker()
 {
     QFETCH(Input, input);
     QFETCH(bool, converted);
@@ -115,11 +115,13 @@ void SVGFileConverterTest::convertsInTheWorker()
     QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("in"))));
     QVERIFY(makeInput(input, drawing));
     const QString outputFolder = folder.filePath(QStringLiteral("out"));
-    const QString svgPath = SVGFileConverter::outputPathFor(drawing, outputFolder);
+    const QString svgPath = FileConverter::outputPathFor(drawing, outputFolder, tessaly::ExportFormat::Svg);
 
-    IsolatedConversion::Limits limits;
-    limits.wallClockMilliseconds = converted ? limits.wallClockMilliseconds : 2000;
-    const SVGFileConverter::Result result = SVGFileConverter::convert(drawing, svgPath, false, limits);
+    FileConverter::Request request;
+    request.drawingPath = drawing;
+    request.outputPath = svgPath;
+    request.limits.wallClockMilliseconds = converted ? request.limits.wallClockMilliseconds : 2000;
+    const FileConverter::Result result = FileConverter::convert(request);
 
     QCOMPARE(result.converted, converted);
     QCOMPARE(QFileInfo::exists(svgPath), converted);
@@ -136,5 +138,5 @@ void SVGFileConverterTest::convertsInTheWorker()
     QCOMPARE(bitmapsIn(m_temporaryFolder.path()), QStringList());
 }
 
-QTEST_GUILESS_MAIN(SVGFileConverterTest)
-#include "SVGFileConverterTest.moc"
+QTEST_GUILESS_MAIN(FileConverterTest)
+#include "FileConverterTest.moc"

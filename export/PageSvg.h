@@ -1,25 +1,31 @@
 #pragma once
 
+#include "conversion/CDR2SVG.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace tessaly {
 
-class CDR2SVG;
-
-// Turns one page of the conversion's XHTML into a standalone SVG document
-// that an SVG renderer reads without the XHTML around it.
+// Cuts the pages of the conversion's XHTML text out as standalone SVG
+// documents, which an SVG renderer (librsvg) reads without the XHTML around
+// them: for PDF export and for thumbnails.
 //
 // Stateless; any thread.
 class PageSvg
 {
 public:
-    // The page's root svg element, from its start tag to its end tag, with
-    // the svg prefix declared on it (the page's groups use that prefix, which
-    // only the XHTML wrapper declared). The script block after the element is
-    // left out: it resizes the page in a browser and means nothing here.
-    // Empty when the text holds no root element.
+    // The page's root svg element (prefixed or not), from its start tag to
+    // its matching end tag, with the namespace declarations that only the
+    // XHTML root used to provide added to it. The page's trailing script and
+    // anything else around the element are left behind: the script resizes
+    // the page in a browser and means nothing here. Empty when the text
+    // holds no complete svg element.
     static QByteArray standalone(QByteArrayView pageText);
+
+    // standalone() of every page of a converted text, in order.
+    static QList<QByteArray> pages(const QByteArray &xhtml, const QList<CDR2SVG::PageRange> &ranges);
 
     // standalone() of the first page of a finished conversion; empty when the
     // conversion has no page.

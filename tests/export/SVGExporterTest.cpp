@@ -1,5 +1,5 @@
 #include "conversion/BitmapRecorder.h"
-#include "conversion/SVGExporter.h"
+#include "export/SVGExporter.h"
 #include "conversion/TMPManager.h"
 
 #include <QDir>
@@ -226,10 +226,20 @@ void SVGExporterTest::exportsTextAndOwnBitmaps()
     if (situation == QStringLiteral("folder missing")) {
         QVERIFY(!result.svgWritten);
         QVERIFY(!result.succeeded());
-        QCOMPARE(result.problems.size(), 3);
+        QCOMPARE(result.problems.size(), 1);
         QCOMPARE(result.problems.last().path, svgPath);
-        QVERIFY(!result.problems.last().reason.isEmpty());
+        QVERIFY(result.problems.last().reason.contains(destination));
         QVERIFY(!QFileInfo::exists(destination));
+        return;
+    }
+    // A bitmap that cannot be copied fails the whole export, which takes
+    // back the copies it had made and writes no SVG file.
+    if (situation == QStringLiteral("bitmap deleted")) {
+        QVERIFY(!result.svgWritten);
+        QCOMPARE(result.problems.size(), 1);
+        QCOMPARE(result.problems.first().path, bitmaps.own[1].toLocalFile());
+        QVERIFY(result.problems.first().reason.contains(bitmaps.own[1].toLocalFile()));
+        QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden), QStringList());
         return;
     }
 
@@ -237,14 +247,10 @@ void SVGExporterTest::exportsTextAndOwnBitmaps()
     QCOMPARE(readFile(svgPath), fill(pageText, bitmaps.ownFileNames(), QByteArray()));
     QCOMPARE(readFile(QDir(destination).filePath(fileNameOf(bitmaps.own[0]))), QByteArray("first bitmap"));
     QStringList expectedFiles = {QStringLiteral("drawing.svg"), fileNameOf(bitmaps.own[0])};
-    if (situation == QStringLiteral("bitmap deleted")) {
-        QCOMPARE(result.problems.size(), 1);
-        QCOMPARE(result.problems.first().path, bitmaps.own[1].toLocalFile());
-    } else {
-        QVERIFY(result.succeeded());
-        QCOMPARE(readFile(QDir(destination).filePath(fileNameOf(bitmaps.own[1]))), QByteArray("second bitmap"));
-        expectedFiles.append(fileNameOf(bitmaps.own[1]));
-    }
+    QVERIFY(result.succeeded());
+    QCOMPARE(result.svgPath, svgPath);
+    QCOMPARE(readFile(QDir(destination).filePath(fileNameOf(bitmaps.own[1]))), QByteArray("second bitmap"));
+    expectedFiles.append(fileNameOf(bitmaps.own[1]));
     if (situation == QStringLiteral("temporary folder"))
         expectedFiles.append(fileNameOf(bitmaps.foreign));
     QCOMPARE(result.keptInPlace,

@@ -1,8 +1,9 @@
 // Turning the converter's pages into a PDF: cutting a page's svg element out
 // of the XHTML text, and writing one vector page per SVG at its own size.
-#include "PdfInfo.h"
+#include "tests/shell/PdfInfo.h"
 
-#include "shell/SvgToPdf.h"
+#include "export/PageSvg.h"
+#include "export/PdfWriter.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 using namespace tessaly;
 
-class SvgToPdfTest : public QObject
+class PdfWriterTest : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +32,7 @@ private slots:
     void fullDiskWritesNothing();
 };
 
-void SvgToPdfTest::standalonePage_data()
+void PdfWriterTest::standalonePage_data()
 {
     QTest::addColumn<QByteArray>("page");
     QTest::addColumn<QByteArray>("startsWith");
@@ -73,14 +77,14 @@ void SvgToPdfTest::standalonePage_data()
         << QByteArrayList{} << QByteArrayList{};
 }
 
-void SvgToPdfTest::standalonePage()
+void PdfWriterTest::standalonePage()
 {
     QFETCH(QByteArray, page);
     QFETCH(QByteArray, startsWith);
     QFETCH(QByteArray, endsWith);
     QFETCH(QByteArrayList, contains);
     QFETCH(QByteArrayList, lacks);
-    const QByteArray svg = standaloneSvgFromPage(page);
+    const QByteArray svg = PageSvg::standalone(page);
     if (startsWith.isEmpty()) {
         QVERIFY2(svg.isEmpty(), svg.constData());
         return;
@@ -107,7 +111,7 @@ QByteArray svgOfSize(const QString &width, const QString &height)
 }
 }
 
-void SvgToPdfTest::pageSizes_data()
+void PdfWriterTest::pageSizes_data()
 {
     QTest::addColumn<QStringList>("sizes"); // "width height" per page, as written in the SVG
     QTest::addColumn<QList<QSizeF>>("points");
@@ -119,7 +123,7 @@ void SvgToPdfTest::pageSizes_data()
                                               << QList<QSizeF>{{144, 72}, {144, 36}};
 }
 
-void SvgToPdfTest::pageSizes()
+void PdfWriterTest::pageSizes()
 {
     QFETCH(QStringList, sizes);
     QFETCH(QList<QSizeF>, points);
@@ -132,7 +136,7 @@ void SvgToPdfTest::pageSizes()
         pages.append(svgOfSize(size.section(QLatin1Char(' '), 0, 0), size.section(QLatin1Char(' '), 1, 1)));
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QString error;
-    QVERIFY2(writePdfFromSvgPages(pages, pdf, dir.path(), &error), qPrintable(error));
+    QVERIFY2(PdfWriter::write(pages, pdf, dir.path(), &error), qPrintable(error));
     const std::optional<QList<QSizeF>> read = test::pdfPageSizes(pdf);
     QVERIFY(read.has_value());
     QCOMPARE(read->size(), points.size());
@@ -145,7 +149,7 @@ void SvgToPdfTest::pageSizes()
     QVERIFY(written.read(5) == "%PDF-");
 }
 
-void SvgToPdfTest::unreadablePageWritesNothing_data()
+void PdfWriterTest::unreadablePageWritesNothing_data()
 {
     QTest::addColumn<QList<QByteArray>>("pages");
     QTest::newRow("no pages") << QList<QByteArray>{};
@@ -154,20 +158,20 @@ void SvgToPdfTest::unreadablePageWritesNothing_data()
     QTest::newRow("empty text") << QList<QByteArray>{QByteArray()};
 }
 
-void SvgToPdfTest::unreadablePageWritesNothing()
+void PdfWriterTest::unreadablePageWritesNothing()
 {
     QFETCH(QList<QByteArray>, pages);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
     QString error;
-    QVERIFY(!writePdfFromSvgPages(pages, pdf, dir.path(), &error));
+    QVERIFY(!PdfWriter::write(pages, pdf, dir.path(), &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
-void SvgToPdfTest::existingFileUntouchedOnFailure()
+void PdfWriterTest::existingFileUntouchedOnFailure()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -178,13 +182,13 @@ void SvgToPdfTest::existingFileUntouchedOnFailure()
         earlier.write("earlier");
     }
     QString error;
-    QVERIFY(!writePdfFromSvgPages({QByteArray("<svg")}, pdf, dir.path(), &error));
+    QVERIFY(!PdfWriter::write({QByteArray("<svg")}, pdf, dir.path(), &error));
     QFile earlier(pdf);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
 }
 
-void SvgToPdfTest::fullDiskWritesNothing()
+void PdfWriterTest::fullDiskWritesNothing()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -195,12 +199,14 @@ void SvgToPdfTest::fullDiskWritesNothing()
     bool written = true;
     {
         test::FileSizeLimit full(64);
-        written = writePdfFromSvgPages({page}, pdf, dir.path(), &error);
+        written = PdfWriter::write({page}, pdf, dir.path(), &error);
     }
     QVERIFY(!written);
-    QVERIFY(!error.isEmpty());
+    // The system's reason and the file, not cairo's "error while writing".
+    QVERIFY2(error.contains(pdf), qPrintable(error));
+    QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(error));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
-QTEST_GUILESS_MAIN(SvgToPdfTest)
-#include "SvgToPdfTest.moc"
+QTEST_GUILESS_MAIN(PdfWriterTest)
+#include "PdfWriterTest.moc"

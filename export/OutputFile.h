@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tessaly {
+
+class OutputTransaction;
+
+// What writing to a name that is taken does.
+enum class ExistingOutput {
+    Refuse,       // fail, saying the file exists
+    Replace,      // the new file is renamed over the name: a link there is
+                  // replaced, its target is never written
+    NextFreeName, // "NAME (2).ext", "NAME (3).ext", ...: the first free name
+};
+
+// The one way a file of ours reaches its final name: written completely
+// into a private file beside it, then published in one step, so readers
+// (and a crash) see the whole file or nothing.
+//
+// Publishing never goes through a link at the name and never replaces a file
+// unless asked: a free name is taken with an exclusive rename (the kernel's
+// "no replace"; where the file system lacks it, a hard link, which is just
+// as exclusive), so two processes that pick the same name cannot both have
+// it. With Replace, a file that is an input or an earlier output of the
+// transaction's run is refused instead. A new file gets the permissions the
+// umask allows; a replaced regular file keeps its own.
+//
+// QSaveFile does most of this, but it writes through a link at the name to
+// the link's target and can only replace: hence this class.
+//
+// Every failure is described by errorString(), naming the file and the
+// system's reason ("No space left on device"). One thread at a time.
+//
+//   OutputFile file(path, ExistingOutput::Refuse, &transaction);
+//   if (!file.open() || !file.write(bytes) || !file.commit())
+//       report(file.errorString());
+class OutputFile
+{
+public:
+    OutputFile(QString path, ExistingOutput existing, OutputTransaction *transaction = nullptr);
+    // Removes the private file unless it was committed.
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    // Creates the private file in the name's folder (which must exist).
+    bool open();
+    bool write(const char *data, qint64 size);
+    bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Makes the written bytes durable and publishes them under the name (or
+    // the next free one), recording the file in the transaction.
+    bool commit();
+
+    // The name asked for; after commit, the name the file got.
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+    // The failure was the name being taken (Refuse) or protected (Replace).
+    bool nameRefused() const { return m_nameRefused; }
+
+    // open, write and commit in one.
+    static bool writeFile(const QString &path, const QByteArray &bytes, ExistingOutput existing,
+                          OutputTransaction *transaction, QString *errorText, QString *writtenPath = nullptr);
+
+    // "NAME (n).ext" beside `path` ("NAME.ext"); n = 1 is the path itself.
+    static QString numberedName(const QString &path, int number);
+
+    // Whether a commit of `path` with this policy would be refused now (the
+    // name exists, or is protected by the run); *reason says why. For
+    // failing before the expensive work; commit() decides for good.
+    static bool isRefused(const QString &path, ExistingOutput existing, const OutputTransaction *transaction,
+                          QString *reason);
+
+    // Deletes every private file that is still being written, in any
+    // thread. For a program that is being interrupted and exits next.
+    static void removeUnfinishedFiles();
+
+private:
+    bool fail(const QString &text);
+    bool failWithErrno(const QString &what, int error);
+    bool publish();
+    bool publishExclusively(const QString &name, int *error);
+    bool replace();
+    void removeTemporary();
+
+    QString m_path;
+    ExistingOutput m_existing;
+    OutputTransaction *m_transaction;
+    QString m_temporaryPath;
+    int m_descriptor = -1;
+    bool m_nameRefused = false;
+    QString m_error;
+};
+
+} // namespace tessaly

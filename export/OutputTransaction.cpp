@@ -1,0 +1,62 @@
+#include "export/OutputTransaction.h"
+
+#include "export/OutputRun.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tessaly {
+
+OutputTransaction::OutputTransaction(OutputRun *run)
+    : m_run(run)
+{
+}
+
+OutputTransaction::~OutputTransaction()
+{
+    rollback();
+}
+
+void OutputTransaction::recordWritten(const QString &path, const struct stat &status)
+{
+    m_written.append({path, status});
+}
+
+void OutputTransaction::keep()
+{
+    if (m_run) {
+        for (const WrittenFile &file : std::as_const(m_written))
+            m_run->addOutput(file.path);
+    }
+    m_written.clear();
+}
+
+QStringList OutputTransaction::rollback()
+{
+    QStringList removed;
+    // Newest first: the main file goes before the bitmaps it refers to.
+    for (auto file = m_written.crbegin(); file != m_written.crend(); ++file) {
+        const QByteArray name = QFile::encodeName(file->path);
+        struct stat now = {};
+        const struct stat &then = file->status;
+        const bool unchanged = ::lstat(name.constData(), &now) == 0 && now.st_dev == then.st_dev
+            && now.st_ino == then.st_ino && now.st_ctim.tv_sec == then.st_ctim.tv_sec
+            && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec && now.st_size == then.st_size;
+        if (unchanged && ::unlink(name.constData()) == 0)
+            removed.append(file->path);
+    }
+    m_written.clear();
+    return removed;
+}
+
+QStringList OutputTransaction::writtenPaths() const
+{
+    QStringList paths;
+    for (const WrittenFile &file : m_written)
+        paths.append(file.path);
+    return paths;
+}
+
+} // namespace tessaly

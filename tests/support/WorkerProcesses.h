@@ -1,0 +1,35 @@
+#pragma once
+
+// Finding the conversion workers a test started, by their command line.
+// Header-only, for the tests of every area.
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace tessaly::test {
+
+// Processes of the conversion worker whose command line names something
+// under `place` (the drawing they read, or the worker program itself).
+inline QList<qint64> workersReadingFrom(const QString &place)
+{
+    QList<qint64> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : processes) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = cmdline.readAll();
+        if (text.contains("tessaly-convert-worker") && text.contains(QFile::encodeName(place)))
+            found.append(pid);
+    }
+    return found;
+}
+
+} // namespace tessaly::test
