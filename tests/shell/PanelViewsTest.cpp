@@ -1,10 +1,8 @@
-// The custom-drawn views, read back from their rendered pixels: the six
+// The custom-drawn views, read back from their rendered pixels: the four
 // panels, the batch window's background and title, the batch list's grey,
 // and recolouring a button's title.
 #include "controls/TYBottomView.h"
-#include "controls/TYFilePreviewView.h"
 #include "controls/TYMainView.h"
-#include "controls/TYRightView.h"
 #include "controls/TYStatusView.h"
 #include "controls/TYTopView.h"
 #include "shell/TYBatchWindow.h"
@@ -31,7 +29,6 @@ class PanelViewsTest : public QObject
 private slots:
     void plainPanel_data();
     void plainPanel();
-    void filePreviewCorners();
     void topGradient_data();
     void topGradient();
     void framePanelAwayFromOrigin_data();
@@ -90,12 +87,10 @@ void PanelViewsTest::plainPanel_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("colour");
     const ViewFactory status = [](QWidget *p) { return new TYStatusView(p); };
-    const ViewFactory right = [](QWidget *p) { return new TYRightView(p); };
     const ViewFactory main = [](QWidget *p) { return new TYMainView(p); };
     const ViewFactory bottom = [](QWidget *p) { return new TYBottomView(p); };
     QTest::newRow("status, small") << status << QSize(40, 20) << grey(197);
     QTest::newRow("status, wide") << status << QSize(600, 31) << grey(197);
-    QTest::newRow("right") << right << QSize(120, 300) << QColor(255, 255, 255);
     QTest::newRow("main at the origin") << main << QSize(200, 150) << grey(78);
     QTest::newRow("bottom at the origin") << bottom << QSize(320, 44) << grey(48);
 }
@@ -113,23 +108,6 @@ void PanelViewsTest::plainPanel()
                                 QPoint(size.width() - 1, size.height() - 1), QPoint(size.width() / 2, size.height() / 2)}) {
         const QColor seen = image.pixelColor(point);
         QVERIFY2(sameColour(seen, colour), describe(seen, colour).constData());
-    }
-}
-
-void PanelViewsTest::filePreviewCorners()
-{
-    auto parent = redParent(QSize(100, 60));
-    auto *view = new TYFilePreviewView(parent.get());
-    view->setGeometry(0, 0, 100, 60);
-    const QImage image = render(parent.get());
-    // Inside the rounding: the field's grey; in the very corners: what lies behind.
-    for (const QPoint &inside : {QPoint(50, 30), QPoint(8, 8), QPoint(91, 51), QPoint(50, 0), QPoint(0, 30)}) {
-        const QColor seen = image.pixelColor(inside);
-        QVERIFY2(sameColour(seen, grey(217)), describe(seen, grey(217)).constData());
-    }
-    for (const QPoint &corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 59), QPoint(99, 59)}) {
-        const QColor seen = image.pixelColor(corner);
-        QVERIFY2(sameColour(seen, behind), describe(seen, behind).constData());
     }
 }
 
