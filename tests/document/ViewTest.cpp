@@ -73,6 +73,8 @@ private slots:
     void onlyLocalRequestsAreAllowed_data();
     void onlyLocalRequestsAreAllowed();
     void pageAboveFiveMegabytesIsDisplayed();
+    void hairlinesAreAtLeastADevicePixel_data();
+    void hairlinesAreAtLeastADevicePixel();
 };
 
 void ViewTest::sliderValueGivesMagnification_data()
@@ -291,6 +293,52 @@ void ViewTest::pageAboveFiveMegabytesIsDisplayed()
     QCOMPARE(evaluate(container->page(), QStringLiteral("document.getElementById('last') !== null")).toBool(), true);
     QVERIFY(evaluate(container->page(), QStringLiteral("document.getElementsByTagName('rect').length")).toInt()
             > 50000);
+    DocumentScheme::withdraw(url);
+}
+
+void ViewTest::hairlinesAreAtLeastADevicePixel_data()
+{
+    QTest::addColumn<double>("magnification");
+    QTest::newRow("actual size") << 1.0;
+    QTest::newRow("zoomed in") << 4.0;
+    QTest::newRow("zoomed out") << 0.25;
+}
+
+// An outline thinner than a device pixel is drawn one device pixel wide on
+// screen at every zoom; outlines wide enough keep their own width.
+void ViewTest::hairlinesAreAtLeastADevicePixel()
+{
+    QFETCH(double, magnification);
+    const QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\">"
+                            "<body><svg:svg width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\">"
+                            "<svg:path id=\"hair\" d=\"M 10 20 L 190 20\" stroke=\"#000000\" stroke-width=\"0.05\"/>"
+                            "<svg:path id=\"thick\" d=\"M 10 60 L 190 60\" stroke=\"#000000\" stroke-width=\"6\"/>"
+                            "</svg:svg></body></html>";
+    const QUrl url = DocumentScheme::publish(page, QByteArrayLiteral("image/svg+xml"));
+    QWidget window;
+    window.resize(500, 400);
+    auto *container = new CDRWebViewContainer(&window);
+    container->resize(window.size());
+    window.show();
+    bool loaded = false;
+    connect(container, &CDRWebViewContainer::drawingLoaded, &window, [&](bool ok) { loaded = ok; });
+    container->loadDrawing(url);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded, ConversionTimeoutMs);
+    container->setMagnification(magnification);
+
+    // Device pixels per user unit of the drawing, as the engine lays it out.
+    const QString scale = QStringLiteral(
+        "(function () { var m = document.querySelector('svg').getScreenCTM();"
+        " return Math.sqrt(m.a * m.a + m.b * m.b) * window.devicePixelRatio; })()");
+    const auto width = [&](const char *id) {
+        return evaluate(container->page(), QStringLiteral("parseFloat(getComputedStyle(document.getElementById('%1'))"
+                                                          ".strokeWidth)")
+                                               .arg(QLatin1String(id)))
+            .toDouble();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(width("hair") * evaluate(container->page(), scale).toDouble() >= 0.99, 10000);
+    QCOMPARE(width("thick"), 6.0);
     DocumentScheme::withdraw(url);
 }
 
