@@ -3,6 +3,7 @@
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
 #include "export/UnixSignalWatcher.h"
+#include "platform/Bundle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -41,17 +42,44 @@ int runHeadless(int argc, char *argv[])
     return tessaly::runHeadlessConversion(*options, out);
 }
 
+// The first option the viewer does not know, before any "--" that ends
+// the options; empty when there is none. Qt's own options (-platform,
+// -style, ...) take a single dash and are left to QApplication.
+QString unknownViewerOption(const QStringList &arguments)
+{
+    for (const QString &argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            return QString();
+        if (argument.startsWith(QLatin1String("--")))
+            return argument;
+    }
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Help, version and command-line mistakes are answered before any
+    // application exists, so they need no display.
     const QStringList arguments = argumentsOf(argc, argv);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         std::fputs(qUtf8Printable(tessaly::headlessHelpText()), stdout);
         return 0;
     }
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::fputs(qUtf8Printable(QStringLiteral("tessaly %1 (build %2)\n")
+                                      .arg(tessaly::Bundle::shortVersionString(), tessaly::Bundle::bundleVersion())),
+                   stdout);
+        return 0;
+    }
     if (tessaly::isHeadlessConversionRequest(arguments))
         return runHeadless(argc, argv);
+    if (const QString unknown = unknownViewerOption(arguments); !unknown.isEmpty()) {
+        std::fputs(qUtf8Printable(QStringLiteral("tessaly: unknown option %1 (see tessaly --help)\n").arg(unknown)),
+                   stderr);
+        return 2;
+    }
 
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();

@@ -21,6 +21,8 @@ private slots:
     void convertsAFoldersFiles();
     void wrongCommandLine_data();
     void wrongCommandLine();
+    void answersWithoutADisplay_data();
+    void answersWithoutADisplay();
 };
 
 namespace {
@@ -32,14 +34,16 @@ struct Run
     QString errors;
 };
 
-Run runProgram(const QStringList &arguments, const QString &workingDirectory)
+Run runProgram(const QStringList &arguments, const QString &workingDirectory, bool offscreen = true)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // No display at all: the conversion must not need one.
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (offscreen)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(workingDirectory);
     program.start(QStringLiteral(TESSALY_PROGRAM), arguments);
@@ -127,6 +131,32 @@ void HeadlessConversionTest::wrongCommandLine()
     QCOMPARE(run.exitCode, 2);
     QVERIFY(!run.errors.isEmpty());
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void HeadlessConversionTest::answersWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // in the output, or in the errors when failing
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: tessaly";
+    QTest::newRow("help with a file") << QStringList{"x.cdr", "-h"} << 0 << "Usage: tessaly";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "tessaly " TESSALY_EXPECTED_VERSION;
+    QTest::newRow("unknown option") << QStringList{"--frobnicate", "x.cdr"} << 2 << "unknown option --frobnicate";
+}
+
+// Not even Qt's display connection is tried: without a display the
+// program would abort instead of answering.
+void HeadlessConversionTest::answersWithoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const Run run = runProgram(arguments, dir.path(), false);
+    QCOMPARE(run.exitCode, exitCode);
+    const QString text = exitCode == 0 ? run.lines.join(QLatin1Char('\n')) : run.errors;
+    QVERIFY2(text.contains(expected), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(HeadlessConversionTest)
