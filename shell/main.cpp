@@ -1,5 +1,6 @@
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
 #include "shell/UnixSignalWatcher.h"
@@ -45,7 +46,13 @@ int runHeadless(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (tessaly::isHeadlessConversionRequest(argumentsOf(argc, argv)))
+    const QStringList arguments = argumentsOf(argc, argv);
+    // Answered without a display, like the conversion below.
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::printf("tessaly %s\n", qUtf8Printable(tessaly::Bundle::shortVersionString()));
+        return 0;
+    }
+    if (tessaly::isHeadlessConversionRequest(arguments))
         return runHeadless(argc, argv);
 
     // The web engine needs its schemes before the application exists.
