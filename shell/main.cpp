@@ -60,6 +60,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
+    // Docks and window lists find the icon and name through the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaly"));
 
     // Logging out or a terminal's ^C quits like the Quit command does.
     tessaly::UnixSignalWatcher terminationSignals({SIGTERM, SIGINT, SIGHUP});
