@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/prctl.h>
@@ -80,7 +81,20 @@ bool IsolatedConversion::isCancelled() const
 
 QString IsolatedConversion::defaultWorkerProgram()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tessaly-convert-worker"));
+    return workerProgramFor(QCoreApplication::applicationDirPath());
+}
+
+QString IsolatedConversion::workerProgramFor(const QString &programDirectory)
+{
+    const QString name = QStringLiteral("tessaly-convert-worker");
+    const QDir programs(programDirectory);
+    // Installed, the worker is kept out of the users' commands in bin/.
+    const QString installed =
+        QDir::cleanPath(programs.filePath(QStringLiteral(TESSALY_WORKER_FROM_PROGRAMS "/") + name));
+    const QFileInfo installedFile(installed);
+    if (installedFile.isFile() && installedFile.isExecutable())
+        return installed;
+    return programs.filePath(name);
 }
 
 bool IsolatedConversion::convertToSVG(ConversionError *error)

@@ -68,8 +68,12 @@ public:
     explicit IsolatedConversion(QString filePath);
     IsolatedConversion(QString filePath, Limits limits, QString workerProgram);
 
-    // tessaly-convert-worker beside the running program.
+    // The worker of the running program: workerProgramFor() its folder.
     static QString defaultWorkerProgram();
+    // tessaly-convert-worker for a program in programDirectory: the
+    // installed one (<prefix>/libexec/tessaly beside <prefix>/bin) when it
+    // exists, else the one beside the program, as in the build tree.
+    static QString workerProgramFor(const QString &programDirectory);
 
     // For quitting: every conversion created before this call stops within
     // a fraction of a second (or fails at once if it has not started), its

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -126,6 +127,9 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
 
     QMenu *help = menuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
+    addCommand(help, QStringLiteral("actionHelp"), tr("%1 Help").arg(AboutWindowController::applicationName()),
+               this, &AppDelegate::showHelp)
+        ->setShortcut(QKeySequence::HelpContents);
     addCommand(help, QStringLiteral("actionAbout"), tr("About %1").arg(AboutWindowController::applicationName()),
                this, &AppDelegate::showAboutWindow)
         ->setMenuRole(QAction::AboutRole);
@@ -154,6 +158,17 @@ AboutWindowController *AppDelegate::aboutWindowController()
 void AppDelegate::setAboutWindowController(std::unique_ptr<AboutWindowController> controller)
 {
     m_aboutWindowController = std::move(controller);
+}
+
+void AppDelegate::showHelp()
+{
+    const QString page = Bundle::pathForResource(QStringLiteral("help/index"), QStringLiteral("html"));
+    if (page.isEmpty()) {
+        AlertPresenter::shared()->runModal(QStringLiteral("Error"), QStringLiteral("The help page is missing."),
+                                           {QStringLiteral("OK")});
+        return;
+    }
+    UrlOpener::shared()->openUrl(QUrl::fromLocalFile(page));
 }
 
 void AppDelegate::showAboutWindow()

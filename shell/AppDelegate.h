@@ -17,8 +17,8 @@ class TYBatchConverterWindowController;
 class TYSettingsWindowController;
 
 // The application's shell: the launch sequence and every command of the
-// Window and Help menus (batch converter, gallery, About window, the web
-// links, the two sample drawings). Opens drawings only through the document
+// Window and Help menus (batch converter, gallery, help page, About window,
+// the web links, the two sample drawings). Opens drawings only through the document
 // controller. One per process, created before launch finishes; the About,
 // batch and gallery controllers are made on first use and kept. GUI thread
 // only.
@@ -50,6 +50,9 @@ public:
     void openSample(const QString &name);
 
 public slots:
+    // Help > Tessaly Help: the local help page installed with the
+    // resources, in the user's browser; its absence is reported.
+    void showHelp();
     void showAboutWindow();
     void loadMazda();
     void loadGul();

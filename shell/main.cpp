@@ -1,9 +1,9 @@
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
 #include "export/UnixSignalWatcher.h"
-#include "platform/Bundle.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -68,9 +68,7 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (arguments.contains(QStringLiteral("--version"))) {
-        std::fputs(qUtf8Printable(QStringLiteral("tessaly %1 (build %2)\n")
-                                      .arg(tessaly::Bundle::shortVersionString(), tessaly::Bundle::bundleVersion())),
-                   stdout);
+        std::fputs(qUtf8Printable(QStringLiteral("tessaly %1\n").arg(tessaly::Bundle::shortVersionString())), stdout);
         return 0;
     }
     if (tessaly::isHeadlessConversionRequest(arguments))
@@ -86,6 +84,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
+    // Docks and window lists find the icon and name through the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessaly"));
 
     // Logging out or a terminal's ^C quits like the Quit command does.
     tessaly::UnixSignalWatcher terminationSignals({SIGTERM, SIGINT, SIGHUP});

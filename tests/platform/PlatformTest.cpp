@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,9 @@ private slots:
     void resourcesAreFoundByNameAndType();
     void versionsComeFromTheBuild();
     void linksAreTwelveDistinctWebAddresses();
+    void linksAreReadFromTheUsersAndTheInstalledFile_data();
+    void linksAreReadFromTheUsersAndTheInstalledFile();
+    void installedLinksFileSetsEveryLinkToItsDefault();
     void menuBarHasTheCommandsWithStandardKeys_data();
     void menuBarHasTheCommandsWithStandardKeys();
     void menuCommandsCallTheirWindowsHandlers();
@@ -126,16 +130,116 @@ void PlatformTest::versionsComeFromTheBuild()
 
 void PlatformTest::linksAreTwelveDistinctWebAddresses()
 {
+    // No configuration at all: the defaults.
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    ScopedEnvironment resources("TESSALY_RESOURCE_DIR", QFile::encodeName(empty.path()));
+    ScopedEnvironment userConfiguration("XDG_CONFIG_HOME", QFile::encodeName(empty.path()));
     QSet<QString> addresses;
     QSet<QString> keys;
     for (const LinkEntry &entry : linkTable()) {
         const QUrl url = linkAddress(entry.link);
         QVERIFY2(url.isValid() && url.scheme() == QLatin1String("https"), entry.key);
+        // Until a distributor sets them, no link may lead to an account
+        // or page on a real site that someone else could own.
+        QVERIFY2(url.host().endsWith(QLatin1String(".example")), qPrintable(url.toString()));
+        QCOMPARE(url, QUrl(QString::fromLatin1(entry.defaultAddress)));
         addresses.insert(url.toString());
         keys.insert(QLatin1String(entry.key));
     }
     QCOMPARE(addresses.size(), LinkCount);
     QCOMPARE(keys.size(), LinkCount);
+}
+
+void PlatformTest::linksAreReadFromTheUsersAndTheInstalledFile_data()
+{
+    QTest::addColumn<QByteArray>("user");       // ~/.config/tessaly/links.conf; null: no file
+    QTest::addColumn<QByteArray>("installed");  // <resources>/links.conf; null: no file
+    QTest::addColumn<QString>("feedback");      // expected; empty: the default
+    QTest::addColumn<QString>("faq");           // expected; empty: the default
+    QTest::addColumn<int>("warnings");
+
+    const QByteArray installed = "[Links]\nfeedback=https://vendor.example/feedback\nfaq=https://vendor.example/faq\n";
+    QTest::newRow("no files") << QByteArray() << QByteArray() << "" << "" << 0;
+    QTest::newRow("installed file") << QByteArray() << installed << "https://vendor.example/feedback"
+                                    << "https://vendor.example/faq" << 0;
+    QTest::newRow("the user's file wins key by key")
+        << QByteArray("[Links]\nfeedback=http://mirror.example/contact\n") << installed
+        << "http://mirror.example/contact" << "https://vendor.example/faq" << 0;
+    QTest::newRow("the user's file only") << QByteArray("[Links]\nfaq=https://user.example/faq\n") << QByteArray()
+                                          << "" << "https://user.example/faq" << 0;
+    QTest::newRow("keys outside the group are not links")
+        << QByteArray("feedback=https://user.example/feedback\n[Other]\nfaq=https://user.example/faq\n")
+        << QByteArray() << "" << "" << 0;
+    QTest::newRow("not a web address falls through to the next file")
+        << QByteArray("[Links]\nfeedback=file:///etc/passwd\nfaq=javascript:alert(1)\n") << installed
+        << "https://vendor.example/feedback" << "https://vendor.example/faq" << 2;
+    QTest::newRow("no address at all keeps the default")
+        << QByteArray() << QByteArray("[Links]\nfeedback=\nfaq=https://\n") << "" << "" << 2;
+    QTest::newRow("commas, queries and escapes survive")
+        << QByteArray("[Links]\nfeedback=https://user.example/a,b?x=1&y=%20z#top\n"
+                      "faq=\"https://user.example/c;d\"\n")
+        << QByteArray() << "https://user.example/a,b?x=1&y=%20z#top" << "https://user.example/c;d" << 0;
+}
+
+void PlatformTest::linksAreReadFromTheUsersAndTheInstalledFile()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, installed);
+    QFETCH(QString, feedback);
+    QFETCH(QString, faq);
+    QFETCH(int, warnings);
+
+    QTemporaryDir resources;
+    QTemporaryDir configuration;
+    QVERIFY(resources.isValid() && configuration.isValid());
+    ScopedEnvironment resourceFolder("TESSALY_RESOURCE_DIR", QFile::encodeName(resources.path()));
+    ScopedEnvironment userConfiguration("XDG_CONFIG_HOME", QFile::encodeName(configuration.path()));
+    const auto write = [](const QString &path, const QByteArray &text) {
+        if (text.isNull())
+            return true;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(configuration.filePath(QStringLiteral("tessaly/links.conf")), user));
+    QVERIFY(write(resources.filePath(QStringLiteral("links.conf")), installed));
+
+    const auto expected = [](const QString &address, Link link) {
+        for (const LinkEntry &entry : linkTable()) {
+            if (entry.link == link && address.isEmpty())
+                return QUrl(QString::fromLatin1(entry.defaultAddress));
+        }
+        return QUrl(address);
+    };
+    LogCapture log;
+    QCOMPARE(linkAddress(Link::Feedback), expected(feedback, Link::Feedback));
+    QCOMPARE(linkAddress(Link::FAQ), expected(faq, Link::FAQ));
+    // A link that no file sets keeps its default in every case.
+    QCOMPARE(linkAddress(Link::Twitter), QUrl(QStringLiteral("https://twitter.example/lanternflyapps")));
+    QCOMPARE(log.lines().size(), warnings);
+    for (const QString &line : log.lines())
+        QVERIFY2(line.contains(QLatin1String("links.conf")) && line.contains(QLatin1String("not a web address")),
+                 qPrintable(line));
+}
+
+void PlatformTest::installedLinksFileSetsEveryLinkToItsDefault()
+{
+    // The build tree's copy of the file the package installs.
+    const QString path = QDir(Bundle::resourceDirectory()).filePath(QStringLiteral("links.conf"));
+    QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+    QSettings installed(path, QSettings::IniFormat);
+    QCOMPARE(installed.status(), QSettings::NoError);
+    installed.beginGroup(QStringLiteral("Links"));
+    QStringList expectedKeys;
+    for (const LinkEntry &entry : linkTable()) {
+        expectedKeys.append(QLatin1String(entry.key));
+        QCOMPARE(installed.value(QLatin1String(entry.key)).toString(), QString::fromLatin1(entry.defaultAddress));
+    }
+    QStringList keys = installed.childKeys();
+    keys.sort();
+    expectedKeys.sort();
+    QCOMPARE(keys, expectedKeys);
 }
 
 void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()

@@ -129,6 +129,7 @@ private slots:
     void sampleChosenTwiceLeavesOneDocument();
     void aboutWindow();
     void helpLinks();
+    void helpPage();
 
     void drop_data();
     void drop();
@@ -355,7 +356,7 @@ void ShellWindowsTest::helpLinks()
         auto *action = menuBar->findChild<QAction *>(QStringLiteral("action") + capitalised(entry.key));
         QVERIFY2(action, entry.key);
         action->trigger();
-        expected.append(QUrl(QString::fromLatin1(entry.address)));
+        expected.append(linkAddress(entry.link));
     }
     QCOMPARE(m_opener->opened(), expected);
 
@@ -363,6 +364,36 @@ void ShellWindowsTest::helpLinks()
     QVERIFY(gallery);
     gallery->trigger();
     QVERIFY(delegate.galleryController() && delegate.galleryController()->window()->isVisible());
+}
+
+void ShellWindowsTest::helpPage()
+{
+    AppDelegate delegate;
+    delegate.OnOpenBatchConverter();
+    QMenuBar *menuBar = delegate.batchConverterController()->window()->menuBar();
+    auto *help = menuBar->findChild<QAction *>(QStringLiteral("actionHelp"));
+    QVERIFY(help);
+    QCOMPARE(help->text(), QStringLiteral("%1 Help").arg(AboutWindowController::applicationName()));
+    QVERIFY2(help->shortcuts().contains(QKeySequence(Qt::Key_F1)), qPrintable(help->shortcut().toString()));
+
+    // The page installed with the resources (the build tree's copy here).
+    help->trigger();
+    QCOMPARE(m_opener->opened().size(), 1);
+    const QUrl page = m_opener->opened().first();
+    QVERIFY2(page.isLocalFile(), qPrintable(page.toString()));
+    QCOMPARE(page.toLocalFile(), QDir(Bundle::resourceDirectory()).filePath(QStringLiteral("help/index.html")));
+    QVERIFY(QFileInfo(page.toLocalFile()).isFile());
+    QVERIFY(m_alerts.alerts().isEmpty());
+
+    // Without it: said so, and no browser is started on a missing file.
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    ResourceFolder resources(empty.path());
+    help->trigger();
+    QCOMPARE(m_opener->opened().size(), 1);
+    QCOMPARE(m_alerts.alerts().size(), 1);
+    QCOMPARE(m_alerts.alerts().first().message, QStringLiteral("Error"));
+    QCOMPARE(m_alerts.alerts().first().informative, QStringLiteral("The help page is missing."));
 }
 
 void ShellWindowsTest::drop_data()
