@@ -38,6 +38,8 @@ public:
     int32_t endMarkerCounter = 1;
     int32_t groupCounter = 1000;
     int32_t layerCounter = 1000;
+    // Groups and layers open on the page, written or not.
+    int openContainers = 0;
     std::string namespaceName;
     std::string elementPrefix;
     // The page being written; one growing buffer, copied once at endPage.
