@@ -1,5 +1,7 @@
+#include "conversion/LocalFileName.h"
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
+#include "tools/thumbnailer/ThumbnailerLimits.h"
 
 #include <QCoreApplication>
 #include <QSaveFile>
@@ -10,7 +12,7 @@ using namespace tessaly;
 
 namespace {
 
-enum ExitCode { Success = 0, NoThumbnail = 1, BadArguments = 2 };
+enum ExitCode { Success = 0, NoThumbnail = ThumbnailerLimits::ExitStatus, BadArguments = 2 };
 
 void printError(const QString &text)
 {
@@ -47,16 +49,19 @@ int main(int argc, char *argv[])
     // Only QtCore is needed to run: pictures are painted by librsvg and
     // encoded by QImage, neither of which needs a display.
     QCoreApplication app(argc, argv);
-    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(app.arguments().mid(1));
+    // Not app.arguments(): that loses the bytes of names that are not UTF-8.
+    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(LocalFileName::arguments(argc, argv).mid(1));
     if (!commandLine.isValid()) {
         printError(commandLine.error);
         return BadArguments;
     }
+    ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds);
     const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
     if (!thumbnail.isValid()) {
-        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, thumbnail.error));
+        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, ThumbnailerLimits::failureText(thumbnail.error)));
         return NoThumbnail;
     }
+    ThumbnailerLimits::readingDone();
     QString error;
     if (!writePng(thumbnail.image, commandLine.outputPath, &error)) {
         printError(QStringLiteral("%1: %2").arg(commandLine.outputPath, error));
