@@ -1,6 +1,7 @@
 #include "document/DocumentController.h"
 
 #include "conversion/ConversionError.h"
+#include "conversion/DrawingFileCheck.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainMenu.h"
@@ -24,13 +25,19 @@ QString comparablePath(const QUrl &url)
     return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(local).absoluteFilePath()) : canonical;
 }
 
-ConversionError noSuchFileError(const QUrl &url)
+// Why the URL names nothing a drawing can be read from; None when it does.
+DrawingFileCheck::Problem fileProblem(const QUrl &url)
+{
+    return url.isLocalFile() ? DrawingFileCheck::check(url.toLocalFile()) : DrawingFileCheck::Problem::Missing;
+}
+
+ConversionError notADrawingFileError(const QUrl &url, DrawingFileCheck::Problem problem)
 {
     const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
     return ConversionError{QStringLiteral("NSCocoaErrorDomain"), 260,
                            QCoreApplication::translate("DocumentController",
-                                                       "The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.")
-                               .arg(name)};
+                                                       "The file \u201c%1\u201d couldn\u2019t be opened because %2.")
+                               .arg(name, DrawingFileCheck::because(problem))};
 }
 
 // Documents are QObjects with windows: whoever drops the last reference (the
@@ -93,8 +100,8 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
         completion(open, true, nullptr);
         return;
     }
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) {
-        const ConversionError error = noSuchFileError(url);
+    if (const DrawingFileCheck::Problem problem = fileProblem(url); problem != DrawingFileCheck::Problem::None) {
+        const ConversionError error = notADrawingFileError(url, problem);
         completion(nullptr, false, &error);
         return;
     }

@@ -1,6 +1,7 @@
 #include "shell/BatchJob.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "conversion/DrawingFileCheck.h"
 #include "conversion/IsolatedConversion.h"
 #include "conversion/SVGExporter.h"
 #include "shell/SvgToPdf.h"
@@ -74,8 +75,8 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
 {
     BatchJobResult result;
     const QFileInfo input(request.inputPath);
-    if (!input.isFile()) {
-        result.errorText = QStringLiteral("File does not exist!");
+    if (const auto problem = DrawingFileCheck::check(request.inputPath); problem != DrawingFileCheck::Problem::None) {
+        result.errorText = DrawingFileCheck::description(problem);
         return result;
     }
     if (!request.outputFolder.isEmpty() && !QFileInfo(request.outputFolder).isDir()) {

@@ -1,3 +1,4 @@
+#include "conversion/LocalFileName.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 #include "shell/AppDelegate.h"
@@ -14,14 +15,6 @@
 
 namespace {
 
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 // "tessaly --convert-to pdf|svg [--outdir DIR] FILE..." converts without any
 // window, so it needs no display and no web engine.
 int runHeadless(int argc, char *argv[])
@@ -32,7 +25,7 @@ int runHeadless(int argc, char *argv[])
     QTextStream err(stderr);
     QString problem;
     const std::optional<tessaly::HeadlessOptions> options =
-        tessaly::parseHeadlessArguments(QCoreApplication::arguments(), &problem);
+        tessaly::parseHeadlessArguments(tessaly::LocalFileName::arguments(argc, argv), &problem);
     if (!options) {
         err << problem << Qt::endl
             << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] FILE.cdr..." << Qt::endl;
@@ -45,7 +38,8 @@ int runHeadless(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
-    if (tessaly::isHeadlessConversionRequest(argumentsOf(argc, argv)))
+    // Not QCoreApplication::arguments(): that loses names that are not UTF-8.
+    if (tessaly::isHeadlessConversionRequest(tessaly::LocalFileName::arguments(argc, argv)))
         return runHeadless(argc, argv);
 
     // The web engine needs its schemes before the application exists.
@@ -64,7 +58,7 @@ int main(int argc, char *argv[])
         delegate.applicationDidFinishLaunching();
 
         auto *documents = tessaly::DocumentController::sharedDocumentController();
-        const QStringList files = QApplication::arguments().mid(1);
+        const QStringList files = tessaly::LocalFileName::arguments(argc, argv).mid(1);
         if (!files.isEmpty())
             documents->openFiles(files);
 

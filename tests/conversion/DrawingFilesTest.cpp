@@ -185,7 +185,11 @@ void DrawingFilesTest::checkSaysWhatThePathIs()
     const QByteArray path = make(QFile::encodeName(folder.path()));
     if (QTest::currentDataTag() != QLatin1String("empty path"))
         QVERIFY(!path.isEmpty());
-    QCOMPARE(int(DrawingFileCheck::check(LocalFileName::decode(path))), problem);
+    const Problem found = DrawingFileCheck::check(LocalFileName::decode(path));
+    // QTemporaryDir cannot remove a name that is not UTF-8 either.
+    if (path.startsWith(QFile::encodeName(folder.path()) + '/'))
+        ::unlink(path.constData());
+    QCOMPARE(int(found), problem);
     // Every refusal has words of its own, and only refusals do.
     const QString description = DrawingFileCheck::description(Problem(problem));
     QCOMPARE(description.isEmpty(), problem == int(Problem::None));

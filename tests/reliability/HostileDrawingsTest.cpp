@@ -8,7 +8,6 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "conversion/TMPManager.h"
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tools/cdrgen/CdrWriter.h"
@@ -97,7 +96,7 @@ librevenge::RVNGPropertyList properties(std::initializer_list<std::pair<const ch
 
 // One page with a styled rectangle, a text span and an image, with one
 // property replaced by the hostile value.
-QByteArray writerOutputWith(const char *hostileKey, const std::string &value)
+QByteArray writerOutputWith(const char *hostileKey, const std::string &value, BitmapStore &bitmaps)
 {
     auto withValue = [&](librevenge::RVNGPropertyList list) {
         if (list[hostileKey])
@@ -106,7 +105,7 @@ QByteArray writerOutputWith(const char *hostileKey, const std::string &value)
     };
     librevenge::RVNGStringVector pages;
     {
-        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), *TMPManager::instance());
+        RVNGSVGDrawingGenerator writer(pages, librevenge::RVNGString(""), bitmaps);
         writer.startDocument(librevenge::RVNGPropertyList());
         writer.startPage(withValue(properties({{"svg:width", "4in"}, {"svg:height", "3in"}, {"draw:name", "page"}})));
         writer.startLayer(withValue(properties({{"svg:id", "layer"}, {"draw:layer", "layer"}})));
@@ -227,7 +226,8 @@ void HostileDrawingsTest::writerValuesStayInert()
 {
     QFETCH(QByteArray, key);
     QFETCH(std::string, value);
-    const QByteArray xhtml = writerOutputWith(key.constData(), value);
+    // Into the recorder, so that cleanup() deletes the image's bitmap.
+    const QByteArray xhtml = writerOutputWith(key.constData(), value, *m_recorder);
     // Known: the writer copies colour values as they come, so a url() in
     // one becomes a paint-server reference. libcdr only ever passes colours
     // it formats itself (#rrggbb), so no drawing file can reach this.

@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,21 @@ InputMaker drawingNamedBytes(const QByteArray &name)
         ::close(descriptor);
         return written ? LocalFileName::decode(path) : QString();
     };
+}
+
+// Qt cannot name, so QTemporaryDir cannot remove, what drawingNamedBytes()
+// made: every file directly in the folder goes by its bytes.
+void removeFilesByTheirBytes(const QString &folder)
+{
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    DIR *directory = ::opendir(folderBytes.constData());
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory)) {
+        if (entry->d_type != DT_DIR)
+            ::unlink((folderBytes + '/' + entry->d_name).constData());
+    }
+    ::closedir(directory);
 }
 
 InputMaker namedPipe()
@@ -228,6 +244,8 @@ void HostileFilesTest::cleanup()
     const QStringList left = m_temporary ? bitmapFilesIn(m_temporary->path()) : QStringList();
     m_temporaryOverride.reset();
     m_temporary.reset();
+    if (m_inputs)
+        removeFilesByTheirBytes(m_inputs->path());
     m_inputs.reset();
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left behind: ") + left.join(u' ')));
 }
@@ -348,38 +366,46 @@ void HostileFilesTest::failingWorkerLeavesNothing()
 
 // The real worker on a drawing deep enough to need seconds and hundreds of
 // megabytes: under lowered limits it is stopped, and the error says which
-// limit and how much it was, not that the format is unsupported.
+// limit and how much it was, not that the format is unsupported. Memory
+// running out shows either as a failed allocation the worker reports, or,
+// when it is the parser's deep recursion that can no longer grow its stack,
+// as a crash; both name the limit.
 void HostileFilesTest::drawingPastALimitNamesIt_data()
 {
     QTest::addColumn<int>("wallClockMilliseconds");
     QTest::addColumn<qint64>("memoryBytes");
-    QTest::addColumn<int>("outcome");
-    QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QList<int>>("outcomes");
+    QTest::addColumn<QStringList>("descriptions"); // one per outcome
     if (!ProcessLimits::addressSpaceIsShadowed()) {
-        QTest::newRow("memory") << 120000 << (qint64(200) << 20) << int(IsolatedConversion::Outcome::OutOfMemory)
-                                << CDR2SVG::TooLargeCode
-                                << QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory");
+        QTest::newRow("memory")
+            << 120000 << (qint64(200) << 20)
+            << QList<int>{int(IsolatedConversion::Outcome::OutOfMemory), int(IsolatedConversion::Outcome::Crashed)}
+            << QStringList{QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
+                           QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
+                                          "(the limit is 200 MB)")};
     }
-    QTest::newRow("time") << 1000 << (qint64(4) << 30) << int(IsolatedConversion::Outcome::TimedOut)
-                          << CDR2SVG::TookTooLongCode << QStringLiteral("The drawing took too long to read: more than 1 s");
+    QTest::newRow("time") << 1000 << (qint64(4) << 30) << QList<int>{int(IsolatedConversion::Outcome::TimedOut)}
+                          << QStringList{QStringLiteral("The drawing took too long to read: more than 1 s")};
 }
 
 void HostileFilesTest::drawingPastALimitNamesIt()
 {
     QFETCH(int, wallClockMilliseconds);
     QFETCH(qint64, memoryBytes);
-    QFETCH(int, outcome);
-    QFETCH(int, code);
-    QFETCH(QString, description);
+    QFETCH(QList<int>, outcomes);
+    QFETCH(QStringList, descriptions);
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("deep.cdr"), nestedGroupsBytes(6000));
     QVERIFY(!path.isEmpty());
     IsolatedConversion conversion(path, IsolatedConversion::Limits{wallClockMilliseconds, memoryBytes},
                                   QStringLiteral(TESSALY_WORKER_PATH));
     const IsolatedConversion::Result result = conversion.run();
-    QCOMPARE(int(result.outcome), outcome);
-    QCOMPARE(result.error.code, code);
-    QCOMPARE(result.error.description, description);
+    const qsizetype which = outcomes.indexOf(int(result.outcome));
+    QVERIFY2(which >= 0, qPrintable(result.error.description));
+    QCOMPARE(result.error.description, descriptions.at(which));
+    const int expectedCode = result.outcome == IsolatedConversion::Outcome::OutOfMemory ? CDR2SVG::TooLargeCode
+        : result.outcome == IsolatedConversion::Outcome::Crashed                         ? CDR2SVG::ReaderStoppedCode
+                                                                                         : CDR2SVG::TookTooLongCode;
+    QCOMPARE(result.error.code, expectedCode);
     QVERIFY(result.xhtml.isNull());
     QVERIFY(result.bitmapFiles.isEmpty());
 }

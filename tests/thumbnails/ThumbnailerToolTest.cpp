@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -221,7 +222,7 @@ struct LimitRow
 {
     const char *name;
     QString option;
-    QString message;
+    QStringList messages; // any one of them
     bool needsAnAddressSpaceLimit;
 };
 
@@ -251,16 +252,23 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
 
     EXPECT_TRUE(run.exitedNormally);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.errorOutput.contains(input + QStringLiteral(": ") + row.message)) << qPrintable(run.errorOutput);
+    bool saidWhy = false;
+    for (const QString &message : row.messages)
+        saidWhy = saidWhy || run.errorOutput.contains(input + QStringLiteral(": ") + message);
+    EXPECT_TRUE(saidWhy) << qPrintable(run.errorOutput);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("deep.cdr")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ReadingLimits,
     ::testing::Values(
+        // A failed allocation is reported as such; a parser recursing too
+        // deep to grow its stack under the limit crashes instead.
         LimitRow{"memory", QStringLiteral("--memory-limit=200"),
-                 QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"), true},
+                 {QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
+                  QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")},
+                 true},
         LimitRow{"processorTime", QStringLiteral("--time-limit=1"),
-                 QStringLiteral("The drawing took too long to read: more than 1 s of processor time"), false}),
+                 {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Groups nested past what librsvg reads (256 elements) are flattened by the
@@ -345,6 +353,8 @@ TEST(NameNotUtf8, IsOpenedByItsBytes)
     EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
     QImage png;
     EXPECT_TRUE(png.load(folder.filePath(QStringLiteral("out.png")), "PNG"));
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    EXPECT_EQ(::unlink(latin1Name.constData()), 0);
 }
 
 TEST(ThumbnailerArguments, WrongUseExitsNonZeroWithUsage)
