@@ -1,5 +1,7 @@
 #include "conversion/LocalFileName.h"
 
+#include <QDir>
+
 namespace tessaly {
 
 namespace {
@@ -86,6 +88,13 @@ QByteArray LocalFileName::encode(QStringView name)
         runStart = index + 1;
     }
     return bytes;
+}
+
+QString LocalFileName::absolutePath(const QString &path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + path);
 }
 
 QStringList LocalFileName::arguments(int argc, const char *const argv[])

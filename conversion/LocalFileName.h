@@ -27,6 +27,11 @@ public:
     static QString decode(QByteArrayView bytes);
     static QByteArray encode(QStringView name);
 
+    // The path made absolute against the current folder and cleaned, as
+    // text only: QFileInfo::absoluteFilePath() passes the name through Qt's
+    // encoding and turns the escapes into U+FFFD.
+    static QString absolutePath(const QString &path);
+
     // The program's arguments, decoded as above (QCoreApplication::arguments()
     // loses the bytes of names that are not UTF-8).
     static QStringList arguments(int argc, const char *const argv[]);

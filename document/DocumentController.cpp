@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionError.h"
 #include "conversion/DrawingFileCheck.h"
+#include "conversion/LocalFileName.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainMenu.h"
@@ -22,7 +23,9 @@ QString comparablePath(const QUrl &url)
 {
     const QString local = url.toLocalFile();
     const QString canonical = QFileInfo(local).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(local).absoluteFilePath()) : canonical;
+    // Qt finds no file by a name that is not UTF-8: such a path is kept as
+    // it was given.
+    return canonical.isEmpty() ? LocalFileName::absolutePath(local) : canonical;
 }
 
 // Why the URL names nothing a drawing can be read from; None when it does.
@@ -81,7 +84,7 @@ void DocumentController::openDocument(QWidget *parent)
 void DocumentController::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        const QUrl url = QUrl::fromLocalFile(LocalFileName::absolutePath(path));
         openDocumentWithContentsOfURL(url, true, [](Document *, bool, const ConversionError *error) {
             if (error)
                 AlertPresenter::shared()->presentError(*error);

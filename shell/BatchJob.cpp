@@ -3,6 +3,7 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/IsolatedConversion.h"
+#include "conversion/LocalFileName.h"
 #include "conversion/SVGExporter.h"
 #include "shell/SvgToPdf.h"
 
@@ -86,7 +87,8 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
 
     IsolatedConversion::Limits limits;
     limits.wallClockMilliseconds = batchWallClockMilliseconds;
-    IsolatedConversion converter(input.absoluteFilePath(), limits, IsolatedConversion::defaultWorkerProgram());
+    IsolatedConversion converter(LocalFileName::absolutePath(request.inputPath), limits,
+                                 IsolatedConversion::defaultWorkerProgram());
     const IsolatedConversion::Result converted = converter.run();
     // The batch keeps no bitmap once its file is written, nor after a failure.
     struct RemoveWhenDone

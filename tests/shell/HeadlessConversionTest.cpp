@@ -13,6 +13,9 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace tessaly;
 
@@ -25,6 +28,7 @@ private slots:
     void convertsAFoldersFiles();
     void pathsThatAreNoDrawingsSayWhy();
     void deeplyNestedDrawingBecomesAPdf();
+    void nameThatIsNotUtf8IsConverted();
     void wrongCommandLine_data();
     void wrongCommandLine();
 };
@@ -171,6 +175,38 @@ void HeadlessConversionTest::deeplyNestedDrawingBecomesAPdf()
         QVERIFY(sizes.has_value());
         QCOMPARE(sizes->size(), 1);
     }
+}
+
+// A Latin-1 file name was once "File does not exist!": Qt reads arguments as
+// UTF-8 and loses such bytes. A shell passes them as they are.
+void HeadlessConversionTest::nameThatIsNotUtf8IsConverted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain.cdr"));
+    QVERIFY(test::writeDrawing(plain, {{60, 40}}));
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/caf\xe9.cdr";
+    QVERIFY(::rename(QFile::encodeName(plain).constData(), latin1Name.constData()) == 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" --convert-to svg --outdir out \"$(printf 'caf\\351.cdr')\""),
+                 QStringLiteral(TESSALY_PROGRAM)});
+    const bool finished = shell.waitForFinished(300000);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    ::unlink(latin1Name.constData());
+    QVERIFY(finished);
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY2(output.contains(QStringLiteral(": Done: ")), qPrintable(output));
+    QCOMPARE(QDir(QDir(dir.path()).filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.svg")}).size(), 1);
 }
 
 void HeadlessConversionTest::wrongCommandLine_data()
