@@ -1,12 +1,12 @@
 #include "conversion/CDR2SVG.h"
 
 #include "conversion/BitmapStore.h"
+#include "conversion/DrawingFileCheck.h"
+#include "conversion/LocalFileName.h"
 #include "conversion/TMPManager.h"
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
 #include <QByteArrayView>
-#include <QFile>
-#include <QFileInfo>
 
 #include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
@@ -75,11 +75,8 @@ QByteArrayView pageBytes(const librevenge::RVNGString &page, QByteArray &repaire
 
 std::unique_ptr<librevenge::RVNGInputStream> openFile(const QString &path)
 {
-    // Regular files only: opening a named pipe would block for good.
-    if (!QFileInfo(path).isFile())
-        return nullptr;
     try {
-        return std::make_unique<librevenge::RVNGFileStream>(QFile::encodeName(path).constData());
+        return std::make_unique<librevenge::RVNGFileStream>(LocalFileName::encode(path).constData());
     } catch (...) {
         return nullptr;
     }
@@ -139,6 +136,14 @@ CDR2SVG::~CDR2SVG() = default;
 
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
+    // Regular files only: opening a named pipe would block for good.
+    const DrawingFileCheck::Problem problem = DrawingFileCheck::check(m_filePath);
+    if (problem != DrawingFileCheck::Problem::None) {
+        setError(error, NotADrawingFileCode, "");
+        if (error)
+            error->description = DrawingFileCheck::description(problem);
+        return false;
+    }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
     if (!input || !isSupportedDrawing(*input)) {
         setError(error, UnsupportedFormatCode, UnsupportedFormatText);

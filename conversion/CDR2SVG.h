@@ -32,6 +32,12 @@ public:
     static constexpr int UnsupportedFormatCode = 10;
     static constexpr int CannotOpenCode = 11;
     static constexpr int CannotWriteBitmapsCode = 12;
+    // The path names no readable regular file (DrawingFileCheck says why).
+    static constexpr int NotADrawingFileCode = 13;
+    // The isolated reader was stopped at one of its limits (IsolatedConversion).
+    static constexpr int TooLargeCode = 14;
+    static constexpr int TookTooLongCode = 15;
+    static constexpr int ReaderStoppedCode = 16;
     static const char *const ErrorDomain;               // "NSCocoaErrorDomain"
     static const char *const UnsupportedFormatText;     // "Unsupported file format!"
     static const char *const CannotOpenText;            // "Cannot open this file, Please contact support!"
@@ -56,10 +62,12 @@ public:
 
     const QString &filePath() const { return m_filePath; }
 
-    // True on success: svgData() then holds the XHTML text as UTF-8. Every
-    // failure of the drawing reads UnsupportedFormatText with
-    // UnsupportedFormatCode; a bitmap the store could not write gives
-    // CannotWriteBitmapsCode with the store's reason. svgData() stays as it was.
+    // True on success: svgData() then holds the XHTML text as UTF-8. A path
+    // that names no readable regular file gives NotADrawingFileCode with
+    // DrawingFileCheck's description; every failure of the drawing itself
+    // reads UnsupportedFormatText with UnsupportedFormatCode; a bitmap the
+    // store could not write gives CannotWriteBitmapsCode with the store's
+    // reason. svgData() stays as it was.
     bool convertToSVG(ConversionError *error);
     bool parseSvg(librevenge::RVNGInputStream *input, ConversionError *error);
     static bool generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,

@@ -1,6 +1,7 @@
 #include "conversion/IsolatedConversion.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
 
 #include <QCoreApplication>
@@ -19,18 +20,6 @@
 
 namespace tessaly {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool addressSpaceIsShadowed = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool addressSpaceIsShadowed = true;
-#else
-constexpr bool addressSpaceIsShadowed = false;
-#endif
-#else
-constexpr bool addressSpaceIsShadowed = false;
-#endif
 
 // Raised by cancelAll(); each conversion remembers the value it was created
 // under and stops once it changes.
@@ -112,11 +101,11 @@ IsolatedConversion::Result IsolatedConversion::run()
         return fail(Outcome::Cancelled);
     QProcess worker;
     worker.setProgram(m_workerProgram);
-    worker.setArguments({m_filePath});
+    worker.setArguments({WorkerProtocol::pathArgument(m_filePath)});
     worker.setStandardInputFile(QProcess::nullDevice());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    rlim_t addressSpace = addressSpaceIsShadowed ? 0 : rlim_t(m_limits.memoryBytes);
+    const rlim_t addressSpace = ProcessLimits::addressSpaceIsShadowed() ? 0 : rlim_t(m_limits.memoryBytes);
     worker.setChildProcessModifier([addressSpace] { limitChild(addressSpace); });
 
     worker.start();
@@ -145,6 +134,8 @@ IsolatedConversion::Result IsolatedConversion::run()
     if (!report.result.converted) {
         // A refused drawing leaves no page that could refer to a bitmap.
         BitmapRecorder::removeFiles(report.bitmaps);
+        if (report.result.error.code == CDR2SVG::TooLargeCode)
+            return fail(Outcome::OutOfMemory);
         m_result.outcome = Outcome::Refused;
         m_result.error = report.result.error;
         return m_result;
@@ -180,10 +171,36 @@ const IsolatedConversion::Result &IsolatedConversion::fail(Outcome outcome)
 {
     m_result = Result();
     m_result.outcome = outcome;
-    m_result.error.domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
-    m_result.error.code = CDR2SVG::UnsupportedFormatCode;
-    m_result.error.description = QString::fromUtf8(CDR2SVG::UnsupportedFormatText);
+    m_result.error = errorFor(outcome);
     return m_result;
+}
+
+ConversionError IsolatedConversion::errorFor(Outcome outcome) const
+{
+    ConversionError error;
+    error.domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
+    const qint64 memoryLimit = ProcessLimits::addressSpaceIsShadowed() ? 0 : m_limits.memoryBytes;
+    switch (outcome) {
+    case Outcome::TimedOut:
+        error.code = CDR2SVG::TookTooLongCode;
+        error.description = ProcessLimits::tookTooLongText(m_limits.wallClockMilliseconds);
+        break;
+    case Outcome::OutOfMemory:
+        error.code = CDR2SVG::TooLargeCode;
+        error.description = ProcessLimits::tooLargeText(m_limits.memoryBytes);
+        break;
+    case Outcome::Crashed:
+        error.code = CDR2SVG::ReaderStoppedCode;
+        error.description = ProcessLimits::readerStoppedText(memoryLimit);
+        break;
+    default:
+        // Nobody reads a cancelled conversion's error; a missing worker is
+        // in the log, and to the user the drawing could not be read.
+        error.code = CDR2SVG::UnsupportedFormatCode;
+        error.description = QString::fromUtf8(CDR2SVG::UnsupportedFormatText);
+        break;
+    }
+    return error;
 }
 
 } // namespace tessaly

@@ -14,8 +14,12 @@ namespace tessaly {
 
 // Runs one CDR2SVG conversion in a child process (tessaly-convert-worker)
 // with a wall-clock and a memory limit, so that a drawing on which libcdr
-// crashes, hangs or eats all memory costs only that child: the caller gets
-// code 10, "Unsupported file format!", like for any unreadable drawing.
+// crashes, hangs or eats all memory costs only that child. The error then
+// says which limit stopped it: CDR2SVG::TookTooLongCode ("took too long to
+// read: more than 120 s"), TooLargeCode (the child reported that memory ran
+// out) or ReaderStoppedCode (the child died: a crash, or memory running out
+// where nothing could report it). A drawing libcdr refuses stays
+// "Unsupported file format!".
 //
 // Otherwise it behaves like CDR2SVG::convertToSVG() on the calling thread,
 // and hands back everything in one Result: the outcome, the error, the XHTML
@@ -37,6 +41,7 @@ public:
         NotRun,
         Converted,     // the child converted the drawing
         Refused,       // the child reported that the drawing cannot be read
+        OutOfMemory,   // the child reported that the drawing needed more memory than allowed
         Crashed,       // the child died, or exited without a complete report
         TimedOut,      // the child ran past the wall-clock limit and was killed
         WorkerMissing, // the child could not be started
@@ -98,6 +103,7 @@ private:
     enum class Wait { Finished, TimedOut, Cancelled };
     Wait waitForWorker(QProcess &worker) const;
     const Result &fail(Outcome outcome);
+    ConversionError errorFor(Outcome outcome) const;
     bool isCancelled() const;
 
     QString m_filePath;

@@ -1,5 +1,7 @@
 #include "conversion/WorkerProtocol.h"
 
+#include "conversion/LocalFileName.h"
+
 #include <QDataStream>
 #include <QIODevice>
 
@@ -40,6 +42,16 @@ bool readResult(QDataStream &in, WorkerProtocol::Result *result)
 }
 
 } // namespace
+
+QString WorkerProtocol::pathArgument(const QString &path)
+{
+    return QString::fromLatin1(LocalFileName::encode(path).toPercentEncoding("/"));
+}
+
+QString WorkerProtocol::pathFromArgument(const QString &argument)
+{
+    return LocalFileName::decode(QByteArray::fromPercentEncoding(argument.toLatin1()));
+}
 
 QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
 {

@@ -18,7 +18,8 @@ namespace tessaly {
 //             exists, so the parent can delete it even if the worker dies
 //             right afterwards;
 //   Result  - once, at the end: the outcome, the error, the XHTML text and
-//             where each page stands in it.
+//             where each page stands in it. A drawing that ran the worker
+//             out of memory is reported with CDR2SVG::TooLargeCode.
 //
 // Anything else, a record cut short, or no Result at all means the worker
 // did not finish, whatever its exit status says.
@@ -43,6 +44,12 @@ public:
         bool hasResult = false;
         Result result;
     };
+
+    // The drawing's path as the worker's one argument: the bytes of the file
+    // name (LocalFileName), percent-encoded, because a name that is not
+    // valid UTF-8 would not survive QProcess's conversion of arguments.
+    static QString pathArgument(const QString &path);
+    static QString pathFromArgument(const QString &argument);
 
     static QByteArray bitmapRecord(const QUrl &file);
     static QByteArray resultRecord(const Result &result);

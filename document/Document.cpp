@@ -151,7 +151,9 @@ void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result
     if (m_state == State::Closed)
         return;
     setState(State::Failed);
-    AlertPresenter::shared()->presentError(result.error, nullptr);
+    // The cause, and below it which drawing it was about: several may be
+    // opening at once.
+    AlertPresenter::shared()->runModal(result.error.description, displayName(), {QStringLiteral("OK")}, nullptr);
     close();
 }
 

@@ -1,6 +1,8 @@
 #include "document/DocumentController.h"
 
 #include "conversion/ConversionError.h"
+#include "conversion/DrawingFileCheck.h"
+#include "conversion/LocalFileName.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainMenu.h"
@@ -21,16 +23,24 @@ QString comparablePath(const QUrl &url)
 {
     const QString local = url.toLocalFile();
     const QString canonical = QFileInfo(local).canonicalFilePath();
-    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(local).absoluteFilePath()) : canonical;
+    // Qt finds no file by a name that is not UTF-8: such a path is kept as
+    // it was given.
+    return canonical.isEmpty() ? LocalFileName::absolutePath(local) : canonical;
 }
 
-ConversionError noSuchFileError(const QUrl &url)
+// Why the URL names nothing a drawing can be read from; None when it does.
+DrawingFileCheck::Problem fileProblem(const QUrl &url)
+{
+    return url.isLocalFile() ? DrawingFileCheck::check(url.toLocalFile()) : DrawingFileCheck::Problem::Missing;
+}
+
+ConversionError notADrawingFileError(const QUrl &url, DrawingFileCheck::Problem problem)
 {
     const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
     return ConversionError{QStringLiteral("NSCocoaErrorDomain"), 260,
                            QCoreApplication::translate("DocumentController",
-                                                       "The file \u201c%1\u201d couldn\u2019t be opened because there is no such file.")
-                               .arg(name)};
+                                                       "The file \u201c%1\u201d couldn\u2019t be opened because %2.")
+                               .arg(name, DrawingFileCheck::because(problem))};
 }
 
 // Documents are QObjects with windows: whoever drops the last reference (the
@@ -74,7 +84,7 @@ void DocumentController::openDocument(QWidget *parent)
 void DocumentController::openFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        const QUrl url = QUrl::fromLocalFile(LocalFileName::absolutePath(path));
         openDocumentWithContentsOfURL(url, true, [](Document *, bool, const ConversionError *error) {
             if (error)
                 AlertPresenter::shared()->presentError(*error);
@@ -93,8 +103,8 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
         completion(open, true, nullptr);
         return;
     }
-    if (!url.isLocalFile() || !QFileInfo(url.toLocalFile()).isFile()) {
-        const ConversionError error = noSuchFileError(url);
+    if (const DrawingFileCheck::Problem problem = fileProblem(url); problem != DrawingFileCheck::Problem::None) {
+        const ConversionError error = notADrawingFileError(url, problem);
         completion(nullptr, false, &error);
         return;
     }

@@ -1,6 +1,8 @@
 #include "shell/BatchJob.h"
 
+#include "conversion/DrawingFileCheck.h"
 #include "conversion/IsolatedConversion.h"
+#include "conversion/LocalFileName.h"
 #include "export/FileConverter.h"
 
 #include <QFileInfo>
@@ -24,14 +26,13 @@ void setBatchConversionWallClockLimit(int milliseconds)
 BatchJobResult runBatchJob(const BatchJobRequest &request)
 {
     BatchJobResult result;
-    const QFileInfo input(request.inputPath);
-    if (!input.isFile()) {
-        result.errorText = QStringLiteral("File does not exist!");
+    if (const auto problem = DrawingFileCheck::check(request.inputPath); problem != DrawingFileCheck::Problem::None) {
+        result.errorText = DrawingFileCheck::description(problem);
         return result;
     }
 
     FileConverter::Request conversion;
-    conversion.drawingPath = input.absoluteFilePath();
+    conversion.drawingPath = LocalFileName::absolutePath(request.inputPath);
     conversion.outputPath = FileConverter::outputPathFor(conversion.drawingPath, request.outputFolder, request.format);
     conversion.format = request.format;
     conversion.existing = request.existing;

@@ -1,3 +1,4 @@
+#include "conversion/LocalFileName.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 #include "platform/Bundle.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-QStringList argumentsOf(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
 // "tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE..." converts
 // without any window, so it needs no display and no web engine.
 int runHeadless(int argc, char *argv[])
@@ -33,7 +26,7 @@ int runHeadless(int argc, char *argv[])
     QTextStream err(stderr);
     QString problem;
     const std::optional<tessaly::HeadlessOptions> options =
-        tessaly::parseHeadlessArguments(QCoreApplication::arguments(), &problem);
+        tessaly::parseHeadlessArguments(tessaly::LocalFileName::arguments(argc, argv), &problem);
     if (!options) {
         err << problem << Qt::endl
             << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE.cdr... (see --help)" << Qt::endl;
@@ -62,7 +55,8 @@ int main(int argc, char *argv[])
 {
     // Help, version and command-line mistakes are answered before any
     // application exists, so they need no display.
-    const QStringList arguments = argumentsOf(argc, argv);
+    // Not QCoreApplication::arguments(): that loses names that are not UTF-8.
+    const QStringList arguments = tessaly::LocalFileName::arguments(argc, argv);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         std::fputs(qUtf8Printable(tessaly::headlessHelpText()), stdout);
         return 0;
@@ -97,7 +91,8 @@ int main(int argc, char *argv[])
         delegate.applicationDidFinishLaunching();
 
         auto *documents = tessaly::DocumentController::sharedDocumentController();
-        const QStringList files = QApplication::arguments().mid(1);
+        QStringList files = tessaly::LocalFileName::arguments(argc, argv).mid(1);
+        files.removeOne(QStringLiteral("--"));
         if (!files.isEmpty())
             documents->openFiles(files);
 

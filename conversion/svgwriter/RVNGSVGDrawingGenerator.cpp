@@ -50,6 +50,33 @@ double halfTurnRange(double degrees)
     return degrees;
 }
 
+// The XML reader behind librsvg (PDF export, thumbnails) refuses documents
+// nested deeper than 256 elements, and the web engine gives up near 5000.
+// Groups and layers deeper than this are left out, their content joining the
+// innermost one written: a page is at most four elements deep around its
+// containers (html, body, svg, the root group) and four inside them (a
+// shadow's definitions), so every reader takes the whole drawing. The
+// groups carry no attributes of their own, so leaving them out changes
+// nothing that is painted.
+constexpr int MaximumNestedContainers = 200;
+
+// A page with no usable side (zero, negative, not a number: a broken or
+// hostile drawing) gets that side of an A4 sheet, in points.
+constexpr double DefaultPageWidthPoints = 595.2756;
+constexpr double DefaultPageHeightPoints = 841.8898;
+
+void appendPageSide(std::string &out, const char *name, const RVNGProperty &side, double fallbackPoints)
+{
+    const double inches = toInches(side);
+    out += name;
+    out += "=\"";
+    if (std::isfinite(inches) && inches > 0.0)
+        appendLength(out, side);
+    else
+        appendNumber(out, fallbackPoints);
+    out += '"';
+}
+
 double inchesOrZero(const RVNGPropertyList &list, const char *key)
 {
     const RVNGProperty *property = list[key];
@@ -244,13 +271,12 @@ void RVNGSVGDrawingGenerator::startPage(const RVNGPropertyList &propList)
     out += "\" xmlns:xlink=\"";
     out += XlinkNamespace;
     out += "\" ";
-    if (const RVNGProperty *width = propList["svg:width"])
-        appendLengthAttribute(out, "width", *width);
-    if (const RVNGProperty *height = propList["svg:height"]) {
-        out += "height=\"";
-        appendLength(out, *height);
-        out += '"';
+    if (const RVNGProperty *width = propList["svg:width"]) {
+        appendPageSide(out, "width", *width, DefaultPageWidthPoints);
+        out += ' ';
     }
+    if (const RVNGProperty *height = propList["svg:height"])
+        appendPageSide(out, "height", *height, DefaultPageHeightPoints);
     out += " >\n<svg:g id=\"rootGroup\">\n";
 }
 
@@ -263,6 +289,7 @@ void RVNGSVGDrawingGenerator::endPage()
     out += ScriptBlock;
     m_state->pages.append(librevenge::RVNGString(out.c_str()));
     out.clear();
+    m_state->openContainers = 0;
 }
 
 void RVNGSVGDrawingGenerator::startMasterPage(const RVNGPropertyList &propList)
@@ -283,6 +310,7 @@ void RVNGSVGDrawingGenerator::endMasterPage()
         m_state->masterPageName.clear();
     }
     m_state->pageSink.clear();
+    m_state->openContainers = 0;
 }
 
 // ---- layers, groups, embedded graphics -----------------------------------
@@ -302,8 +330,23 @@ void RVNGSVGDrawingGenerator::writeStyleAttribute()
     SVGStyleWriter(*m_state).writeStyleAttribute();
 }
 
+bool RVNGSVGDrawingGenerator::openContainer()
+{
+    return ++m_state->openContainers <= MaximumNestedContainers;
+}
+
+bool RVNGSVGDrawingGenerator::closeContainer()
+{
+    // A close without an open still writes its tag, as it always did.
+    if (m_state->openContainers <= 0)
+        return true;
+    return m_state->openContainers-- <= MaximumNestedContainers;
+}
+
 void RVNGSVGDrawingGenerator::startLayer(const RVNGPropertyList &propList)
 {
+    if (!openContainer())
+        return;
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "g id=\"Layer");
     if (const RVNGProperty *name = propList["draw:layer"])
@@ -323,6 +366,8 @@ void RVNGSVGDrawingGenerator::startLayer(const RVNGPropertyList &propList)
 
 void RVNGSVGDrawingGenerator::endLayer()
 {
+    if (!closeContainer())
+        return;
     appendCloseTag(m_state->pageSink, m_state->elementPrefix, "g");
     m_state->pageSink += '\n';
 }
@@ -337,6 +382,8 @@ void RVNGSVGDrawingGenerator::endEmbeddedGraphics()
 
 void RVNGSVGDrawingGenerator::openGroup(const RVNGPropertyList & /*propList*/)
 {
+    if (!openContainer())
+        return;
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "g id=\"Group");
     appendInteger(out, m_state->groupCounter++);
@@ -345,6 +392,8 @@ void RVNGSVGDrawingGenerator::openGroup(const RVNGPropertyList & /*propList*/)
 
 void RVNGSVGDrawingGenerator::closeGroup()
 {
+    if (!closeContainer())
+        return;
     appendCloseTag(m_state->pageSink, m_state->elementPrefix, "g");
     m_state->pageSink += '\n';
 }

@@ -20,6 +20,8 @@ class SVGWriterState;
 //
 // Every text that comes from the drawing is escaped as XML and cleaned of
 // what XML 1.0 forbids, so each page parses as XML whatever the drawing holds.
+// Groups nested deeper than every SVG reader takes are flattened, and a page
+// side that is not a positive length becomes that side of an A4 sheet.
 class RVNGSVGDrawingGenerator : public librevenge::RVNGDrawingInterface
 {
 public:
@@ -95,6 +97,10 @@ private:
     void writeStyleAttribute();
     void writeUnfilledStyleAttribute();
     void writePolyShape(const librevenge::RVNGPropertyListVector &vertices, bool closed);
+    // Count a group or layer in or out; false when it is nested too deep to
+    // be written (its tags are left out, its content is not).
+    bool openContainer();
+    bool closeContainer();
 
     SVGWriterState *m_state;
 };

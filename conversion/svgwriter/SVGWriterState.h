@@ -41,6 +41,8 @@ public:
     // Paragraphs opened since the text element began: every one after the
     // first is set off from the one before.
     int32_t paragraphsInText = 0;
+    // Groups and layers open on the page, written or not.
+    int openContainers = 0;
     std::string namespaceName;
     std::string elementPrefix;
     // The page being written; one growing buffer, copied once at endPage.

@@ -4,6 +4,7 @@
 #include "tests/cdrgen/FixtureDrawings.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/DrawingBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,19 @@ Shape rectangle()
     return shape;
 }
 
+// One square inside `depth` nested groups, built without recursion.
+Drawing nestedGroups(int depth)
+{
+    DrawingBuilder builder;
+    builder.addPage(50, 50);
+    for (int level = 0; level < depth; ++level)
+        builder.beginGroup();
+    builder.rectangle(1, 1, 10, 10);
+    for (int level = 0; level < depth; ++level)
+        builder.endGroup();
+    return builder.takeDrawing();
+}
+
 struct InvalidCase
 {
     const char *name;
@@ -61,6 +75,8 @@ const InvalidCase invalidCases[] = {
     {"TextRunWithoutText", [] { Shape s; s.kind = Shape::Kind::Text; s.runs = {TextRun{"", "Arial", 12, {}}}; return withShape(s); }, "run"},
     {"BitmapOfMissingImage", [] { Shape s = rectangle(); s.kind = Shape::Kind::Bitmap; s.imageIndex = 0; return withShape(s); }, "image"},
     {"ImageDataTooShort", [] { Drawing d = fixtures::bitmap(); d.images.front().rgb.pop_back(); return d; }, "pixel"},
+    {"GroupsNestedTooDeep", [] { return nestedGroups(CdrWriter::MaxGroupDepth + 1); }, "nest at most 10000 deep"},
+    {"GroupsNested30000Deep", [] { return nestedGroups(30000); }, "nest at most 10000 deep"},
     {"InvalidShapeInsideGroup", [] { Shape group; group.kind = Shape::Kind::Group; Shape bad = rectangle(); bad.height = -1; group.children.push_back(bad); return withShape(group); }, "size"},
 };
 
@@ -88,6 +104,14 @@ TEST_P(InvalidDrawing, IsRefusedWithAReasonAndNoFile)
 
 INSTANTIATE_TEST_SUITE_P(Writer, InvalidDrawing, ::testing::ValuesIn(invalidCases),
                          [](const ::testing::TestParamInfo<InvalidCase> &info) { return std::string(info.param.name); });
+
+TEST(GroupNesting, DrawingsNestedToTheLimitAreWritten)
+{
+    QString error;
+    const QByteArray bytes = CdrWriter::toBytes(nestedGroups(CdrWriter::MaxGroupDepth), &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+}
 
 // Walks the RIFF tree: every list's length must cover exactly its children.
 bool listLengthsAddUp(const QByteArray &data, qsizetype begin, qsizetype end, QString *where)

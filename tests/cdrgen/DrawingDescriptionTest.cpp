@@ -2,6 +2,7 @@
 // mistakes are reported, and the command-line program end to end.
 
 #include "tests/cdrgen/RecordingDrawingInterface.h"
+#include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingDescriptionParser.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 namespace tessaly::cdrgen::test {
 
@@ -170,7 +173,10 @@ void PrintTo(const InvalidCase &row, std::ostream *out)
     *out << row.name;
 }
 
+const std::string tooDeeplyNested = "page 10 10\n" + QByteArray("group\n").repeated(CdrWriter::MaxGroupDepth + 1).toStdString();
+
 const InvalidCase invalidCases[] = {
+    {"GroupsNestedTooDeep", tooDeeplyNested.c_str(), "line 10002: groups nest at most 10000 deep"},
     {"UnknownCommand", "page 10 10\ncircle 1 2 3\n", "line 2: unknown command \"circle\""},
     {"NotANumber", "page 10 ten\n", "line 1: page height must be a number"},
     {"BadColour", "page 10 10\nfill #12345\n", "line 2: fill colour must be a colour"},
@@ -294,23 +300,51 @@ TEST(CdrgenTool, WritesADrawingLibcdrReads)
     EXPECT_EQ(recorder.callsNamed("startLayer").size(), 1u);   // the one group
 }
 
-TEST(CdrgenTool, ReportsTheFaultyLineAndWritesNothing)
+struct FaultyToolInput
+{
+    const char *name;
+    std::function<QByteArray()> description;
+    const char *expectedInError;
+};
+
+void PrintTo(const FaultyToolInput &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class CdrgenToolRefuses : public ::testing::TestWithParam<FaultyToolInput>
+{
+};
+
+TEST_P(CdrgenToolRefuses, ReportsTheFaultyLineAndWritesNothing)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString input = dir.filePath(QStringLiteral("bad.cdrdesc"));
     QFile file(input);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("page 10 10\nrect 1 1 oops 2\n");
+    file.write(GetParam().description());
     file.close();
     const QString output = dir.filePath(QStringLiteral("bad.cdr"));
     QProcess tool;
     tool.start(QStringLiteral(TESSALY_CDRGEN_PATH), {input, output});
     ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tool.exitCode(), 1);
-    EXPECT_TRUE(tool.readAllStandardError().contains("line 2"));
+    const QByteArray errorOutput = tool.readAllStandardError();
+    EXPECT_TRUE(errorOutput.contains(GetParam().expectedInError)) << errorOutput.toStdString();
     EXPECT_FALSE(QFile::exists(output));
 }
+
+INSTANTIATE_TEST_SUITE_P(CdrgenTool, CdrgenToolRefuses,
+    ::testing::Values(
+        FaultyToolInput{"BadNumber", [] { return QByteArray("page 10 10\nrect 1 1 oops 2\n"); }, "line 2"},
+        // Once a stack overflow: descriptions come from others too.
+        FaultyToolInput{"GroupsNested30000Deep",
+                        [] { return "page 10 10\n" + QByteArray("group\n").repeated(30000) + "rect 1 1 2 2\n"
+                                    + QByteArray("end\n").repeated(30000); },
+                        "line 10002: groups nest at most 10000 deep"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

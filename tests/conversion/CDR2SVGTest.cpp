@@ -96,16 +96,23 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("kind");
+    // What is no file at all is refused with its own cause; anything else
+    // libcdr cannot read is an unsupported format.
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("description");
+    const QString unsupported = QStringLiteral("Unsupported file format!");
 
-    QTest::newRow("plain text file") << QStringLiteral("notes.cdr") << QByteArray("just some words\n") << QStringLiteral("file");
-    QTest::newRow("empty file") << QStringLiteral("empty.cdr") << QByteArray() << QStringLiteral("file");
-    QTest::newRow("missing path") << QStringLiteral("absent.cdr") << QByteArray() << QStringLiteral("missing");
-    QTest::newRow("folder") << QStringLiteral("folder.cdr") << QByteArray() << QStringLiteral("folder");
+    QTest::newRow("plain text file") << QStringLiteral("notes.cdr") << QByteArray("just some words\n") << QStringLiteral("file") << 10 << unsupported;
+    QTest::newRow("empty file") << QStringLiteral("empty.cdr") << QByteArray() << QStringLiteral("file") << 10 << unsupported;
+    QTest::newRow("missing path") << QStringLiteral("absent.cdr") << QByteArray() << QStringLiteral("missing") << 13
+                                  << QStringLiteral("There is no such file");
+    QTest::newRow("folder") << QStringLiteral("folder.cdr") << QByteArray() << QStringLiteral("folder") << 13
+                            << QStringLiteral("It is a folder, not a drawing");
     // Looks like a drawing to libcdr's format check, holds nothing after
     // that: the parse fails.
-    QTest::newRow("drawing signature only") << QStringLiteral("cut.cdr") << QByteArray("RIFF\x04\x00\x00\x00" "CDRDvrsn", 16) << QStringLiteral("file");
+    QTest::newRow("drawing signature only") << QStringLiteral("cut.cdr") << QByteArray("RIFF\x04\x00\x00\x00" "CDRDvrsn", 16) << QStringLiteral("file") << 10 << unsupported;
     QTest::newRow("zip without drawing") << QStringLiteral("zip.cdr")
-                                         << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22) << QStringLiteral("file");
+                                         << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22) << QStringLiteral("file") << 10 << unsupported;
 }
 
 void CDR2SVGTest::rejectsWhatIsNotADrawing()
@@ -113,6 +120,8 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing()
     QFETCH(QString, fileName);
     QFETCH(QByteArray, contents);
     QFETCH(QString, kind);
+    QFETCH(int, code);
+    QFETCH(QString, description);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -127,8 +136,8 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing()
     QVERIFY(!conversion.convertToSVG(&error));
 
     QCOMPARE(error.domain, QStringLiteral("NSCocoaErrorDomain"));
-    QCOMPARE(error.code, 10);
-    QCOMPARE(error.description, QStringLiteral("Unsupported file format!"));
+    QCOMPARE(error.code, code);
+    QCOMPARE(error.description, description);
     QVERIFY(conversion.svgData().isNull());
     QCOMPARE(conversion.pageCount(), 0);
 }

@@ -135,7 +135,9 @@ void ConvertToolTest::commandLine_data()
     QTest::newRow("text file") << QStringList{QStringLiteral("in/notes.cdr")} << 1
                                << QStringLiteral("notes.cdr: Unsupported file format!");
     QTest::newRow("missing file") << QStringList{QStringLiteral("in/absent.cdr")} << 1
-                                  << QStringLiteral("absent.cdr: Unsupported file format!");
+                                  << QStringLiteral("absent.cdr: There is no such file");
+    QTest::newRow("folder") << QStringList{QStringLiteral("in")} << 1
+                            << QStringLiteral("in: It is a folder, not a drawing");
     QTest::newRow("output folder under a file") << QStringList{QStringLiteral("-o"), QStringLiteral("in/notes.cdr/out"),
                                                                QStringLiteral("in/notes.cdr")}
                                                 << 1 << QStringLiteral("notes.cdr: cannot create the folder");

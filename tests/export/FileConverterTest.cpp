@@ -98,16 +98,20 @@ void FileConverterTest::convertsInTheWorker_data()
 {
     QTest::addColumn<Input>("input");
     QTest::addColumn<bool>("converted");
+    QTest::addColumn<QString>("error");
 
-    QTest::newRow("drawing with a bitmap") << Input::DrawingWithBitmap << true;
-    QTest::newRow("named pipe") << Input::NamedPipe << false;
-    QTest::newRow("drawing followed by 8 GB of zeros") << Input::DrawingThenSparseZeros << false;
+    QTest::newRow("drawing with a bitmap") << Input::DrawingWithBitmap << true << QString();
+    QTest::newRow("named pipe") << Input::NamedPipe << false
+                                << QStringLiteral("It is not a regular file but a named pipe, socket or device");
+    QTest::newRow("drawing followed by 8 GB of zeros") << Input::DrawingThenSparseZeros << false
+                                                       << QStringLiteral("The drawing took too long to read: more than 2 s");
 }
 
 void FileConverterTest::convertsInTheWorker()
 {
     QFETCH(Input, input);
     QFETCH(bool, converted);
+    QFETCH(QString, error);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -130,7 +134,7 @@ void FileConverterTest::convertsInTheWorker()
         QCOMPARE(result.pageCount, 1);
         QCOMPARE(bitmapsIn(outputFolder).size(), 1);
     } else {
-        QCOMPARE(result.error, QStringLiteral("Unsupported file format!"));
+        QCOMPARE(result.error, error);
         QCOMPARE(result.pageCount, 0);
         QVERIFY(bitmapsIn(outputFolder).isEmpty());
     }

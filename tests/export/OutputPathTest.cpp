@@ -87,7 +87,12 @@ public:
         environment.insert(QStringLiteral("TMPDIR"), path(QStringLiteral("tmp")));
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program == Program::Headless ? QStringLiteral(TESSALY_PROGRAM) : QStringLiteral(TESSALY_CONVERT_PATH),
+#ifdef TESSALY_PROGRAM
+        const QString headless = QStringLiteral(TESSALY_PROGRAM);
+#else
+        const QString headless; // the viewer-less build has no tessaly; no row asks for it
+#endif
+        process.start(program == Program::Headless ? headless : QStringLiteral(TESSALY_CONVERT_PATH),
                       arguments);
     }
 

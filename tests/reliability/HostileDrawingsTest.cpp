@@ -8,7 +8,6 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "conversion/TMPManager.h"
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tools/cdrgen/CdrWriter.h"
@@ -231,6 +230,7 @@ void HostileDrawingsTest::writerValuesStayInert()
 {
     QFETCH(QByteArray, key);
     QFETCH(std::string, value);
+    // Into the recorder, so that cleanup() deletes the image's bitmap.
     const QByteArray xhtml = writerOutputWith(key.constData(), value, *m_recorder);
     // Known: the writer copies colour values as they come, so a url() in
     // one becomes a paint-server reference. libcdr only ever passes colours

@@ -1,12 +1,17 @@
 // Files a stranger could hand the viewer: empty, cut short, not a file at
 // all, oddly named, linked, unreadable, or made to keep the parser busy.
-// Every one must end in a converted drawing whose markup is the writer's, or
-// in "Unsupported file format!", and leave no bitmap file behind, whether the
-// conversion runs in this process or in the isolated worker.
+// Every one must end in a converted drawing whose markup is the writer's, in
+// the file check's own cause for what is no readable file, or in
+// "Unsupported file format!", and leave no bitmap file behind, whether the
+// conversion runs in this process or in the isolated worker. A worker that
+// meets a limit says which.
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
+#include "conversion/DrawingFileCheck.h"
 #include "conversion/IsolatedConversion.h"
+#include "conversion/LocalFileName.h"
+#include "conversion/ProcessLimits.h"
 #include "export/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
@@ -17,7 +22,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -26,7 +34,7 @@ using namespace tessaly::reliability;
 
 namespace {
 
-enum class Expect { Converts, Refused, Either };
+enum class Expect { Converts, Refused, Either, NotAFile };
 
 // Makes the hostile input inside the given folder and returns the path to open.
 using InputMaker = std::function<QString(const QDir &folder)>;
@@ -36,7 +44,14 @@ struct HostileFile
     InputMaker make;
     Expect expect = Expect::Either;
     bool blocksAConversionInProcess = false; // only the worker's time limit ends it
+    // For Expect::NotAFile: the cause the error must give.
+    DrawingFileCheck::Problem problem = DrawingFileCheck::Problem::None;
 };
+
+HostileFile notAFile(InputMaker make, DrawingFileCheck::Problem problem)
+{
+    return {std::move(make), Expect::NotAFile, false, problem};
+}
 
 QString drawingAt(const QDir &folder, const QString &name, const QByteArray &bytes)
 {
@@ -72,6 +87,37 @@ InputMaker symlinkTo(const QString &target, bool makeTarget)
     };
 }
 
+// A drawing whose file name is the given bytes, which need not be UTF-8:
+// written with the system's calls, since Qt cannot name such a file.
+InputMaker drawingNamedBytes(const QByteArray &name)
+{
+    return [name](const QDir &folder) {
+        const QByteArray path = QFile::encodeName(folder.path()) + '/' + name;
+        const QByteArray bytes = drawingBytes("shapes");
+        const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0)
+            return QString();
+        const bool written = ::write(descriptor, bytes.constData(), size_t(bytes.size())) == bytes.size();
+        ::close(descriptor);
+        return written ? LocalFileName::decode(path) : QString();
+    };
+}
+
+// Qt cannot name, so QTemporaryDir cannot remove, what drawingNamedBytes()
+// made: every file directly in the folder goes by its bytes.
+void removeFilesByTheirBytes(const QString &folder)
+{
+    const QByteArray folderBytes = QFile::encodeName(folder);
+    DIR *directory = ::opendir(folderBytes.constData());
+    if (!directory)
+        return;
+    while (const dirent *entry = ::readdir(directory)) {
+        if (entry->d_type != DT_DIR)
+            ::unlink((folderBytes + '/' + entry->d_name).constData());
+    }
+    ::closedir(directory);
+}
+
 InputMaker namedPipe()
 {
     return [](const QDir &folder) {
@@ -92,7 +138,7 @@ InputMaker drawingWithSparseTail(qint64 size)
 
 void addRow(const char *name, HostileFile row)
 {
-    QTest::newRow(name) << row.make << int(row.expect) << row.blocksAConversionInProcess;
+    QTest::newRow(name) << row.make << int(row.expect) << row.blocksAConversionInProcess << int(row.problem);
 }
 
 void hostileFileRows()
@@ -100,21 +146,23 @@ void hostileFileRows()
     QTest::addColumn<InputMaker>("make");
     QTest::addColumn<int>("expect");
     QTest::addColumn<bool>("blocksInProcess");
+    QTest::addColumn<int>("problem");
 
     addRow("zero-length", {fileWith(QStringLiteral("empty.cdr"), QByteArray()), Expect::Refused});
     addRow("header only", {truncatedTo(12), Expect::Refused});
     addRow("cut in half", {truncatedTo(640), Expect::Either});
     addRow("last byte missing", {truncatedTo(-1), Expect::Either});
-    addRow("a folder", {[](const QDir &folder) { folder.mkdir(QStringLiteral("d.cdr")); return folder.filePath(QStringLiteral("d.cdr")); }, Expect::Refused});
-    addRow("missing file", {[](const QDir &folder) { return folder.filePath(QStringLiteral("nothing.cdr")); }, Expect::Refused});
-    addRow("parent is a file", {[](const QDir &folder) {
+    using Problem = DrawingFileCheck::Problem;
+    addRow("a folder", notAFile([](const QDir &folder) { folder.mkdir(QStringLiteral("d.cdr")); return folder.filePath(QStringLiteral("d.cdr")); }, Problem::Folder));
+    addRow("missing file", notAFile([](const QDir &folder) { return folder.filePath(QStringLiteral("nothing.cdr")); }, Problem::Missing));
+    addRow("parent is a file", notAFile([](const QDir &folder) {
         drawingAt(folder, QStringLiteral("plain"), "x");
-        return folder.filePath(QStringLiteral("plain/inner.cdr")); }, Expect::Refused});
+        return folder.filePath(QStringLiteral("plain/inner.cdr")); }, Problem::Missing));
     if (!runningAsRoot()) {
-        addRow("no read permission", {[](const QDir &folder) {
+        addRow("no read permission", notAFile([](const QDir &folder) {
             const QString path = drawingAt(folder, QStringLiteral("locked.cdr"), drawingBytes("shapes"));
             QFile::setPermissions(path, QFileDevice::WriteOwner);
-            return path; }, Expect::Refused});
+            return path; }, Problem::Unreadable));
     }
     addRow("spaces in name", {drawingNamed(QStringLiteral("my drawing  v2 .cdr")), Expect::Converts});
     addRow("percent in name", {drawingNamed(QStringLiteral("100% %41%2F.cdr")), Expect::Converts});
@@ -122,26 +170,34 @@ void hostileFileRows()
     addRow("quotes in name", {drawingNamed(QStringLiteral("it's \"done\".cdr")), Expect::Converts});
     addRow("markup in name", {drawingNamed(QStringLiteral("<b onclick=x>&amp;<!--.cdr")), Expect::Converts});
     addRow("non-ASCII name", {drawingNamed(QStringLiteral("Zeichnung \u00fcber \u65e5\u672c \U0001F3A8.cdr")), Expect::Converts});
+    addRow("Latin-1 name, not UTF-8", {drawingNamedBytes("caf\xe9 d\xe9j\xe0.cdr"), Expect::Converts});
+    addRow("byte 0xff in name", {drawingNamedBytes("\xff\xfe.cdr"), Expect::Converts});
+    addRow("name cut inside a character", {drawingNamedBytes("\xe6\x97.cdr"), Expect::Converts});
     addRow("symbolic link", {symlinkTo(QStringLiteral("target.cdr"), true), Expect::Converts});
-    addRow("dangling symbolic link", {symlinkTo(QStringLiteral("gone.cdr"), false), Expect::Refused});
-    addRow("symbolic link to itself", {symlinkTo(QStringLiteral("link.cdr"), false), Expect::Refused});
+    addRow("dangling symbolic link", notAFile(symlinkTo(QStringLiteral("gone.cdr"), false), Problem::Missing));
+    addRow("symbolic link to itself", notAFile(symlinkTo(QStringLiteral("link.cdr"), false), Problem::Missing));
     addRow("text file", {fileWith(QStringLiteral("notes.cdr"), "RIFF but not really\n"), Expect::Refused});
-    addRow("named pipe", {namedPipe(), Expect::Refused});
+    addRow("named pipe", notAFile(namedPipe(), Problem::NotRegularFile));
     addRow("8 GB of zeros after a drawing", {drawingWithSparseTail(qint64(8) << 30), Expect::Refused, true});
 }
 
-void checkResult(Expect expect, bool converted, const ConversionError &error, const QByteArray &xhtml)
+void checkResult(Expect expect, int problem, bool converted, const ConversionError &error, const QByteArray &xhtml)
 {
     if (expect == Expect::Converts)
         QVERIFY2(converted, qPrintable(error.description));
-    if (expect == Expect::Refused)
+    if (expect == Expect::Refused || expect == Expect::NotAFile)
         QVERIFY(!converted);
     if (converted) {
-        const QString problem = outputProblem(xhtml);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString outputFault = outputProblem(xhtml);
+        QVERIFY2(outputFault.isEmpty(), qPrintable(outputFault));
+        return;
+    }
+    QVERIFY(xhtml.isNull());
+    if (expect == Expect::NotAFile) {
+        QCOMPARE(error.code, CDR2SVG::NotADrawingFileCode);
+        QCOMPARE(error.description, DrawingFileCheck::description(DrawingFileCheck::Problem(problem)));
     } else {
         QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
-        QVERIFY(xhtml.isNull());
     }
 }
 
@@ -163,6 +219,8 @@ private slots:
     void isolatedBitmapsComeBackWithTheResult();
     void failingWorkerLeavesNothing_data();
     void failingWorkerLeavesNothing();
+    void drawingPastALimitNamesIt_data();
+    void drawingPastALimitNamesIt();
     void cancelledConversionsLeaveNothing();
 
 private:
@@ -186,6 +244,8 @@ void HostileFilesTest::cleanup()
     const QStringList left = m_temporary ? bitmapFilesIn(m_temporary->path()) : QStringList();
     m_temporaryOverride.reset();
     m_temporary.reset();
+    if (m_inputs)
+        removeFilesByTheirBytes(m_inputs->path());
     m_inputs.reset();
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left behind: ") + left.join(u' ')));
 }
@@ -200,6 +260,7 @@ void HostileFilesTest::inProcessConversion()
 {
     QFETCH(int, expect);
     QFETCH(bool, blocksInProcess);
+    QFETCH(int, problem);
     if (blocksInProcess)
         QSKIP("only the isolated worker's time limit ends this one");
     const QString path = prepare();
@@ -210,13 +271,14 @@ void HostileFilesTest::inProcessConversion()
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
     QCOMPARE(recorder.removeRecordedFiles(), 0);
-    checkResult(Expect(expect), converted, error, conversion.svgData());
+    checkResult(Expect(expect), problem, converted, error, conversion.svgData());
 }
 
 void HostileFilesTest::isolatedConversion()
 {
     QFETCH(int, expect);
     QFETCH(bool, blocksInProcess);
+    QFETCH(int, problem);
     const QString path = prepare();
     QVERIFY(!path.isEmpty());
 
@@ -228,12 +290,16 @@ void HostileFilesTest::isolatedConversion()
     ConversionError error;
     const bool converted = conversion.convertToSVG(&error);
     QCOMPARE(BitmapRecorder::removeFiles(conversion.bitmapFiles()), 0);
-    checkResult(Expect(expect), converted, error, conversion.svgData());
-    if (blocksInProcess)
+    if (blocksInProcess) {
+        QVERIFY(!converted);
         QCOMPARE(conversion.outcome(), IsolatedConversion::Outcome::TimedOut);
-    else
-        QVERIFY(conversion.outcome() == IsolatedConversion::Outcome::Converted
-                || conversion.outcome() == IsolatedConversion::Outcome::Refused);
+        QCOMPARE(error.code, CDR2SVG::TookTooLongCode);
+        QCOMPARE(error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
+        return;
+    }
+    checkResult(Expect(expect), problem, converted, error, conversion.svgData());
+    QVERIFY(conversion.outcome() == IsolatedConversion::Outcome::Converted
+            || conversion.outcome() == IsolatedConversion::Outcome::Refused);
 }
 
 void HostileFilesTest::isolatedBitmapsComeBackWithTheResult()
@@ -280,11 +346,68 @@ void HostileFilesTest::failingWorkerLeavesNothing()
     ConversionError error;
     QVERIFY(!conversion.convertToSVG(&error));
 
-    QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
+    // Not "Unsupported file format!": the drawing was not refused, the
+    // reader was stopped, and the user learns by which limit.
+    if (outcome == int(IsolatedConversion::Outcome::TimedOut)) {
+        QCOMPARE(error.code, CDR2SVG::TookTooLongCode);
+        QCOMPARE(error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
+    } else {
+        QCOMPARE(error.code, CDR2SVG::ReaderStoppedCode);
+        QCOMPARE(error.description, ProcessLimits::addressSpaceIsShadowed()
+                     ? QStringLiteral("Reading the drawing stopped: the reader crashed")
+                     : QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
+                                      "(the limit is 256 MB)"));
+    }
     QVERIFY(conversion.svgData().isNull());
     QVERIFY(conversion.bitmapFiles().isEmpty());
     QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
     QCOMPARE(int(conversion.outcome()), outcome);
+}
+
+// The real worker on a drawing deep enough to need seconds and hundreds of
+// megabytes: under lowered limits it is stopped, and the error says which
+// limit and how much it was, not that the format is unsupported. Memory
+// running out shows either as a failed allocation the worker reports, or,
+// when it is the parser's deep recursion that can no longer grow its stack,
+// as a crash; both name the limit.
+void HostileFilesTest::drawingPastALimitNamesIt_data()
+{
+    QTest::addColumn<int>("wallClockMilliseconds");
+    QTest::addColumn<qint64>("memoryBytes");
+    QTest::addColumn<QList<int>>("outcomes");
+    QTest::addColumn<QStringList>("descriptions"); // one per outcome
+    if (!ProcessLimits::addressSpaceIsShadowed()) {
+        QTest::newRow("memory")
+            << 120000 << (qint64(200) << 20)
+            << QList<int>{int(IsolatedConversion::Outcome::OutOfMemory), int(IsolatedConversion::Outcome::Crashed)}
+            << QStringList{QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
+                           QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
+                                          "(the limit is 200 MB)")};
+    }
+    QTest::newRow("time") << 1000 << (qint64(4) << 30) << QList<int>{int(IsolatedConversion::Outcome::TimedOut)}
+                          << QStringList{QStringLiteral("The drawing took too long to read: more than 1 s")};
+}
+
+void HostileFilesTest::drawingPastALimitNamesIt()
+{
+    QFETCH(int, wallClockMilliseconds);
+    QFETCH(qint64, memoryBytes);
+    QFETCH(QList<int>, outcomes);
+    QFETCH(QStringList, descriptions);
+    const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("deep.cdr"), nestedGroupsBytes(6000));
+    QVERIFY(!path.isEmpty());
+    IsolatedConversion conversion(path, IsolatedConversion::Limits{wallClockMilliseconds, memoryBytes},
+                                  QStringLiteral(TESSALY_WORKER_PATH));
+    const IsolatedConversion::Result result = conversion.run();
+    const qsizetype which = outcomes.indexOf(int(result.outcome));
+    QVERIFY2(which >= 0, qPrintable(result.error.description));
+    QCOMPARE(result.error.description, descriptions.at(which));
+    const int expectedCode = result.outcome == IsolatedConversion::Outcome::OutOfMemory ? CDR2SVG::TooLargeCode
+        : result.outcome == IsolatedConversion::Outcome::Crashed                         ? CDR2SVG::ReaderStoppedCode
+                                                                                         : CDR2SVG::TookTooLongCode;
+    QCOMPARE(result.error.code, expectedCode);
+    QVERIFY(result.xhtml.isNull());
+    QVERIFY(result.bitmapFiles.isEmpty());
 }
 
 // What quitting relies on: a running conversion stops at once, its child's

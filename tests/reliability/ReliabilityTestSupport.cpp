@@ -5,6 +5,7 @@
 #include "tests/support/ConversionOutputCheck.h"
 #include "tests/support/SeedDrawings.h"
 #include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/DrawingBuilder.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,20 @@ QByteArray drawingBytes(const char *name)
         }
     }
     return {};
+}
+
+QByteArray nestedGroupsBytes(int depth)
+{
+    cdrgen::DrawingBuilder builder;
+    builder.addPage(100, 100);
+    builder.setSolidFill(cdrgen::Rgb{200, 30, 30});
+    for (int level = 0; level < depth; ++level)
+        builder.beginGroup();
+    builder.rectangle(10, 10, 50, 50);
+    for (int level = 0; level < depth; ++level)
+        builder.endGroup();
+    QString error;
+    return cdrgen::CdrWriter::toBytes(builder.takeDrawing(), &error);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)

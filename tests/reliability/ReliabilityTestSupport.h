@@ -14,6 +14,11 @@ namespace tessaly::reliability {
 // "bitmaps", "text", "hostile-text", ... (the fuzzers' seed drawings).
 QByteArray drawingBytes(const char *name);
 
+// A drawing of one square inside `depth` nested groups. libcdr's cost grows
+// with the square of the depth: 6000 levels take it seconds of processor
+// time and hundreds of megabytes, enough to meet lowered limits quickly.
+QByteArray nestedGroupsBytes(int depth);
+
 bool writeFile(const QString &path, const QByteArray &bytes);
 
 // The writer's own script block, from the conversion of a harmless drawing,

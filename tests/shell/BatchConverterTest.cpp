@@ -189,7 +189,7 @@ void BatchConverterTest::drawingThatStallsTheReaderIsAnErrorOfItsOwn()
     QVERIFY(runToEnd(converter));
 
     QCOMPARE(batchRecordStatus(converter.recordAt(0)), int(BatchStatusError));
-    QCOMPARE(converter.errorTextAt(0), QStringLiteral("Unsupported file format!"));
+    QCOMPARE(converter.errorTextAt(0), QStringLiteral("The drawing took too long to read: more than 2 s"));
     QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("stalling.pdf"))));
     QCOMPARE(batchRecordStatus(converter.recordAt(1)), int(BatchStatusDone));
     QVERIFY(QFileInfo::exists(converter.outputPathAt(1)));

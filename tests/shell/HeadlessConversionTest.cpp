@@ -3,12 +3,19 @@
 // any file failed.
 #include "PdfInfo.h"
 #include "TestDrawings.h"
+#include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/DrawingBuilder.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 using namespace tessaly;
 
@@ -19,6 +26,9 @@ class HeadlessConversionTest : public QObject
 private slots:
     void convertsAFoldersFiles_data();
     void convertsAFoldersFiles();
+    void pathsThatAreNoDrawingsSayWhy();
+    void deeplyNestedDrawingBecomesAPdf();
+    void nameThatIsNotUtf8IsConverted();
     void wrongCommandLine_data();
     void wrongCommandLine();
     void answersWithoutADisplay_data();
@@ -112,6 +122,95 @@ void HeadlessConversionTest::convertsAFoldersFiles()
         QVERIFY(sizes.has_value());
         QCOMPARE(sizes->size(), 2);
     }
+}
+
+// A folder and a named pipe were once "File does not exist!"; each line now
+// names the path and what it really is, and the pipe blocks nothing.
+void HeadlessConversionTest::pathsThatAreNoDrawingsSayWhy()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDir folder(dir.path());
+    QVERIFY(folder.mkdir(QStringLiteral("out")));
+    QVERIFY(folder.mkdir(QStringLiteral("folder.cdr")));
+    QVERIFY(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("pipe.cdr"))).constData(), 0600) == 0);
+    const QStringList files{folder.filePath(QStringLiteral("folder.cdr")), folder.filePath(QStringLiteral("pipe.cdr")),
+                            folder.filePath(QStringLiteral("missing.cdr"))};
+    const QStringList causes{QStringLiteral("It is a folder, not a drawing"),
+                             QStringLiteral("It is not a regular file but a named pipe, socket or device"),
+                             QStringLiteral("There is no such file")};
+
+    const Run run = runProgram(QStringList{QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"),
+                                           folder.filePath(QStringLiteral("out"))} + files,
+                               dir.path());
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.lines.size(), files.size());
+    for (int i = 0; i < files.size(); ++i)
+        QCOMPARE(run.lines.at(i), files.at(i) + QStringLiteral(": Error: ") + causes.at(i));
+    QVERIFY(QDir(folder.filePath(QStringLiteral("out"))).isEmpty());
+}
+
+// librsvg reads no document deeper than 256 elements; the page writer
+// flattens groups past 200, so the PDF is written, its square and all.
+void HeadlessConversionTest::deeplyNestedDrawingBecomesAPdf()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    cdrgen::DrawingBuilder builder;
+    builder.addPage(100, 80);
+    builder.setSolidFill(cdrgen::Rgb{20, 160, 60});
+    for (int level = 0; level < 600; ++level)
+        builder.beginGroup();
+    builder.rectangle(10, 10, 50, 50);
+    for (int level = 0; level < 600; ++level)
+        builder.endGroup();
+    const QString drawing = QDir(dir.path()).filePath(QStringLiteral("deep.cdr"));
+    QString error;
+    QVERIFY2(cdrgen::CdrWriter::writeFile(builder.takeDrawing(), drawing, &error), qPrintable(error));
+
+    const Run run = runProgram({QStringLiteral("--convert-to"), QStringLiteral("pdf"), drawing}, dir.path());
+
+    QCOMPARE(run.exitCode, 0);
+    const QString pdf = QDir(dir.path()).filePath(QStringLiteral("deep.pdf"));
+    QCOMPARE(run.lines, QStringList{drawing + QStringLiteral(": Done: ") + pdf});
+    if (!test::pdfinfoProgram().isEmpty()) {
+        const std::optional<QList<QSizeF>> sizes = test::pdfPageSizes(pdf);
+        QVERIFY(sizes.has_value());
+        QCOMPARE(sizes->size(), 1);
+    }
+}
+
+// A Latin-1 file name was once "File does not exist!": Qt reads arguments as
+// UTF-8 and loses such bytes. A shell passes them as they are.
+void HeadlessConversionTest::nameThatIsNotUtf8IsConverted()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString plain = QDir(dir.path()).filePath(QStringLiteral("plain.cdr"));
+    QVERIFY(test::writeDrawing(plain, {{60, 40}}));
+    const QByteArray latin1Name = QFile::encodeName(dir.path()) + "/caf\xe9.cdr";
+    QVERIFY(::rename(QFile::encodeName(plain).constData(), latin1Name.constData()) == 0);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("exec \"$0\" --convert-to svg --outdir out \"$(printf 'caf\\351.cdr')\""),
+                 QStringLiteral(TESSALY_PROGRAM)});
+    const bool finished = shell.waitForFinished(300000);
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    ::unlink(latin1Name.constData());
+    QVERIFY(finished);
+    const QString output = QString::fromUtf8(shell.readAllStandardOutput());
+    QCOMPARE(shell.exitCode(), 0);
+    QVERIFY2(output.contains(QStringLiteral(": Done: ")), qPrintable(output));
+    QCOMPARE(QDir(QDir(dir.path()).filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.svg")}).size(), 1);
 }
 
 void HeadlessConversionTest::wrongCommandLine_data()

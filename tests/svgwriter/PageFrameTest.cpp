@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace tessaly {
@@ -12,6 +13,7 @@ namespace {
 using test::inch;
 using test::props;
 using test::text;
+using test::twip;
 
 const std::string RootOpen = "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
                              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ";
@@ -48,6 +50,19 @@ INSTANTIATE_TEST_SUITE_P(Pages, PageHeaderTest,
                    RootOpen + "width=\"612.0000\" height=\"792.0000\" >\n" + RootGroup},
         HeaderCase{"heightOnly", "", props({{"svg:height", inch(11)}}), RootOpen + "height=\"792.0000\" >\n" + RootGroup},
         HeaderCase{"widthOnly", "", props({{"svg:width", inch(8.5)}}), RootOpen + "width=\"612.0000\"  >\n" + RootGroup},
+        // Sides that are no length of a page become that side of an A4 sheet.
+        HeaderCase{"zeroSize", "", props({{"svg:width", inch(0)}, {"svg:height", inch(0)}}),
+                   RootOpen + "width=\"595.2756\" height=\"841.8898\" >\n" + RootGroup},
+        HeaderCase{"negativeWidth", "", props({{"svg:width", inch(-8.5)}, {"svg:height", inch(11)}}),
+                   RootOpen + "width=\"595.2756\" height=\"792.0000\" >\n" + RootGroup},
+        HeaderCase{"negativeHeightInPoints", "", props({{"svg:width", test::point(612)}, {"svg:height", test::point(-1)}}),
+                   RootOpen + "width=\"612.0000\" height=\"841.8898\" >\n" + RootGroup},
+        HeaderCase{"notANumber", "", props({{"svg:width", inch(std::nan(""))}, {"svg:height", inch(std::nan(""))}}),
+                   RootOpen + "width=\"595.2756\" height=\"841.8898\" >\n" + RootGroup},
+        HeaderCase{"infinite", "", props({{"svg:width", inch(HUGE_VAL)}, {"svg:height", twip(-HUGE_VAL)}}),
+                   RootOpen + "width=\"595.2756\" height=\"841.8898\" >\n" + RootGroup},
+        HeaderCase{"tinyButPositive", "", props({{"svg:width", inch(0.001)}, {"svg:height", inch(0.001)}}),
+                   RootOpen + "width=\"0.0720\" height=\"0.0720\" >\n" + RootGroup},
         HeaderCase{"namespacePrefix", "svg", props({{"svg:width", inch(1)}, {"svg:height", inch(2)}}),
                    "<svg:svg id=\"svgRoot\" version=\"1.1\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
                    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"72.0000\" height=\"144.0000\" >\n"

@@ -211,7 +211,8 @@ TEST(NumbersFromDrawing, NotFiniteBecomesZero)
     const std::string page = harness.page(0);
     EXPECT_EQ(page.find("nan"), std::string::npos);
     EXPECT_EQ(page.find("inf"), std::string::npos);
-    EXPECT_NE(page.find("width=\"0.0000\" height=\"0.0000\" >"), std::string::npos);
+    // Except the page's sides, which become an A4 sheet's.
+    EXPECT_NE(page.find("width=\"595.2756\" height=\"841.8898\" >"), std::string::npos);
     EXPECT_NE(page.find("<rect x=\"0.0000\" y=\"0.0000\" "), std::string::npos);
 }
 

@@ -1,5 +1,7 @@
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
 
+#include "conversion/LocalFileName.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -15,6 +17,8 @@ struct AcceptedRow
     int longerSide;
     QString inputPath;
     QString outputPath;
+    int memoryLimitMegabytes = ThumbnailerCommandLine::DefaultMemoryLimitMegabytes;
+    int timeLimitSeconds = ThumbnailerCommandLine::DefaultTimeLimitSeconds;
 };
 
 void PrintTo(const AcceptedRow &row, std::ostream *out)
@@ -34,6 +38,8 @@ TEST_P(AcceptedCommandLines, GiveSizeInputAndOutput)
     EXPECT_EQ(commandLine.longerSide, row.longerSide);
     EXPECT_EQ(commandLine.inputPath, row.inputPath);
     EXPECT_EQ(commandLine.outputPath, row.outputPath);
+    EXPECT_EQ(commandLine.memoryLimitMegabytes, row.memoryLimitMegabytes);
+    EXPECT_EQ(commandLine.timeLimitSeconds, row.timeLimitSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accepted, AcceptedCommandLines,
@@ -42,7 +48,16 @@ INSTANTIATE_TEST_SUITE_P(Accepted, AcceptedCommandLines,
         AcceptedRow{"fileUrlWithEscapes", {"-s", "128", "file:///home/a/My%20Drawing%C3%A9.cdr", "/tmp/o.png"}, 128,
             QString::fromUtf8("/home/a/My Drawing\xc3\xa9.cdr"), "/tmp/o.png"},
         AcceptedRow{"relativePath", {"-s", "1024", "drawings/a.cdr", "a.png"}, 1024, "drawings/a.cdr", "a.png"},
-        AcceptedRow{"pathWithColon", {"-s", "64", "/data/a:b.cdr", "o.png"}, 64, "/data/a:b.cdr", "o.png"}),
+        AcceptedRow{"pathWithColon", {"-s", "64", "/data/a:b.cdr", "o.png"}, 64, "/data/a:b.cdr", "o.png"},
+        // The escapes of a URL are the name's bytes, UTF-8 or not.
+        AcceptedRow{"fileUrlNotUtf8", {"-s", "128", "file:///home/a/caf%E9%FF.cdr", "o.png"}, 128,
+            tessaly::LocalFileName::decode("/home/a/caf\xe9\xff.cdr"), "o.png"},
+        AcceptedRow{"pathNotUtf8", {"-s", "128", tessaly::LocalFileName::decode("/home/a/caf\xe9.cdr"), "o.png"}, 128,
+            tessaly::LocalFileName::decode("/home/a/caf\xe9.cdr"), "o.png"},
+        AcceptedRow{"limits", {"--memory-limit=512", "--time-limit=5", "-s", "256", "a.cdr", "a.png"}, 256, "a.cdr",
+            "a.png", 512, 5},
+        AcceptedRow{"timeLimitOnly", {"--time-limit=120", "-s", "256", "a.cdr", "a.png"}, 256, "a.cdr", "a.png",
+            ThumbnailerCommandLine::DefaultMemoryLimitMegabytes, 120}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedRow
@@ -77,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(Refused, RefusedCommandLines,
         RefusedRow{"sizeTooLarge", {"-s", "100000", "a.cdr", "a.png"}},
         RefusedRow{"remoteUrl", {"-s", "256", "sftp://host/a.cdr", "a.png"}},
         RefusedRow{"emptyInput", {"-s", "256", "", "a.png"}},
-        RefusedRow{"emptyOutput", {"-s", "256", "a.cdr", ""}}),
+        RefusedRow{"emptyOutput", {"-s", "256", "a.cdr", ""}},
+        RefusedRow{"memoryLimitZero", {"--memory-limit=0", "-s", "256", "a.cdr", "a.png"}},
+        RefusedRow{"timeLimitNotANumber", {"--time-limit=soon", "-s", "256", "a.cdr", "a.png"}},
+        RefusedRow{"limitWithoutValue", {"--time-limit", "5", "-s", "256", "a.cdr", "a.png"}},
+        RefusedRow{"limitAfterTheSize", {"-s", "256", "--time-limit=5", "a.cdr", "a.png"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

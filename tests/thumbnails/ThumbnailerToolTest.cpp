@@ -2,6 +2,11 @@
 #include "tests/thumbnails/GeneratedDrawings.h"
 #include "tests/thumbnails/ZipBuilder.h"
 
+#include "conversion/DrawingFileCheck.h"
+#include "conversion/ProcessLimits.h"
+#include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/DrawingBuilder.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -13,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <csignal>
 #include <ostream>
@@ -190,6 +199,162 @@ TEST(ThumbnailerOutput, FullDiskLeavesNoPng)
     EXPECT_TRUE(run.exitedNormally);
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("input.cdr")});
+}
+
+// A red square inside `depth` nested groups on a 100 mm page. libcdr's cost
+// grows with the square of the depth: 6000 levels take seconds and hundreds
+// of megabytes, 1000 levels a fraction of a second.
+bool writeNestedGroups(int depth, const QString &path)
+{
+    tessaly::cdrgen::DrawingBuilder builder;
+    builder.addPage(100, 100);
+    builder.setSolidFill(tessaly::cdrgen::Rgb{255, 0, 0});
+    for (int level = 0; level < depth; ++level)
+        builder.beginGroup();
+    builder.rectangle(10, 10, 80, 80);
+    for (int level = 0; level < depth; ++level)
+        builder.endGroup();
+    QString error;
+    return tessaly::cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
+}
+
+struct LimitRow
+{
+    const char *name;
+    QString option;
+    QStringList messages; // any one of them
+    bool needsAnAddressSpaceLimit;
+};
+
+void PrintTo(const LimitRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class ReadingLimits : public ::testing::TestWithParam<LimitRow>
+{
+};
+
+// File managers run the thumbnailer unattended: a drawing that needs too
+// much gets no thumbnail and a line saying which limit it met.
+TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
+{
+    const LimitRow &row = GetParam();
+    if (row.needsAnAddressSpaceLimit && tessaly::ProcessLimits::addressSpaceIsShadowed())
+        GTEST_SKIP() << "sanitizer builds read without an address-space limit";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("deep.cdr"));
+    ASSERT_TRUE(writeNestedGroups(6000, input));
+    const QString output = folder.filePath(QStringLiteral("output.png"));
+
+    const ToolRun run = runThumbnailer({row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output});
+
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 1);
+    bool saidWhy = false;
+    for (const QString &message : row.messages)
+        saidWhy = saidWhy || run.errorOutput.contains(input + QStringLiteral(": ") + message);
+    EXPECT_TRUE(saidWhy) << qPrintable(run.errorOutput);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("deep.cdr")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ReadingLimits,
+    ::testing::Values(
+        // A failed allocation is reported as such; a parser recursing too
+        // deep to grow its stack under the limit crashes instead.
+        LimitRow{"memory", QStringLiteral("--memory-limit=200"),
+                 {QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
+                  QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")},
+                 true},
+        LimitRow{"processorTime", QStringLiteral("--time-limit=1"),
+                 {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Groups nested past what librsvg reads (256 elements) are flattened by the
+// conversion, so the drawing still gets its thumbnail, square and all.
+TEST(DeepNesting, StillGivesAThumbnail)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("deep.cdr"));
+    ASSERT_TRUE(writeNestedGroups(1000, input));
+    const QString output = folder.filePath(QStringLiteral("output.png"));
+
+    const ToolRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("100"), input, output});
+
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
+    QImage png;
+    ASSERT_TRUE(png.load(output, "PNG"));
+    EXPECT_EQ(png.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(png.pixelColor(3, 3), QColor(Qt::white));
+}
+
+struct NotADrawingRow
+{
+    const char *name;
+    std::function<bool(const QString &path)> make;
+    tessaly::DrawingFileCheck::Problem problem;
+};
+
+void PrintTo(const NotADrawingRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class NotADrawingFile : public ::testing::TestWithParam<NotADrawingRow>
+{
+};
+
+TEST_P(NotADrawingFile, SaysWhatItIs)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("input.cdr"));
+    ASSERT_TRUE(GetParam().make(input));
+    const QString output = folder.filePath(QStringLiteral("output.png"));
+
+    const ToolRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), input, output});
+
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString expected = input + QStringLiteral(": ") + tessaly::DrawingFileCheck::description(GetParam().problem);
+    EXPECT_TRUE(run.errorOutput.contains(expected)) << qPrintable(run.errorOutput);
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, NotADrawingFile,
+    ::testing::Values(
+        NotADrawingRow{"missing", [](const QString &) { return true; }, tessaly::DrawingFileCheck::Problem::Missing},
+        NotADrawingRow{"folder", [](const QString &path) { return QDir().mkdir(path); },
+                       tessaly::DrawingFileCheck::Problem::Folder},
+        NotADrawingRow{"namedPipe", [](const QString &path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+                       tessaly::DrawingFileCheck::Problem::NotRegularFile}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A name that is not UTF-8 reaches the program as bytes, the way a shell
+// passes it (QProcess could only pass UTF-8).
+TEST(NameNotUtf8, IsOpenedByItsBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QString error;
+    const QString plain = folder.filePath(QStringLiteral("plain.cdr"));
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, plain, &error)) << qPrintable(error);
+    const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/caf\xe9 \xff.cdr";
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), latin1Name.constData()), 0);
+
+    QProcess shell;
+    shell.setWorkingDirectory(folder.path());
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("exec \"$0\" -s 64 \"$(printf 'caf\\351 \\377.cdr')\" out.png"),
+                 QStringLiteral(TESSALY_THUMBNAILER_PATH)});
+    ASSERT_TRUE(shell.waitForFinished(120000));
+    EXPECT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+    QImage png;
+    EXPECT_TRUE(png.load(folder.filePath(QStringLiteral("out.png")), "PNG"));
+    // QTemporaryDir cannot remove a name that is not UTF-8.
+    EXPECT_EQ(::unlink(latin1Name.constData()), 0);
 }
 
 TEST(ThumbnailerArguments, WrongUseExitsNonZeroWithUsage)

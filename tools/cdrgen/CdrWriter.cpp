@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace tessaly::cdrgen {
 
@@ -855,12 +857,37 @@ QString validateShape(const Shape &shape, const Drawing &drawing)
     return {};
 }
 
+// How deep groups nest in the drawing, counted without recursion so that a
+// drawing built nested beyond any limit is refused instead of overflowing
+// the stack.
+int deepestGroupNesting(const Drawing &drawing)
+{
+    std::vector<std::pair<const Shape *, int>> pending;
+    for (const Page &page : drawing.pages)
+        for (const Layer &layer : page.layers)
+            for (const Shape &shape : layer.shapes)
+                pending.emplace_back(&shape, 1);
+    int deepest = 0;
+    while (!pending.empty()) {
+        const auto [shape, depth] = pending.back();
+        pending.pop_back();
+        if (shape->kind != Shape::Kind::Group)
+            continue;
+        deepest = std::max(deepest, depth);
+        for (const Shape &child : shape->children)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return deepest;
+}
+
 } // namespace
 
 QString CdrWriter::validate(const Drawing &drawing)
 {
     if (drawing.pages.empty())
         return QStringLiteral("a drawing needs at least one page");
+    if (deepestGroupNesting(drawing) > MaxGroupDepth)
+        return QStringLiteral("groups nest at most %1 deep").arg(MaxGroupDepth);
     for (const Image &image : drawing.images) {
         if (image.width <= 0 || image.height <= 0 || image.width > 20000 || image.height > 20000)
             return QStringLiteral("image sizes run from 1 to 20000 pixels");

@@ -12,6 +12,10 @@ namespace tessaly::cdrgen {
 class CdrWriter
 {
 public:
+    // Groups may nest this deep. The writer walks groups recursively, and
+    // drawings deep enough to test every reader's limits stay far below it.
+    static constexpr int MaxGroupDepth = 10000;
+
     // Empty text when the drawing can be written, else why not.
     static QString validate(const Drawing &drawing);
 

@@ -1,5 +1,6 @@
 #include "tools/cdrgen/DrawingDescriptionParser.h"
 
+#include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
 #include <QHash>
@@ -405,7 +406,10 @@ bool DrawingDescriptionParser::parse(const QString &description, Drawing *drawin
                     context.builder.addLayer(name.toStdString());
             } else if (command == QLatin1String("group")) {
                 reader.expectEnd();
-                context.builder.beginGroup();
+                if (!reader.failed() && context.builder.openGroupCount() >= CdrWriter::MaxGroupDepth)
+                    reader.fail(QStringLiteral("groups nest at most %1 deep").arg(CdrWriter::MaxGroupDepth));
+                if (!reader.failed())
+                    context.builder.beginGroup();
             } else if (command == QLatin1String("end")) {
                 reader.expectEnd();
                 if (!reader.failed() && !context.builder.endGroup())
@@ -514,7 +518,8 @@ QString DrawingDescriptionParser::descriptionHelp()
         "\n"
         "  page W H                    start a page W x H mm (the first page is also the default size)\n"
         "  layer NAME                  start a layer on the current page\n"
-        "  group ... end               collect the shapes in between into a group (may nest)\n"
+        "  group ... end               collect the shapes in between into a group (may nest,\n"
+        "                              at most 10000 deep)\n"
         "  fill none | #rrggbb [opacity 0..1]\n"
         "  fill linear ANGLE STOP STOP [STOP...]   STOP is #rrggbb or POSITION:#rrggbb (0..100)\n"
         "  fill radial STOP STOP [STOP...]\n"

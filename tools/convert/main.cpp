@@ -1,6 +1,7 @@
 // tessaly-convert: converts CorelDRAW drawings into SVG files, one file per
 // drawing with its bitmaps beside it, as the viewer's Save as SVG does.
 
+#include "conversion/LocalFileName.h"
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
 #include "export/OutputRun.h"
@@ -76,7 +77,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (!parser.parse(QCoreApplication::arguments())) {
+    // Not QCoreApplication::arguments(): that loses names that are not UTF-8.
+    if (!parser.parse(tessaly::LocalFileName::arguments(argc, argv))) {
         err << "tessaly-convert: " << parser.errorText() << " (see --help)\n";
         return exitUsage;
     }

@@ -1,5 +1,6 @@
 #include "tools/thumbnailer/EmbeddedPreview.h"
 
+#include "conversion/LocalFileName.h"
 #include "tools/thumbnailer/ZipDirectory.h"
 
 #include <QFile>
@@ -7,6 +8,9 @@
 #include <QImageReader>
 #include <QBuffer>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -85,9 +89,15 @@ std::optional<QByteArray> readExactly(QIODevice *device, qint64 offset, qint64 l
 
 QImage EmbeddedPreview::load(const QString &filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Opened by its bytes: QFile cannot open a name that is not UTF-8.
+    const int descriptor = ::open(LocalFileName::encode(filePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return QImage();
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return QImage();
+    }
     return load(&file);
 }
 

@@ -2,6 +2,8 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
+#include "conversion/DrawingFileCheck.h"
+#include "conversion/LocalFileName.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
 #include "tools/thumbnailer/FirstPageConversion.h"
 #include "export/PageSvg.h"
@@ -9,8 +11,6 @@
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 
 #include <libcdr/libcdr.h>
@@ -30,15 +30,13 @@ Thumbnail failure(const QString &error)
 }
 
 // The drawing, opened once for libcdr's test and its parse; null unless it
-// is a regular file libcdr supports, as the conversion decides: a file it
-// would refuse gets no thumbnail, whatever picture it may carry, and a named
-// pipe would block the open for good.
+// is a file libcdr supports, as the conversion decides: a file it would
+// refuse gets no thumbnail, whatever picture it may carry. The caller has
+// made sure it is a regular file (a named pipe would block the open).
 std::unique_ptr<librevenge::RVNGInputStream> openCorelDrawing(const QString &filePath)
 {
-    if (!QFileInfo(filePath).isFile())
-        return nullptr;
     try {
-        auto stream = std::make_unique<librevenge::RVNGFileStream>(QFile::encodeName(filePath).constData());
+        auto stream = std::make_unique<librevenge::RVNGFileStream>(LocalFileName::encode(filePath).constData());
         if (libcdr::CDRDocument::isSupported(stream.get()))
             return stream;
     } catch (...) {
@@ -81,6 +79,9 @@ Thumbnail ThumbnailRenderer::render(const QString &filePath) const
                            .arg(m_longerSide)
                            .arg(ThumbnailGeometry::MinimumLongerSide)
                            .arg(ThumbnailGeometry::MaximumLongerSide));
+    const DrawingFileCheck::Problem problem = DrawingFileCheck::check(filePath);
+    if (problem != DrawingFileCheck::Problem::None)
+        return failure(DrawingFileCheck::description(problem));
     const std::unique_ptr<librevenge::RVNGInputStream> drawing = openCorelDrawing(filePath);
     if (!drawing)
         return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));

@@ -1,5 +1,6 @@
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
 
+#include "conversion/LocalFileName.h"
 #include "tools/thumbnailer/ThumbnailGeometry.h"
 
 #include <QUrl>
@@ -26,13 +27,49 @@ QString localPathOf(const QString &argument, QString *error)
         *error = QStringLiteral("Not a local file: %1").arg(argument);
         return QString();
     }
-    return url.toLocalFile();
+    // The escapes are the name's bytes, which need not be UTF-8.
+    const QByteArray escapedPath = url.path(QUrl::FullyEncoded).toLatin1();
+    return LocalFileName::decode(QByteArray::fromPercentEncoding(escapedPath));
+}
+
+// "--NAME=NUMBER" with a whole number from 1 to `maximum`; false when the
+// argument is not this option.
+bool readLimitOption(const QString &argument, QLatin1String name, int maximum, int *value, QString *error)
+{
+    const QString prefix = QStringLiteral("--%1=").arg(name);
+    if (!argument.startsWith(prefix))
+        return false;
+    bool isNumber = false;
+    const int number = argument.mid(prefix.size()).toInt(&isNumber);
+    if (!isNumber || number < 1 || number > maximum)
+        *error = QStringLiteral("--%1 must be a whole number from 1 to %2, not \"%3\".")
+                     .arg(name)
+                     .arg(maximum)
+                     .arg(argument.mid(prefix.size()));
+    else
+        *value = number;
+    return true;
 }
 
 } // namespace
 
-ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &arguments)
+ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &allArguments)
 {
+    constexpr int maximumMegabytes = 1024 * 1024;
+    constexpr int maximumSeconds = 24 * 3600;
+    int memoryLimitMegabytes = DefaultMemoryLimitMegabytes;
+    int timeLimitSeconds = DefaultTimeLimitSeconds;
+    QStringList arguments = allArguments;
+    QString error;
+    while (!arguments.isEmpty()
+           && (readLimitOption(arguments.first(), QLatin1String("memory-limit"), maximumMegabytes,
+                               &memoryLimitMegabytes, &error)
+               || readLimitOption(arguments.first(), QLatin1String("time-limit"), maximumSeconds,
+                                  &timeLimitSeconds, &error))) {
+        if (!error.isEmpty())
+            return invalid(error);
+        arguments.removeFirst();
+    }
     if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
         return invalid(usage());
     bool isNumber = false;
@@ -42,7 +79,6 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &argument
                            .arg(ThumbnailGeometry::MinimumLongerSide)
                            .arg(ThumbnailGeometry::MaximumLongerSide)
                            .arg(arguments.at(1)));
-    QString error;
     const QString inputPath = localPathOf(arguments.at(2), &error);
     if (!error.isEmpty())
         return invalid(error);
@@ -54,14 +90,19 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &argument
     commandLine.longerSide = longerSide;
     commandLine.inputPath = inputPath;
     commandLine.outputPath = outputPath;
+    commandLine.memoryLimitMegabytes = memoryLimitMegabytes;
+    commandLine.timeLimitSeconds = timeLimitSeconds;
     return commandLine;
 }
 
 QString ThumbnailerCommandLine::usage()
 {
-    return QStringLiteral("Usage: tessaly-thumbnailer -s SIZE INPUT OUTPUT.png\n"
+    return QStringLiteral("Usage: tessaly-thumbnailer [--memory-limit=MB] [--time-limit=SECONDS] -s SIZE INPUT OUTPUT.png\n"
                           "Writes a PNG of the first page of the CorelDRAW drawing INPUT (a path or a file URL),\n"
-                          "its longer side SIZE pixels, on a white background.");
+                          "its longer side SIZE pixels, on a white background. A drawing that needs more than\n"
+                          "%1 MB of memory or %2 s of processor time to read gets no thumbnail.")
+        .arg(DefaultMemoryLimitMegabytes)
+        .arg(DefaultTimeLimitSeconds);
 }
 
 } // namespace tessaly

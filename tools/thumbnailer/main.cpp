@@ -1,8 +1,10 @@
+#include "conversion/LocalFileName.h"
 #include "conversion/TMPManager.h"
 #include "export/InterruptionWatcher.h"
 #include "export/OutputFile.h"
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
+#include "tools/thumbnailer/ThumbnailerLimits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -16,7 +18,7 @@ using namespace tessaly;
 
 namespace {
 
-enum ExitCode { Success = 0, NoThumbnail = 1, BadArguments = 2 };
+enum ExitCode { Success = 0, NoThumbnail = ThumbnailerLimits::ExitStatus, BadArguments = 2 };
 
 void printError(const QString &text)
 {
@@ -57,16 +59,19 @@ int main(int argc, char *argv[])
     // encoded by QImage, neither of which needs a display.
     QCoreApplication app(argc, argv);
     const InterruptionWatcher interruption(stopAfter);
-    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(app.arguments().mid(1));
+    // Not app.arguments(): that loses the bytes of names that are not UTF-8.
+    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(LocalFileName::arguments(argc, argv).mid(1));
     if (!commandLine.isValid()) {
         printError(commandLine.error);
         return BadArguments;
     }
+    ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds);
     const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
     if (!thumbnail.isValid()) {
-        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, thumbnail.error));
+        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, ThumbnailerLimits::failureText(thumbnail.error)));
         return NoThumbnail;
     }
+    ThumbnailerLimits::readingDone();
     QString error;
     if (!writePng(thumbnail.image, commandLine.outputPath, &error)) {
         printError(error);

@@ -4,6 +4,7 @@
 // drawing that crashes, hangs or exhausts the parser takes only this process
 // down. Not meant to be run by people.
 
+#include "conversion/AllocationFailureWatch.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: tessaly-convert-worker FILE.cdr\n";
+        QTextStream(stderr) << "usage: tessaly-convert-worker FILE.cdr (the path's bytes percent-encoded)\n";
         return exitUsage;
     }
 
@@ -53,9 +54,16 @@ int main(int argc, char *argv[])
                      },
                      Qt::DirectConnection);
 
+    // A drawing that needs more memory than the parent allows fails like a
+    // broken one inside libcdr; the watch tells the two apart.
+    tessaly::AllocationFailureWatch::install();
     WorkerProtocol::Result result;
-    tessaly::CDR2SVG conversion(arguments[1]);
+    tessaly::CDR2SVG conversion(WorkerProtocol::pathFromArgument(arguments[1]));
     result.converted = conversion.convertToSVG(&result.error);
+    if (!result.converted && tessaly::AllocationFailureWatch::hasFailed()) {
+        result.error.code = tessaly::CDR2SVG::TooLargeCode;
+        result.error.description = QStringLiteral("out of memory");
+    }
     result.xhtml = conversion.svgData();
     result.pageRanges = conversion.pageRanges();
 

@@ -1,0 +1,99 @@
+#include "tools/thumbnailer/ThumbnailerLimits.h"
+
+#include "conversion/AllocationFailureWatch.h"
+#include "conversion/ProcessLimits.h"
+
+#include <QByteArray>
+
+#include <unistd.h>
+
+#include <csignal>
+
+namespace tessaly {
+
+namespace {
+
+// The lines the signal handlers write. Built before the drawing is read,
+// because a handler may only make async-signal-safe calls.
+QByteArray timeLimitLine;
+QByteArray stoppedLine;
+qint64 memoryLimitBytes = 0;
+
+void writeAndExit(const QByteArray &line)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+    static_cast<void>(ignored);
+    ::_exit(ThumbnailerLimits::ExitStatus);
+}
+
+void onProcessorTimeLimit(int)
+{
+    writeAndExit(timeLimitLine);
+}
+
+void onFatalSignal(int)
+{
+    writeAndExit(stoppedLine);
+}
+
+QByteArray lineAbout(const QString &drawing, const QString &text)
+{
+    return QStringLiteral("tessaly-thumbnailer: %1: %2\n").arg(drawing, text).toUtf8();
+}
+
+void handle(int signalNumber, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigaction(signalNumber, &action, nullptr);
+}
+
+// A stack overflow (a drawing nested too deep for a recursive reader) leaves
+// no stack to run the handler on; it runs on this one.
+void useAlternateSignalStack()
+{
+    static char stackMemory[64 * 1024];
+    stack_t stack = {};
+    stack.ss_sp = stackMemory;
+    stack.ss_size = sizeof stackMemory;
+    sigaltstack(&stack, nullptr);
+}
+
+} // namespace
+
+void ThumbnailerLimits::apply(const QString &drawing, int memoryMegabytes, int processorSeconds)
+{
+    memoryLimitBytes = qint64(memoryMegabytes) << 20;
+    if (!ProcessLimits::limitAddressSpace(memoryLimitBytes))
+        memoryLimitBytes = 0; // sanitizer builds: no memory limit to speak of
+    timeLimitLine = lineAbout(drawing, ProcessLimits::tookTooMuchProcessorTimeText(processorSeconds));
+    stoppedLine = lineAbout(drawing, ProcessLimits::readerStoppedText(memoryLimitBytes));
+    AllocationFailureWatch::install();
+    handle(SIGXCPU, onProcessorTimeLimit);
+    // Past the soft limit, SIGXCPU is sent again every second; the hard limit
+    // kills a process that ignores it.
+    ProcessLimits::limitProcessorTime(processorSeconds, 5);
+    // Sanitizers report crashes themselves; their report matters more.
+    if (!ProcessLimits::addressSpaceIsShadowed()) {
+        useAlternateSignalStack();
+        handle(SIGSEGV, onFatalSignal);
+        handle(SIGBUS, onFatalSignal);
+        handle(SIGABRT, onFatalSignal);
+    }
+}
+
+QString ThumbnailerLimits::failureText(const QString &readerError)
+{
+    if (AllocationFailureWatch::hasFailed() && memoryLimitBytes > 0)
+        return ProcessLimits::tooLargeText(memoryLimitBytes);
+    return readerError;
+}
+
+void ThumbnailerLimits::readingDone()
+{
+    ProcessLimits::liftProcessorTimeLimit();
+}
+
+} // namespace tessaly
