@@ -270,6 +270,25 @@ void ViewTest::onlyLocalRequestsAreAllowed()
     QCOMPARE(LocalOnlyRequestInterceptor::isAllowed(url), allowed);
 }
 
+// A bare container in the window, showing the published page; null when
+// the page did not load.
+CDRWebViewContainer *showInWindow(QWidget &window, const QUrl &url)
+{
+    window.resize(500, 400);
+    auto *container = new CDRWebViewContainer(&window);
+    container->resize(window.size());
+    window.show();
+    bool finished = false;
+    bool ok = false;
+    QObject::connect(container, &CDRWebViewContainer::drawingLoaded, &window, [&](bool loaded) {
+        finished = true;
+        ok = loaded;
+    });
+    container->loadDrawing(url);
+    QTest::qWaitFor([&] { return finished; }, ConversionTimeoutMs);
+    return ok ? container : nullptr;
+}
+
 void ViewTest::pageAboveFiveMegabytesIsDisplayed()
 {
     const QByteArray page = largePage(5 * 1024 * 1024 + 1);
@@ -277,19 +296,8 @@ void ViewTest::pageAboveFiveMegabytesIsDisplayed()
     const QUrl url = DocumentScheme::publish(page, QByteArrayLiteral("image/svg+xml"));
 
     QWidget window;
-    window.resize(500, 400);
-    auto *container = new CDRWebViewContainer(&window);
-    container->resize(window.size());
-    window.show();
-    bool finished = false;
-    bool ok = false;
-    connect(container, &CDRWebViewContainer::drawingLoaded, &window, [&](bool loaded) {
-        finished = true;
-        ok = loaded;
-    });
-    container->loadDrawing(url);
-    QTRY_VERIFY_WITH_TIMEOUT(finished, ConversionTimeoutMs);
-    QVERIFY(ok);
+    CDRWebViewContainer *container = showInWindow(window, url);
+    QVERIFY(container);
     QCOMPARE(evaluate(container->page(), QStringLiteral("document.getElementById('last') !== null")).toBool(), true);
     QVERIFY(evaluate(container->page(), QStringLiteral("document.getElementsByTagName('rect').length")).toInt()
             > 50000);
@@ -317,14 +325,8 @@ void ViewTest::hairlinesAreAtLeastADevicePixel()
                             "</svg:svg></body></html>";
     const QUrl url = DocumentScheme::publish(page, QByteArrayLiteral("image/svg+xml"));
     QWidget window;
-    window.resize(500, 400);
-    auto *container = new CDRWebViewContainer(&window);
-    container->resize(window.size());
-    window.show();
-    bool loaded = false;
-    connect(container, &CDRWebViewContainer::drawingLoaded, &window, [&](bool ok) { loaded = ok; });
-    container->loadDrawing(url);
-    QTRY_VERIFY_WITH_TIMEOUT(loaded, ConversionTimeoutMs);
+    CDRWebViewContainer *container = showInWindow(window, url);
+    QVERIFY(container);
     container->setMagnification(magnification);
 
     // Device pixels per user unit of the drawing, as the engine lays it out.
