@@ -6,16 +6,21 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace tessaly::cdrgen {
 
 namespace {
+
+constexpr uint WriterStackBytes = 1024u * 1024u * 1024u;
+
 
 // CorelDRAW's length unit is 1/254000 inch, i.e. a ten-thousandth of a mm.
 constexpr double UnitsPerMm = 10000.0;
@@ -907,13 +912,26 @@ QString CdrWriter::validate(const Drawing &drawing)
 
 QByteArray CdrWriter::toBytes(const Drawing &drawing, QString *error)
 {
-    const QString problem = validate(drawing);
+    // Checking and writing recurse once per level of nested groups, and
+    // drawings may nest 10 000 deep: more than a thread's default stack
+    // holds, in sanitizer builds by far. So the work runs on a thread whose
+    // stack is reserved large (memory is only used as deep as it goes).
+    QByteArray bytes;
+    QString problem;
+    std::unique_ptr<QThread> writer(QThread::create([&] {
+        problem = validate(drawing);
+        if (problem.isEmpty())
+            bytes = Session(drawing).write();
+    }));
+    writer->setStackSize(WriterStackBytes);
+    writer->start();
+    writer->wait();
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
         return {};
     }
-    return Session(drawing).write();
+    return bytes;
 }
 
 bool CdrWriter::writeFile(const Drawing &drawing, const QString &path, QString *error)
