@@ -2,6 +2,8 @@
 
 #include "tests/support/LogCapture.h"
 
+#include "tests/support/TemporaryDirectoryOverride.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,28 +20,7 @@ using tessaly::test::LogCapture;
 
 namespace {
 
-// Points the temporary directory at a folder of the test's choosing for as
-// long as it lives.
-class TemporaryDirectoryOverride
-{
-public:
-    explicit TemporaryDirectoryOverride(const QString &path)
-        : m_hadValue(qEnvironmentVariableIsSet("TMPDIR")), m_previous(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TemporaryDirectoryOverride()
-    {
-        if (m_hadValue)
-            qputenv("TMPDIR", m_previous);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    bool m_hadValue;
-    QByteArray m_previous;
-};
+using tessaly::test::TemporaryDirectoryOverride;
 
 // Records every announcement together with the thread it arrived on.
 class SaveObserver

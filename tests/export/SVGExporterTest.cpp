@@ -2,6 +2,8 @@
 #include "export/SVGExporter.h"
 #include "conversion/TMPManager.h"
 
+#include "tests/support/TemporaryDirectoryOverride.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,26 +19,7 @@ using tessaly::TMPManager;
 
 namespace {
 
-class TemporaryDirectoryOverride
-{
-public:
-    explicit TemporaryDirectoryOverride(const QString &path)
-        : m_hadValue(qEnvironmentVariableIsSet("TMPDIR")), m_previous(qgetenv("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(path));
-    }
-    ~TemporaryDirectoryOverride()
-    {
-        if (m_hadValue)
-            qputenv("TMPDIR", m_previous);
-        else
-            qunsetenv("TMPDIR");
-    }
-
-private:
-    bool m_hadValue;
-    QByteArray m_previous;
-};
+using tessaly::test::TemporaryDirectoryOverride;
 
 QUrl saveBitmap(const QByteArray &bytes, tessaly::BitmapStore &store = *TMPManager::instance())
 {

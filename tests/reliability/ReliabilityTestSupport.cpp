@@ -96,19 +96,5 @@ bool runningAsRoot()
     return geteuid() == 0;
 }
 
-TemporaryDirectoryOverride::TemporaryDirectoryOverride(const QString &folder)
-    : m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
-    , m_previous(qgetenv("TMPDIR"))
-{
-    qputenv("TMPDIR", QFile::encodeName(folder));
-}
-
-TemporaryDirectoryOverride::~TemporaryDirectoryOverride()
-{
-    if (m_wasSet)
-        qputenv("TMPDIR", m_previous);
-    else
-        qunsetenv("TMPDIR");
-}
 
 } // namespace tessaly::reliability

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TemporaryDirectoryOverride.h"
+
 #include "conversion/ConversionError.h"
 
 #include <QByteArray>
@@ -36,19 +38,6 @@ bool isUnsupportedFormat(const ConversionError &error);
 
 bool runningAsRoot();
 
-// Points QDir::tempPath() (TMPDIR) at a folder for the life of the object
-// and puts the previous value back afterwards.
-class TemporaryDirectoryOverride
-{
-public:
-    explicit TemporaryDirectoryOverride(const QString &folder);
-    ~TemporaryDirectoryOverride();
-    TemporaryDirectoryOverride(const TemporaryDirectoryOverride &) = delete;
-    TemporaryDirectoryOverride &operator=(const TemporaryDirectoryOverride &) = delete;
-
-private:
-    bool m_wasSet;
-    QByteArray m_previous;
-};
+using test::TemporaryDirectoryOverride;
 
 } // namespace tessaly::reliability
