@@ -29,7 +29,7 @@ struct GroupResult
 {
     QString name;
     int files = 0;
-    bool counted = false;          // instructions, else processor time
+    bool counted = false; // instructions, else processor time
     qint64 floorCost = 0;
     qint64 oursCost = 0;
     qint64 floorCpuNanoseconds = 0;
@@ -39,7 +39,7 @@ struct GroupResult
     qint64 memoryLimitKilobytes = 0; // of the file whose peak comes closest to its limit
     bool memoryHolds = true;
     qint64 outputBytes = 0;
-    int failures = 0;              // files that libcdr or we could not read
+    int failures = 0; // files that libcdr or we could not read
     QString worstFile;
     double worstRatio = 0.0;
 
@@ -262,8 +262,7 @@ bool printScaling(const QString &series, const QString &unit, const QList<Series
                QStringLiteral("(info)")},
               {10, 18, 14, 14, 8, 6}));
     print(row({series, QStringLiteral("KB per %1").arg(unit), QString::number(memory.low, 'f', 3),
-               QString::number(memory.high, 'f', 3), QString::number(memory.spread(), 'f', 2),
-               yesNo(memory.holds())},
+               QString::number(memory.high, 'f', 3), QString::number(memory.spread(), 'f', 2), yesNo(memory.holds())},
               {10, 18, 14, 14, 8, 6}));
     return time.holds() && memory.holds();
 }
@@ -356,8 +355,9 @@ int runBenchmarks(const BenchOptions &options)
     const CaseProcess process(options.program);
     printMachine();
     print(QStringLiteral("costs: %1; ratio = ours / floor, target <= %2; memory limit = %3 x (XHTML size + floor peak)")
-              .arg(options.countInstructions ? QStringLiteral("callgrind instructions (MIr), processor time where marked ms")
-                                             : QStringLiteral("processor time (user + system)"),
+              .arg(options.countInstructions
+                       ? QStringLiteral("callgrind instructions (MIr), processor time where marked ms")
+                       : QStringLiteral("processor time (user + system)"),
                    QString::number(ConversionRatioTarget, 'f', 2), QString::number(MemoryFactorTarget, 'f', 0)));
     print(QString());
     printConversionHeader();

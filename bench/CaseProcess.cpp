@@ -82,7 +82,7 @@ QList<qint64> CaseProcess::countInstructions(const QString &kind, const QStringL
     const QString base = dumps.filePath(QStringLiteral("callgrind.out"));
     const QStringList arguments = QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
                                               QStringLiteral("--callgrind-out-file=") + base, m_program}
-                                  + caseArguments(kind, files);
+        + caseArguments(kind, files);
     QByteArray output;
     if (!runChild(QStringLiteral("valgrind"), arguments, &output, error))
         return {};

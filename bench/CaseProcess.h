@@ -13,9 +13,9 @@ struct FileMeasurement
 {
     QString path;
     bool ok = false;
-    qint64 instructions = -1;   // callgrind's Ir for the measured work; -1 when not counted
+    qint64 instructions = -1; // callgrind's Ir for the measured work; -1 when not counted
     qint64 cpuNanoseconds = 0;
-    qint64 peakKilobytes = 0;   // the whole child process, which measured this file alone
+    qint64 peakKilobytes = 0; // the whole child process, which measured this file alone
     qint64 outputBytes = 0;
 };
 
@@ -24,7 +24,10 @@ struct FileMeasurement
 class CaseProcess
 {
 public:
-    explicit CaseProcess(QString program) : m_program(std::move(program)) {}
+    explicit CaseProcess(QString program)
+        : m_program(std::move(program))
+    {
+    }
 
     // One native child per file: processor time, output size and peak memory.
     QList<FileMeasurement> runNative(const QString &kind, const QStringList &files, QString *error) const;

@@ -75,7 +75,7 @@ CaseResult runExport(const QString &drawingPath, const char *dumpName)
     QTemporaryDir destination;
     if (converted && destination.isValid()) {
         const QString svgPath = destination.filePath(QStringLiteral("drawing.svg"));
-            CALLGRIND_ZERO_STATS;
+        CALLGRIND_ZERO_STATS;
         const qint64 start = cpuNanoseconds();
         result.ok = SVGExporter::exportDrawing(conversion.svgData(), recorder.files(), svgPath).succeeded();
         result.cpuNanoseconds = cpuNanoseconds() - start;

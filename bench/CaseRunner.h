@@ -16,7 +16,7 @@ struct CaseResult
 {
     bool ok = false;
     qint64 cpuNanoseconds = 0;
-    qint64 outputBytes = 0;   // the XHTML text (Ours, Export); 0 for Floor
+    qint64 outputBytes = 0; // the XHTML text (Ours, Export); 0 for Floor
 };
 
 bool caseKindFromName(const QString &name, CaseKind *kind);

@@ -8,9 +8,9 @@ namespace tessaly::bench {
 // One drawing of a series whose work grows by a known factor.
 struct StressDrawing
 {
-    QString series;     // "paths", "bitmap", "export"
-    int scale = 1;      // 1, 10, 100
-    double units = 0;   // the work it holds, in the series' unit
+    QString series;   // "paths", "bitmap", "export"
+    int scale = 1;    // 1, 10, 100
+    double units = 0; // the work it holds, in the series' unit
     QString path;
 };
 

@@ -70,10 +70,11 @@ int main(int argc, char *argv[])
                                     QStringLiteral("program"));
     const QCommandLineOption wallOnly(QStringLiteral("cpu-time"),
                                       QStringLiteral("Use processor time instead of callgrind for every ratio."));
-    const QCommandLineOption largestCounted(QStringLiteral("largest-counted-scale"),
-                                            QStringLiteral("Stress scales above this use processor time (default 100: "
-                                                           "all; processor time scatters too much on shared machines)."),
-                                            QStringLiteral("scale"), QStringLiteral("100"));
+    const QCommandLineOption largestCounted(
+        QStringLiteral("largest-counted-scale"),
+        QStringLiteral("Stress scales above this use processor time (default 100: "
+                       "all; processor time scatters too much on shared machines)."),
+        QStringLiteral("scale"), QStringLiteral("100"));
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Measure only these parts (comma-separated): samples, corpus, "
                                                  "paths, bitmap, export, viewer."),

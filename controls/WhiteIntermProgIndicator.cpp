@@ -131,10 +131,9 @@ WhiteIntermProgIndicator::Geometry WhiteIntermProgIndicator::geometryForFrame(co
         const double cosine = std::cos(radians);
         const double sine = std::sin(radians);
         const double level = greyLevelOfSpoke(i);
-        geometry.spokes[std::size_t(i)] = Spoke{
-            QLineF(cx + double(inner) * cosine, cy + double(inner) * sine,
-                   cx + double(outer) * cosine, cy + double(outer) * sine),
-            QColor::fromRgbF(float(level), float(level), float(level), 1.0f)};
+        geometry.spokes[std::size_t(i)] = Spoke{QLineF(cx + double(inner) * cosine, cy + double(inner) * sine,
+                                                       cx + double(outer) * cosine, cy + double(outer) * sine),
+                                                QColor::fromRgbF(float(level), float(level), float(level), 1.0f)};
         angle -= direction * 30.0f;
     }
     return geometry;

@@ -29,7 +29,7 @@ public:
 
     struct Spoke
     {
-        QLineF line;        // from the inner to the outer radius
+        QLineF line; // from the inner to the outer radius
         QColor colour;
     };
     struct Geometry

@@ -9,7 +9,7 @@
 namespace librevenge {
 class RVNGInputStream;
 class RVNGStringVector;
-}
+} // namespace librevenge
 
 namespace tessaly {
 
@@ -38,13 +38,17 @@ public:
     static constexpr int TooLargeCode = 14;
     static constexpr int TookTooLongCode = 15;
     static constexpr int ReaderStoppedCode = 16;
-    static const char *const ErrorDomain;               // "NSCocoaErrorDomain"
-    static const char *const UnsupportedFormatText;     // "Unsupported file format!"
-    static const char *const CannotOpenText;            // "Cannot open this file, Please contact support!"
+    static const char *const ErrorDomain;           // "NSCocoaErrorDomain"
+    static const char *const UnsupportedFormatText; // "Unsupported file format!"
+    static const char *const CannotOpenText;        // "Cannot open this file, Please contact support!"
 
     // Where each page's SVG text stands inside svgData(), in page order:
     // the page text is svgData().mid(range.offset, range.length).
-    struct PageRange { qsizetype offset = 0; qsizetype length = 0; };
+    struct PageRange
+    {
+        qsizetype offset = 0;
+        qsizetype length = 0;
+    };
 
     // The XHTML text of some pages and where each page stands in it.
     struct XHTMLText

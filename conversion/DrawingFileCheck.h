@@ -15,7 +15,7 @@ class DrawingFileCheck
 public:
     enum class Problem {
         None,
-        Missing,        // no such file, a dangling link, or a path through a file
+        Missing, // no such file, a dangling link, or a path through a file
         Folder,
         NotRegularFile, // a named pipe, socket or device
         Unreadable,     // no permission to read it

@@ -157,8 +157,7 @@ IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) con
         const qint64 slice = deadline.isForever()
             ? cancellationPollMilliseconds
             : std::min<qint64>(deadline.remainingTime(), cancellationPollMilliseconds);
-        if (worker.waitForFinished(int(slice))
-            || worker.state() == QProcess::NotRunning)
+        if (worker.waitForFinished(int(slice)) || worker.state() == QProcess::NotRunning)
             return Wait::Finished;
         if (isCancelled())
             return Wait::Cancelled;

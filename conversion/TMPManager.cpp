@@ -83,8 +83,8 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
     }
     const QString failure = writeAtomically(path, bytes, length);
     if (!failure.isEmpty()) {
-        recordFailure(QStringLiteral("Cannot write temporary files in %1: %2")
-                          .arg(QFileInfo(path).absolutePath(), failure));
+        recordFailure(
+            QStringLiteral("Cannot write temporary files in %1: %2").arg(QFileInfo(path).absolutePath(), failure));
         return QString();
     }
 
@@ -129,8 +129,9 @@ void TMPManager::copyAllToDirectory(const QString &directory) const
         // QFile::copy refuses an existing destination, as the store must:
         // a bitmap already beside a saved drawing is left as it is.
         if (!source.copy(destination))
-            qWarning("error: %s", qUtf8Printable(QStringLiteral("could not copy %1 to %2: %3")
-                                                     .arg(path, destination, source.errorString())));
+            qWarning("error: %s",
+                     qUtf8Printable(
+                         QStringLiteral("could not copy %1 to %2: %3").arg(path, destination, source.errorString())));
     }
 }
 

@@ -145,9 +145,8 @@ bool CDRWebViewContainer::isOnScrollBar(const QPointF &pos) const
 
 void CDRWebViewContainer::scrollTo(const QPointF &cssPosition)
 {
-    m_page->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)")
-                              .arg(cssPosition.x(), 0, 'f', 2)
-                              .arg(cssPosition.y(), 0, 'f', 2));
+    m_page->runJavaScript(
+        QStringLiteral("window.scrollTo(%1, %2)").arg(cssPosition.x(), 0, 'f', 2).arg(cssPosition.y(), 0, 'f', 2));
 }
 
 bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)

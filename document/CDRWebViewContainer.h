@@ -48,8 +48,8 @@ public:
     // Where the page must scroll (CSS pixels) so that the point grabbed at
     // pressPos (widget pixels, y down) sits under the pointer at currentPos,
     // given the scroll position at the press and the magnification.
-    static QPointF panScrollPosition(const QPointF &startScroll, const QPointF &pressPos,
-                                     const QPointF &currentPos, double magnification);
+    static QPointF panScrollPosition(const QPointF &startScroll, const QPointF &pressPos, const QPointF &currentPos,
+                                     double magnification);
 
 signals:
     void drawingLoaded(bool ok);
@@ -70,7 +70,7 @@ private:
     QPointer<QWidget> m_mouseTarget;
     bool m_loaded = false;
     double m_magnification = 1.0;
-    QSizeF m_scrollBarExtent;   // CSS pixels taken by the page's scroll bars
+    QSizeF m_scrollBarExtent; // CSS pixels taken by the page's scroll bars
 
     bool m_dragging = false;
     QPointF m_startPt;

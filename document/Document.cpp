@@ -1,6 +1,5 @@
 #include "document/Document.h"
 
-
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
@@ -251,8 +250,8 @@ void Document::writePDF(const QString &path, const QByteArray &pdf)
 void Document::presentExportFailure(const QString &path, const QString &reason)
 {
     const QString informative = path.isEmpty() ? reason : tr("%1\n%2").arg(path, reason);
-    AlertPresenter::shared()->runModal(tr("The drawing could not be saved."), informative,
-                                       {QStringLiteral("OK")}, window());
+    AlertPresenter::shared()->runModal(tr("The drawing could not be saved."), informative, {QStringLiteral("OK")},
+                                       window());
     emit exportFinished(path, false);
 }
 

@@ -37,10 +37,10 @@ DrawingFileCheck::Problem fileProblem(const QUrl &url)
 ConversionError notADrawingFileError(const QUrl &url, DrawingFileCheck::Problem problem)
 {
     const QString name = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.toDisplayString();
-    return ConversionError{QStringLiteral("NSCocoaErrorDomain"), 260,
-                           QCoreApplication::translate("DocumentController",
-                                                       "The file \u201c%1\u201d couldn\u2019t be opened because %2.")
-                               .arg(name, DrawingFileCheck::because(problem))};
+    return ConversionError{
+        QStringLiteral("NSCocoaErrorDomain"), 260,
+        QCoreApplication::translate("DocumentController", "The file \u201c%1\u201d couldn\u2019t be opened because %2.")
+            .arg(name, DrawingFileCheck::because(problem))};
 }
 
 // Documents are QObjects with windows: whoever drops the last reference (the

@@ -28,8 +28,7 @@ class DocumentController : public QObject
 public:
     // document is null exactly when error is set. alreadyOpen tells that the
     // file was open before and that document was brought to the front.
-    using OpenCompletion =
-        std::function<void(Document *document, bool alreadyOpen, const ConversionError *error)>;
+    using OpenCompletion = std::function<void(Document *document, bool alreadyOpen, const ConversionError *error)>;
 
     static DocumentController *sharedDocumentController();
 

@@ -134,14 +134,17 @@ void DocumentWindow::connectControls()
                 (self.data()->*action)();
         };
     };
-    MainMenu::install(m_window.get(), MenuHandlers{onDocument(&Document::saveAsSVG), onDocument(&Document::saveAsPDF),
-                                                   onWindow(&DocumentWindow::zoomIn), onWindow(&DocumentWindow::zoomOut),
-                                                   onWindow(&DocumentWindow::actualSize)});
+    MainMenu::install(m_window.get(),
+                      MenuHandlers{onDocument(&Document::saveAsSVG), onDocument(&Document::saveAsPDF),
+                                   onWindow(&DocumentWindow::zoomIn), onWindow(&DocumentWindow::zoomOut),
+                                   onWindow(&DocumentWindow::actualSize)});
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);
     connect(m_ui->saveAsPDFButton, &QPushButton::clicked, m_document, &Document::saveAsPDF);
-    connect(m_ui->iosPopoverButton, &QPushButton::clicked, this, [this] { showiOSPopoverAction(m_ui->iosPopoverButton); });
-    connect(m_ui->proPopoverButton, &QPushButton::clicked, this, [this] { showProPopoverAction(m_ui->proPopoverButton); });
+    connect(m_ui->iosPopoverButton, &QPushButton::clicked, this,
+            [this] { showiOSPopoverAction(m_ui->iosPopoverButton); });
+    connect(m_ui->proPopoverButton, &QPushButton::clicked, this,
+            [this] { showProPopoverAction(m_ui->proPopoverButton); });
     connect(m_ui->zoomSlider, &QSlider::valueChanged, this,
             [this](int position) { scaleSliderAction(double(position) / SliderStepsPerUnit); });
     connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::drawingLoaded);
@@ -246,8 +249,7 @@ void DocumentWindow::renderPdf(std::function<void(const QByteArray &pdf)> done)
             if (!self)
                 return;
             const QVariantList size = measured.toList();
-            const QSizeF cssSize = size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble())
-                                                    : QSizeF();
+            const QSizeF cssSize = size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble()) : QSizeF();
             container->page()->printToPdf(
                 [self, done](const QByteArray &pdf) {
                     if (self)

@@ -39,7 +39,7 @@ void Popover::showRelativeTo(QWidget *anchor)
 void Popover::mousePressEvent(QMouseEvent *event)
 {
     if (!rect().contains(event->position().toPoint())) {
-        QFrame::mousePressEvent(event);   // outside: the popup closes
+        QFrame::mousePressEvent(event); // outside: the popup closes
         return;
     }
     m_pressed = event->button() == Qt::LeftButton;

@@ -14,10 +14,12 @@ namespace {
 QString textFor(PromotionView::Edition edition)
 {
     if (edition == PromotionView::Edition::Mobile)
-        return PromotionView::tr("Tessaly Mobile opens your CorelDRAW drawings on your phone and tablet, "
-                                 "wherever you are.");
-    return PromotionView::tr("Tessaly Pro converts CorelDRAW drawings to PDF, PNG and SVG in batches, "
-                             "with every page and bitmap.");
+        return PromotionView::tr(
+            "Tessaly Mobile opens your CorelDRAW drawings on your phone and tablet, "
+            "wherever you are.");
+    return PromotionView::tr(
+        "Tessaly Pro converts CorelDRAW drawings to PDF, PNG and SVG in batches, "
+        "with every page and bitmap.");
 }
 
 Link storeFor(PromotionView::Edition edition)
@@ -38,9 +40,8 @@ PromotionView::PromotionView(Edition edition, QWidget *parent)
 
     auto *button = new QPushButton(tr("Learn More..."), this);
     button->setObjectName(QStringLiteral("learnMoreButton"));
-    connect(button, &QPushButton::clicked, this, [edition] {
-        UrlOpener::shared()->openUrl(linkAddress(storeFor(edition)));
-    });
+    connect(button, &QPushButton::clicked, this,
+            [edition] { UrlOpener::shared()->openUrl(linkAddress(storeFor(edition))); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_textLabel);

@@ -6,9 +6,9 @@ namespace {
 
 struct RootElement
 {
-    qsizetype start = -1; // index of '<'
+    qsizetype start = -1;   // index of '<'
     qsizetype nameEnd = -1; // index just past the element name
-    QByteArrayView prefix; // "svg:" or empty
+    QByteArrayView prefix;  // "svg:" or empty
 };
 
 bool isTagNameEnd(char c)
@@ -96,7 +96,8 @@ QByteArray missingNamespaces(QByteArrayView element, QByteArrayView rootPrefix)
 // The text of one page; empty when the range lies outside the text.
 QByteArrayView pageTextOf(const QByteArray &xhtml, const CDR2SVG::PageRange &range)
 {
-    if (range.offset < 0 || range.length < 0 || range.offset > xhtml.size() || range.length > xhtml.size() - range.offset)
+    if (range.offset < 0 || range.length < 0 || range.offset > xhtml.size()
+        || range.length > xhtml.size() - range.offset)
         return QByteArrayView();
     return QByteArrayView(xhtml).sliced(range.offset, range.length);
 }

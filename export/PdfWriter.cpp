@@ -52,8 +52,7 @@ bool loadPage(const QByteArray &svg, const QString &imageFolder, LoadedPage *pag
 cairo_status_t appendToFile(void *closure, const unsigned char *data, unsigned int length)
 {
     auto *file = static_cast<OutputFile *>(closure);
-    return file->write(reinterpret_cast<const char *>(data), length) ? CAIRO_STATUS_SUCCESS
-                                                                      : CAIRO_STATUS_WRITE_ERROR;
+    return file->write(reinterpret_cast<const char *>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // A failed write has the system's reason and the file's name; cairo only
@@ -100,18 +99,19 @@ bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &imag
         return false;
     }
     {
-        CairoSurfacePtr surface(cairo_pdf_surface_create_for_stream(
-            appendToFile, &output, pages.front().size.width(), pages.front().size.height()));
+        CairoSurfacePtr surface(cairo_pdf_surface_create_for_stream(appendToFile, &output, pages.front().size.width(),
+                                                                    pages.front().size.height()));
         for (const LoadedPage &page : pages) {
             if (!renderPage(surface.get(), page, output, errorText))
                 return false;
         }
         cairo_surface_finish(surface.get());
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-            *errorText = failureText(
-                output, QStringLiteral("Cannot write %1: %2")
-                            .arg(output.path(),
-                                 QString::fromUtf8(cairo_status_to_string(cairo_surface_status(surface.get())))));
+            *errorText =
+                failureText(output,
+                            QStringLiteral("Cannot write %1: %2")
+                                .arg(output.path(),
+                                     QString::fromUtf8(cairo_status_to_string(cairo_surface_status(surface.get())))));
             return false;
         }
     }

@@ -76,8 +76,8 @@ bool RsvgDocument::load(const QByteArray &svg, const QString &imageFolder, QStri
     // The stream reads the bytes in place; svg outlives it.
     GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_data(svg.constData(), svg.size(), nullptr));
     GError *gerror = nullptr;
-    RsvgHandle *handle = rsvg_handle_new_from_stream_sync(stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr,
-                                                          &gerror);
+    RsvgHandle *handle =
+        rsvg_handle_new_from_stream_sync(stream.get(), base.get(), RSVG_HANDLE_FLAGS_NONE, nullptr, &gerror);
     if (!handle) {
         *error = takeMessage(gerror, "the document cannot be read as SVG");
         return false;
@@ -93,8 +93,7 @@ std::optional<QSizeF> RsvgDocument::size() const
 {
     gdouble width = 0.0;
     gdouble height = 0.0;
-    if (m_handle && rsvg_handle_get_intrinsic_size_in_pixels(m_handle, &width, &height) && width > 0.0
-        && height > 0.0)
+    if (m_handle && rsvg_handle_get_intrinsic_size_in_pixels(m_handle, &width, &height) && width > 0.0 && height > 0.0)
         return QSizeF(width, height);
     return std::nullopt;
 }

@@ -39,8 +39,8 @@ bool readFile(const QString &path, QByteArray *bytes, QList<SVGExporter::Problem
     return true;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes, ExistingOutput existing,
-               OutputTransaction &transaction, QList<SVGExporter::Problem> &problems, QString *writtenPath = nullptr)
+bool writeFile(const QString &path, const QByteArray &bytes, ExistingOutput existing, OutputTransaction &transaction,
+               QList<SVGExporter::Problem> &problems, QString *writtenPath = nullptr)
 {
     QString error;
     if (OutputFile::writeFile(path, bytes, existing, &transaction, &error, writtenPath))
@@ -104,8 +104,8 @@ SVGExporter::Result SVGExporter::exportDrawing(const QByteArray &xhtml, const QL
     const QFileInfo svgFile(svgPath);
     const QDir folder = svgFile.absoluteDir();
     if (!folder.exists()) {
-        result.problems.append({svgPath, QStringLiteral("cannot write %1: the folder %2 does not exist")
-                                             .arg(svgPath, folder.path())});
+        result.problems.append(
+            {svgPath, QStringLiteral("cannot write %1: the folder %2 does not exist").arg(svgPath, folder.path())});
         return result;
     }
     OutputTransaction ownTransaction;

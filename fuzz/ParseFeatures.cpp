@@ -9,8 +9,7 @@ namespace {
 // libFuzzer reads this section as extra coverage counters and clears it
 // before every input.
 constexpr std::size_t CounterCount = std::size_t(1) << 14;
-__attribute__((section("__libfuzzer_extra_counters"), used))
-std::uint8_t featureCounters[CounterCount];
+__attribute__((section("__libfuzzer_extra_counters"), used)) std::uint8_t featureCounters[CounterCount];
 
 std::uint32_t previousCall = 0;
 

@@ -22,7 +22,10 @@ public:
     // tell inputs apart by what libcdr made of them.
     using Observer = void (*)(const char *call, const char *propertyName);
 
-    explicit PropertyWalkingInterface(Observer observer = nullptr) : m_observer(observer) {}
+    explicit PropertyWalkingInterface(Observer observer = nullptr)
+        : m_observer(observer)
+    {
+    }
 
     std::size_t touchedBytes() const { return m_touchedBytes; }
 

@@ -103,7 +103,8 @@ void checkOutcome(const Outcome &outcome)
     if (!outcome.converted) {
         if (outcome.error.code != tessaly::CDR2SVG::UnsupportedFormatCode
             || outcome.error.description != QLatin1String(tessaly::CDR2SVG::UnsupportedFormatText))
-            fail(QStringLiteral("failure reported as %1 \"%2\"").arg(outcome.error.code).arg(outcome.error.description));
+            fail(
+                QStringLiteral("failure reported as %1 \"%2\"").arg(outcome.error.code).arg(outcome.error.description));
         if (!outcome.xhtml.isNull())
             fail(QStringLiteral("a failed conversion left XHTML behind"));
         return;

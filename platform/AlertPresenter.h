@@ -18,8 +18,8 @@ public:
 
     // Shows an application-modal alert and returns the index of the button
     // the user chose (0 for the first). buttons empty means one "OK".
-    virtual int runModal(const QString &message, const QString &informative,
-                         const QStringList &buttons, QWidget *parent = nullptr) = 0;
+    virtual int runModal(const QString &message, const QString &informative, const QStringList &buttons,
+                         QWidget *parent = nullptr) = 0;
 
     // The standard error alert: the error's description and one "OK".
     void presentError(const ConversionError &error, QWidget *parent = nullptr);

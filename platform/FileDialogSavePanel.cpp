@@ -6,8 +6,8 @@
 
 namespace tessaly {
 
-void FileDialogSavePanel::beginSheet(QWidget *window, const QString &nameFilter,
-                                     const QString &defaultSuffix, Completion completion)
+void FileDialogSavePanel::beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
+                                     Completion completion)
 {
     auto *dialog = new QFileDialog(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -9,8 +9,8 @@ namespace tessaly {
 class FileDialogSavePanel : public SavePanel
 {
 public:
-    void beginSheet(QWidget *window, const QString &nameFilter,
-                    const QString &defaultSuffix, Completion completion) override;
+    void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
+                    Completion completion) override;
 };
 
 } // namespace tessaly

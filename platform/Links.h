@@ -11,14 +11,14 @@ namespace tessaly {
 // pages. One table, so the menu's link actions, the About window and the
 // promotional popovers all open the same addresses.
 enum class Link {
-    ProductWebsite,     // also given to the About window
+    ProductWebsite, // also given to the About window
     Feedback,
-    CDRResources,       // free vector graphics resources
+    CDRResources, // free vector graphics resources
     Twitter,
     Facebook,
     FAQ,
-    MobileViewerStore,  // the maker's mobile viewer
-    ProEditionStore,    // this product's professional edition
+    MobileViewerStore, // the maker's mobile viewer
+    ProEditionStore,   // this product's professional edition
     EarlierEditionStore,
     PDFToolStore,
     VectorToolStore,

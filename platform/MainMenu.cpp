@@ -25,8 +25,8 @@ MainMenu::OpenCommand &openCommand()
     return command;
 }
 
-QAction *addCommand(QMenu *menu, const char *objectName, const QString &text,
-                    const QKeySequence &shortcut, const std::function<void()> &handler)
+QAction *addCommand(QMenu *menu, const char *objectName, const QString &text, const QKeySequence &shortcut,
+                    const std::function<void()> &handler)
 {
     QAction *action = menu->addAction(text);
     action->setObjectName(QLatin1String(objectName));
@@ -41,13 +41,11 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&File"));
     menu->setObjectName(QStringLiteral("menuFile"));
-    addCommand(menu, "actionOpen", QObject::tr("&Open..."), QKeySequence::Open,
-               [window] {
-                   if (openCommand())
-                       openCommand()(window);
-               });
-    addCommand(menu, "actionClose", QObject::tr("&Close"), QKeySequence::Close,
-               [window] { window->close(); });
+    addCommand(menu, "actionOpen", QObject::tr("&Open..."), QKeySequence::Open, [window] {
+        if (openCommand())
+            openCommand()(window);
+    });
+    addCommand(menu, "actionClose", QObject::tr("&Close"), QKeySequence::Close, [window] { window->close(); });
     menu->addSeparator();
     addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
     addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), QKeySequence::SaveAs, handlers.saveAsPDF);

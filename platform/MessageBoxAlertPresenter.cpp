@@ -6,8 +6,8 @@
 
 namespace tessaly {
 
-int MessageBoxAlertPresenter::runModal(const QString &message, const QString &informative,
-                                       const QStringList &buttons, QWidget *parent)
+int MessageBoxAlertPresenter::runModal(const QString &message, const QString &informative, const QStringList &buttons,
+                                       QWidget *parent)
 {
     QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);

@@ -8,8 +8,8 @@ namespace tessaly {
 class MessageBoxAlertPresenter : public AlertPresenter
 {
 public:
-    int runModal(const QString &message, const QString &informative,
-                 const QStringList &buttons, QWidget *parent = nullptr) override;
+    int runModal(const QString &message, const QString &informative, const QStringList &buttons,
+                 QWidget *parent = nullptr) override;
 };
 
 } // namespace tessaly

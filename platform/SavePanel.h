@@ -21,8 +21,8 @@ public:
 
     // nameFilter is one Qt name filter ("SVG files (*.svg)"); defaultSuffix
     // ("svg") is added to a name typed without it.
-    virtual void beginSheet(QWidget *window, const QString &nameFilter,
-                            const QString &defaultSuffix, Completion completion) = 0;
+    virtual void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
+                            Completion completion) = 0;
 
     // The panel in use; a QFileDialog one unless another was set.
     static SavePanel *shared();

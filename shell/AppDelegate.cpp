@@ -127,11 +127,11 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
 
     QMenu *help = menuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));
-    addCommand(help, QStringLiteral("actionHelp"), tr("%1 Help").arg(AboutWindowController::applicationName()),
-               this, &AppDelegate::showHelp)
+    addCommand(help, QStringLiteral("actionHelp"), tr("%1 Help").arg(AboutWindowController::applicationName()), this,
+               &AppDelegate::showHelp)
         ->setShortcut(QKeySequence::HelpContents);
-    addCommand(help, QStringLiteral("actionAbout"), tr("About %1").arg(AboutWindowController::applicationName()),
-               this, &AppDelegate::showAboutWindow)
+    addCommand(help, QStringLiteral("actionAbout"), tr("About %1").arg(AboutWindowController::applicationName()), this,
+               &AppDelegate::showAboutWindow)
         ->setMenuRole(QAction::AboutRole);
     help->addSeparator();
     addCommand(help, QStringLiteral("actionLoadMazda"), tr("Open Sample: Car"), this, &AppDelegate::loadMazda);
@@ -216,8 +216,8 @@ void AppDelegate::OnOpenBatchConverter()
 void AppDelegate::OnShowPreferences()
 {
     if (!m_galleryController)
-        m_galleryController = std::make_unique<TYSettingsWindowController>(
-            [this](const QString &name) { openSample(name); });
+        m_galleryController =
+            std::make_unique<TYSettingsWindowController>([this](const QString &name) { openSample(name); });
     m_galleryController->showWindow();
 }
 

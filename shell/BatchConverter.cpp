@@ -65,9 +65,8 @@ int BatchConverter::finishedCount() const
 
 int BatchConverter::failedCount() const
 {
-    return int(std::count_if(m_entries.cbegin(), m_entries.cend(), [](const Entry &entry) {
-        return batchRecordStatus(entry.record) == BatchStatusError;
-    }));
+    return int(std::count_if(m_entries.cbegin(), m_entries.cend(),
+                             [](const Entry &entry) { return batchRecordStatus(entry.record) == BatchStatusError; }));
 }
 
 void BatchConverter::setStatus(int index, int status)
@@ -94,7 +93,8 @@ void BatchConverter::startNext()
         const BatchJobResult result = runBatchJob(request);
         // Queued to the main thread; the destructor waits for this runnable,
         // so the object is still alive when the call is posted.
-        QMetaObject::invokeMethod(this, [this, result] { finishRunning(result); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, result] { finishRunning(result); }, Qt::QueuedConnection);
     }));
 }
 

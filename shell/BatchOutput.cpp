@@ -22,8 +22,8 @@ std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
     return std::nullopt;
 }
 
-QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
-                         BatchOutputFormat format, const FileExistsTest &exists)
+QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, BatchOutputFormat format,
+                         const FileExistsTest &exists)
 {
     const QFileInfo input(inputPath);
     const QDir folder(outputFolder.isEmpty() ? input.absolutePath() : outputFolder);

@@ -26,8 +26,8 @@ using FileExistsTest = std::function<bool(const QString &path)>;
 // folder. An existing file is never replaced: the first free name of
 // "name (2).suffix", "name (3).suffix", ... is taken instead, the names
 // OutputFile takes with ExistingOutput::NextFreeName.
-QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder,
-                         BatchOutputFormat format, const FileExistsTest &exists);
+QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, BatchOutputFormat format,
+                         const FileExistsTest &exists);
 
 // The dropped paths that need a new record: a path that already waits in the
 // list, or that comes twice in one drop, is queued once.

@@ -5,7 +5,7 @@ namespace tessaly {
 namespace {
 const QString pathKey = QStringLiteral("path");
 const QString statusKey = QStringLiteral("status");
-}
+} // namespace
 
 BatchRecord makeBatchRecord(const QString &path)
 {

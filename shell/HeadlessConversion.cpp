@@ -17,7 +17,7 @@ namespace {
 const QString convertOptionName = QStringLiteral("convert-to");
 const QString outdirOptionName = QStringLiteral("outdir");
 const QString forceOptionName = QStringLiteral("force");
-}
+} // namespace
 
 QString headlessHelpText()
 {

@@ -97,8 +97,8 @@ void TYBatchConverterWindowController::didSelectedFiles(const QList<BatchRecord>
 
 void TYBatchConverterWindowController::chooseOutputFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(m_window.get(), tr("Choose Output Folder"),
-                                                             m_converter->outputFolder());
+    const QString folder =
+        QFileDialog::getExistingDirectory(m_window.get(), tr("Choose Output Folder"), m_converter->outputFolder());
     if (folder.isEmpty())
         return;
     m_converter->setOutputFolder(folder);

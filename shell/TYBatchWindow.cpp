@@ -13,7 +13,7 @@ namespace {
 constexpr int titleBandHeight = 26;
 constexpr int titleBandGap = 1;
 constexpr int titlePointSize = 14;
-}
+} // namespace
 
 TYBatchWindow::TYBatchWindow(QWidget *parent)
     : QMainWindow(parent)

@@ -16,7 +16,7 @@ QLabel *makeLabel(const char *name, QWidget *parent)
     label->setPalette(palette);
     return label;
 }
-}
+} // namespace
 
 TYCollectionViewItem::TYCollectionViewItem(QWidget *parent)
     : QWidget(parent)

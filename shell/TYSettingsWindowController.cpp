@@ -15,7 +15,7 @@ namespace tessaly {
 namespace {
 const QColor chosenCategoryColor = Qt::white;
 const QColor otherCategoryColor = QColor(170, 170, 170);
-}
+} // namespace
 
 TYSettingsWindowController::TYSettingsWindowController(SampleOpener openSample, QObject *parent)
     : QObject(parent)
@@ -55,7 +55,8 @@ void TYSettingsWindowController::showSamplePreviews()
     // Previews are made at build time from the samples; a sample without one
     // keeps its plain button.
     for (int number = 1; number <= sampleCount; ++number) {
-        const QString picture = Bundle::pathForResource(QStringLiteral("thumbnails/%1").arg(number), QStringLiteral("png"));
+        const QString picture =
+            Bundle::pathForResource(QStringLiteral("thumbnails/%1").arg(number), QStringLiteral("png"));
         if (!picture.isEmpty())
             setSampleIcon(number, QIcon(picture));
     }
@@ -89,18 +90,51 @@ void TYSettingsWindowController::showWindow()
     shown->activateWindow();
 }
 
-QWidget *TYSettingsWindowController::mainView() const { return m_ui ? m_ui->mainView : nullptr; }
-QWidget *TYSettingsWindowController::autoView() const { return m_ui ? m_ui->autoView : nullptr; }
-QWidget *TYSettingsWindowController::creativeView() const { return m_ui ? m_ui->creativeView : nullptr; }
-QWidget *TYSettingsWindowController::flowersView() const { return m_ui ? m_ui->flowersView : nullptr; }
-QWidget *TYSettingsWindowController::fashionView() const { return m_ui ? m_ui->fashionView : nullptr; }
-QWidget *TYSettingsWindowController::othersView() const { return m_ui ? m_ui->othersView : nullptr; }
+QWidget *TYSettingsWindowController::mainView() const
+{
+    return m_ui ? m_ui->mainView : nullptr;
+}
+QWidget *TYSettingsWindowController::autoView() const
+{
+    return m_ui ? m_ui->autoView : nullptr;
+}
+QWidget *TYSettingsWindowController::creativeView() const
+{
+    return m_ui ? m_ui->creativeView : nullptr;
+}
+QWidget *TYSettingsWindowController::flowersView() const
+{
+    return m_ui ? m_ui->flowersView : nullptr;
+}
+QWidget *TYSettingsWindowController::fashionView() const
+{
+    return m_ui ? m_ui->fashionView : nullptr;
+}
+QWidget *TYSettingsWindowController::othersView() const
+{
+    return m_ui ? m_ui->othersView : nullptr;
+}
 
-void TYSettingsWindowController::showAutoView() { showPanel(autoView()); }
-void TYSettingsWindowController::showCreativeView() { showPanel(creativeView()); }
-void TYSettingsWindowController::showFashionView() { showPanel(fashionView()); }
-void TYSettingsWindowController::showFlowersView() { showPanel(flowersView()); }
-void TYSettingsWindowController::showOthersView() { showPanel(othersView()); }
+void TYSettingsWindowController::showAutoView()
+{
+    showPanel(autoView());
+}
+void TYSettingsWindowController::showCreativeView()
+{
+    showPanel(creativeView());
+}
+void TYSettingsWindowController::showFashionView()
+{
+    showPanel(fashionView());
+}
+void TYSettingsWindowController::showFlowersView()
+{
+    showPanel(flowersView());
+}
+void TYSettingsWindowController::showOthersView()
+{
+    showPanel(othersView());
+}
 
 void TYSettingsWindowController::showPanel(QWidget *panel)
 {

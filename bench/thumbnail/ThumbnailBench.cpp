@@ -113,11 +113,12 @@ int ThumbnailBench::runCase(Way way, const QString &drawing, int size, int repea
     return 0;
 }
 
-ThumbnailBench::Measure ThumbnailBench::measureInChild(const QString &program, Way way, const QString &drawing, int size,
-                                                       int repeat)
+ThumbnailBench::Measure ThumbnailBench::measureInChild(const QString &program, Way way, const QString &drawing,
+                                                       int size, int repeat)
 {
     QProcess child;
-    child.start(program, {QStringLiteral("--case"), wayName(way), drawing, QString::number(size), QString::number(repeat)});
+    child.start(program,
+                {QStringLiteral("--case"), wayName(way), drawing, QString::number(size), QString::number(repeat)});
     Measure measure;
     if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
         return measure;
@@ -152,7 +153,8 @@ QStringList ThumbnailBench::drawingsIn(const QStringList &inputs)
     for (const QString &input : inputs) {
         if (QFileInfo(input).isDir()) {
             QStringList found;
-            QDirIterator it(input, {QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files, QDirIterator::Subdirectories);
+            QDirIterator it(input, {QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files,
+                            QDirIterator::Subdirectories);
             while (it.hasNext())
                 found.append(it.next());
             found.sort();
@@ -177,15 +179,17 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
                            bool countInstructions)
 {
     const QStringList drawings = drawingsIn(inputs);
-    std::printf("thumbnail size %d px; processor time in ms: 'warm' is the fastest of %d runs in one process,\n"
-                "'process' the whole process up to the end of its first run; peak memory in MB\n", size, repeat);
+    std::printf(
+        "thumbnail size %d px; processor time in ms: 'warm' is the fastest of %d runs in one process,\n"
+        "'process' the whole process up to the end of its first run; peak memory in MB\n",
+        size, repeat);
     if (countInstructions)
         std::printf("'MIr': callgrind's instructions of the whole process, every thread\n");
     std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s", "drawing", "convert", "rendered", "ratio", "convert",
                 "rendered", "ratio", "thumb", "MB conv", "MB rend", "MB thmb");
     std::printf(countInstructions ? " %8s %8s %6s\n" : "\n", "convert", "rendered", "ratio");
-    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s", "", "warm", "warm", "", "process", "process", "", "process",
-                "", "", "");
+    std::printf("%-36s %8s %8s %6s %8s %8s %6s %8s %7s %7s %7s", "", "warm", "warm", "", "process", "process", "",
+                "process", "", "", "");
     std::printf(countInstructions ? " %8s %8s\n" : "\n", "MIr", "MIr");
     std::vector<double> warmRatios;
     std::vector<double> processRatios;
@@ -214,13 +218,15 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
         std::printf("%-36s %8.1f %8.1f %6.2f %8.1f %8.1f %6.2f %8.1f %7.1f %7.1f %7.1f", qPrintable(name),
                     conversion.milliseconds, rendered.milliseconds, warmRatio, conversion.processMilliseconds,
                     rendered.processMilliseconds, processRatio, thumbnail.processMilliseconds,
-                    conversion.peakKilobytes / 1024.0, rendered.peakKilobytes / 1024.0, thumbnail.peakKilobytes / 1024.0);
+                    conversion.peakKilobytes / 1024.0, rendered.peakKilobytes / 1024.0,
+                    thumbnail.peakKilobytes / 1024.0);
         if (countInstructions) {
             const qint64 conversionCount = countInChild(program, Way::Conversion, drawing, size);
             const qint64 renderedCount = countInChild(program, Way::Rendered, drawing, size);
             if (conversionCount > 0 && renderedCount > 0) {
                 instructionRatios.push_back(double(renderedCount) / double(conversionCount));
-                std::printf(" %8.1f %8.1f %6.2f", conversionCount / 1.0e6, renderedCount / 1.0e6, instructionRatios.back());
+                std::printf(" %8.1f %8.1f %6.2f", conversionCount / 1.0e6, renderedCount / 1.0e6,
+                            instructionRatios.back());
             } else {
                 std::printf(" %8s", "fails");
             }
@@ -228,13 +234,14 @@ int ThumbnailBench::runAll(const QString &program, const QStringList &inputs, in
         std::printf("\n");
         std::fflush(stdout);
     }
-    std::printf("\n%zu drawings; rendered thumbnail / conversion:\n"
-                "  warm time     median %.2f, worst %.2f\n"
-                "  process time  median %.2f, worst %.2f\n"
-                "  peak memory   median %.2f, worst %.2f\n"
-                "thumbnail as file managers get it (embedded preview when it covers) / conversion, process time: median %.2f\n",
-                warmRatios.size(), median(warmRatios), worst(warmRatios), median(processRatios), worst(processRatios),
-                median(memoryRatios), worst(memoryRatios), median(thumbnailRatios));
+    std::printf(
+        "\n%zu drawings; rendered thumbnail / conversion:\n"
+        "  warm time     median %.2f, worst %.2f\n"
+        "  process time  median %.2f, worst %.2f\n"
+        "  peak memory   median %.2f, worst %.2f\n"
+        "thumbnail as file managers get it (embedded preview when it covers) / conversion, process time: median %.2f\n",
+        warmRatios.size(), median(warmRatios), worst(warmRatios), median(processRatios), worst(processRatios),
+        median(memoryRatios), worst(memoryRatios), median(thumbnailRatios));
     if (countInstructions)
         std::printf("  instructions  median %.2f, worst %.2f (whole processes, counted by callgrind)\n",
                     median(instructionRatios), worst(instructionRatios));

@@ -29,8 +29,8 @@ public:
     struct Measure
     {
         bool ok = false;
-        double milliseconds = 0.0;            // fastest run, warm
-        double processMilliseconds = 0.0;     // process start to the end of the first run
+        double milliseconds = 0.0;        // fastest run, warm
+        double processMilliseconds = 0.0; // process start to the end of the first run
         long peakKilobytes = 0;
     };
 
@@ -40,8 +40,7 @@ public:
 
     // Parent side: every drawing (files, or folders searched for *.cdr),
     // a table on standard output. Returns the process exit code.
-    static int runAll(const QString &program, const QStringList &inputs, int size, int repeat,
-                      bool countInstructions);
+    static int runAll(const QString &program, const QStringList &inputs, int size, int repeat, bool countInstructions);
 
     static QString wayName(Way way);
     static bool wayFromName(const QString &name, Way *way);

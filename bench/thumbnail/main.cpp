@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
         ThumbnailBench::Way way;
         if (arguments.size() != 5 || !ThumbnailBench::wayFromName(arguments.at(1), &way))
             return usage();
-        return ThumbnailBench::runCase(way, arguments.at(2), arguments.at(3).toInt(), std::max(1, arguments.at(4).toInt()));
+        return ThumbnailBench::runCase(way, arguments.at(2), arguments.at(3).toInt(),
+                                       std::max(1, arguments.at(4).toInt()));
     }
 
     int size = 256;
@@ -41,7 +42,8 @@ int main(int argc, char *argv[])
     QStringList inputs;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if ((argument == QLatin1String("--size") || argument == QLatin1String("--repeat")) && i + 1 < arguments.size()) {
+        if ((argument == QLatin1String("--size") || argument == QLatin1String("--repeat"))
+            && i + 1 < arguments.size()) {
             (argument == QLatin1String("--size") ? size : repeat) = arguments.at(++i).toInt();
         } else if (argument == QLatin1String("--cpu-time")) {
             countInstructions = false;

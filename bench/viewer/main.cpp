@@ -68,9 +68,9 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMilliseconds)
 // write into shared state, never into this frame.
 bool waitForPaint(QWebEnginePage *page)
 {
-    page->runJavaScript(QStringLiteral(
-        "window.__benchPainted = false;"
-        "requestAnimationFrame(() => requestAnimationFrame(() => { window.__benchPainted = true; }));"));
+    page->runJavaScript(
+        QStringLiteral("window.__benchPainted = false;"
+                       "requestAnimationFrame(() => requestAnimationFrame(() => { window.__benchPainted = true; }));"));
     struct Poll
     {
         bool painted = false;
@@ -139,7 +139,7 @@ struct ViewerRun
     qint64 openStall = 0;
     qint64 zoomStall = 0;
     qint64 panStall = 0;
-    qint64 longestBusy = 0;   // the UI thread's own processor time in any one gap
+    qint64 longestBusy = 0; // the UI thread's own processor time in any one gap
     QSize viewSize;
 };
 
@@ -154,9 +154,8 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
     clock.start();
     watch.restart();
     tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
-        QUrl::fromLocalFile(path), true, [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) {
-            document = opened;
-        });
+        QUrl::fromLocalFile(path), true,
+        [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) { document = opened; });
     if (!document)
         return run;
     // Disconnected when this returns: the document may still report while it goes.
@@ -200,10 +199,11 @@ void warmUp()
 {
     // The first view starts the web engine's processes; that cost belongs
     // to neither side.
-    engineAloneMilliseconds(QByteArrayLiteral("<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
-                                              "<body><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"
-                                              "</body></html>"),
-                            ViewSize);
+    engineAloneMilliseconds(
+        QByteArrayLiteral("<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\">"
+                          "<body><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"
+                          "</body></html>"),
+        ViewSize);
 }
 
 } // namespace
@@ -245,10 +245,10 @@ int main(int argc, char *argv[])
         const QByteArray xhtml = convertedText(path);
         qint64 engineStall = 0;
         const qint64 engine = engineAloneMilliseconds(xhtml, ViewSize, &watch, &engineStall);
-        const double ratio = engine > 0 && ours.firstPaintMilliseconds > 0
-                                 ? double(ours.firstPaintMilliseconds) / double(engine) : 0.0;
+        const double ratio =
+            engine > 0 && ours.firstPaintMilliseconds > 0 ? double(ours.firstPaintMilliseconds) / double(engine) : 0.0;
         const bool holds = ratio > 0 && ratio <= FirstPaintRatioTarget && ours.openStall <= StallTargetMilliseconds
-                           && ours.zoomStall <= StallTargetMilliseconds && ours.panStall <= StallTargetMilliseconds;
+            && ours.zoomStall <= StallTargetMilliseconds && ours.panStall <= StallTargetMilliseconds;
         allHold = allHold && holds;
         print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                   .arg(QFileInfo(path).fileName(), -16)
@@ -264,8 +264,10 @@ int main(int argc, char *argv[])
                   .arg(yesNo(holds)));
         if (ours.viewSize != ViewSize)
             print(QStringLiteral("    (document view %1x%2, bare view %3x%4)")
-                      .arg(ours.viewSize.width()).arg(ours.viewSize.height())
-                      .arg(ViewSize.width()).arg(ViewSize.height()));
+                      .arg(ours.viewSize.width())
+                      .arg(ours.viewSize.height())
+                      .arg(ViewSize.width())
+                      .arg(ViewSize.height()));
     }
     tessaly::DocumentController::sharedDocumentController()->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -220,8 +220,8 @@ constexpr std::string_view TextStartEnd = " xml:space=\"preserve\">";
 
 } // namespace
 
-RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace,
-                                                 BitmapStore &bitmaps)
+RVNGSVGDrawingGenerator::RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages,
+                                                 const librevenge::RVNGString &nmSpace, BitmapStore &bitmaps)
     : m_state(new SVGWriterState(pages, nmSpace, bitmaps))
 {
 }
@@ -233,21 +233,13 @@ RVNGSVGDrawingGenerator::~RVNGSVGDrawingGenerator()
 
 // ---- document frame: nothing of these reaches the page -------------------
 
-void RVNGSVGDrawingGenerator::startDocument(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::startDocument(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::endDocument()
-{
-}
+void RVNGSVGDrawingGenerator::endDocument() {}
 
-void RVNGSVGDrawingGenerator::setDocumentMetaData(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::setDocumentMetaData(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::defineEmbeddedFont(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::defineEmbeddedFont(const RVNGPropertyList & /*propList*/) {}
 
 // ---- pages and master pages ----------------------------------------------
 
@@ -372,13 +364,9 @@ void RVNGSVGDrawingGenerator::endLayer()
     m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::startEmbeddedGraphics(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::startEmbeddedGraphics(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::endEmbeddedGraphics()
-{
-}
+void RVNGSVGDrawingGenerator::endEmbeddedGraphics() {}
 
 void RVNGSVGDrawingGenerator::openGroup(const RVNGPropertyList & /*propList*/)
 {
@@ -594,9 +582,7 @@ void RVNGSVGDrawingGenerator::drawGraphicObject(const RVNGPropertyList &propList
     out += "\" />\n";
 }
 
-void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList & /*propList*/) {}
 
 // ---- text --------------------------------------------------------------------
 
@@ -714,37 +700,21 @@ void RVNGSVGDrawingGenerator::insertLineBreak()
 // baseline, a space apart, so that the last word of a line does not run into
 // the first word of the next.
 
-void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::openOrderedListLevel(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::openOrderedListLevel(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::openUnorderedListLevel(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::openUnorderedListLevel(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::closeOrderedListLevel()
-{
-}
+void RVNGSVGDrawingGenerator::closeOrderedListLevel() {}
 
-void RVNGSVGDrawingGenerator::closeUnorderedListLevel()
-{
-}
+void RVNGSVGDrawingGenerator::closeUnorderedListLevel() {}
 
-void RVNGSVGDrawingGenerator::openListElement(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::openListElement(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::closeListElement()
-{
-}
+void RVNGSVGDrawingGenerator::closeListElement() {}
 
-void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList & /*propList*/) {}
 
 void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList & /*propList*/)
 {
@@ -752,17 +722,11 @@ void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList & /*propList*
         m_state->pageSink += ' ';
 }
 
-void RVNGSVGDrawingGenerator::closeParagraph()
-{
-}
+void RVNGSVGDrawingGenerator::closeParagraph() {}
 
-void RVNGSVGDrawingGenerator::openLink(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::openLink(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::closeLink()
-{
-}
+void RVNGSVGDrawingGenerator::closeLink() {}
 
 // ---- tables --------------------------------------------------------------------
 
@@ -811,9 +775,7 @@ void RVNGSVGDrawingGenerator::closeTableCell()
     m_state->pageSink += '\n';
 }
 
-void RVNGSVGDrawingGenerator::insertCoveredTableCell(const RVNGPropertyList & /*propList*/)
-{
-}
+void RVNGSVGDrawingGenerator::insertCoveredTableCell(const RVNGPropertyList & /*propList*/) {}
 
 void RVNGSVGDrawingGenerator::endTableObject()
 {

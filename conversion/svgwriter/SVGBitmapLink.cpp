@@ -32,7 +32,7 @@ const librevenge::RVNGBinaryData *bytesOf(const librevenge::RVNGProperty &proper
     if (std::strcmp(typeid(property).name(), BinaryDataPropertyType) != 0)
         return nullptr;
     return reinterpret_cast<const librevenge::RVNGBinaryData *>(reinterpret_cast<const char *>(&property)
-                                                                 + sizeof(void *));
+                                                                + sizeof(void *));
 }
 
 QString saveBitmap(BitmapStore &store, const unsigned char *bytes, std::size_t length)
@@ -44,8 +44,8 @@ QString saveBase64Bitmap(const librevenge::RVNGProperty &property, BitmapStore &
 {
     const librevenge::RVNGString base64 = property.getStr();
     const QByteArray encoded = QByteArray::fromRawData(base64.cstr(), qsizetype(base64.size()));
-    const QByteArray::FromBase64Result decoded
-        = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QString();
     const QByteArray &bytes = decoded.decoded;
@@ -57,8 +57,8 @@ QString saveBase64Bitmap(const librevenge::RVNGProperty &property, BitmapStore &
 std::string bitmapFileURL(const librevenge::RVNGProperty &binaryData, BitmapStore &store)
 {
     const librevenge::RVNGBinaryData *bytes = bytesOf(binaryData);
-    const QString url = bytes ? saveBitmap(store, bytes->getDataBuffer(), bytes->size())
-                              : saveBase64Bitmap(binaryData, store);
+    const QString url =
+        bytes ? saveBitmap(store, bytes->getDataBuffer(), bytes->size()) : saveBase64Bitmap(binaryData, store);
     return url.isNull() ? std::string() : url.toStdString();
 }
 

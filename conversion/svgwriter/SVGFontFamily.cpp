@@ -17,20 +17,29 @@ struct FamilyKind
 // sans or gothic (so "MS Sans Serif" and "Century Gothic" are not taken
 // for serif faces), then the serif faces drawings commonly name.
 constexpr FamilyKind FamilyKinds[] = {
-    {"courier", "monospace"}, {"mono", "monospace"}, {"consolas", "monospace"},
-    {"lucida console", "monospace"}, {"typewriter", "monospace"}, {"andale", "monospace"},
-    {"fixedsys", "monospace"}, {"letter gothic", "monospace"}, {"ocr-a", "monospace"},
-    {"ocr a", "monospace"}, {"inconsolata", "monospace"}, {"menlo", "monospace"},
-    {"sans", "sans-serif"}, {"gothic", "sans-serif"}, {"grotesk", "sans-serif"},
-    {"grotesque", "sans-serif"},
-    {"times", "serif"}, {"serif", "serif"}, {"roman", "serif"}, {"garamond", "serif"},
-    {"georgia", "serif"}, {"cambria", "serif"}, {"caladea", "serif"}, {"tinos", "serif"},
-    {"palatino", "serif"}, {"antiqua", "serif"}, {"bookman", "serif"}, {"baskerville", "serif"},
-    {"bodoni", "serif"}, {"caslon", "serif"}, {"century", "serif"}, {"didot", "serif"},
-    {"minion", "serif"}, {"goudy", "serif"}, {"plantin", "serif"}, {"sabon", "serif"},
-    {"constantia", "serif"}, {"perpetua", "serif"}, {"rockwell", "serif"}, {"clarendon", "serif"},
-    {"cooper", "serif"}, {"charter", "serif"}, {"utopia", "serif"}, {"schoolbook", "serif"},
-    {"mincho", "serif"}, {"batang", "serif"},
+    {"courier", "monospace"},     {"mono", "monospace"},
+    {"consolas", "monospace"},    {"lucida console", "monospace"},
+    {"typewriter", "monospace"},  {"andale", "monospace"},
+    {"fixedsys", "monospace"},    {"letter gothic", "monospace"},
+    {"ocr-a", "monospace"},       {"ocr a", "monospace"},
+    {"inconsolata", "monospace"}, {"menlo", "monospace"},
+    {"sans", "sans-serif"},       {"gothic", "sans-serif"},
+    {"grotesk", "sans-serif"},    {"grotesque", "sans-serif"},
+    {"times", "serif"},           {"serif", "serif"},
+    {"roman", "serif"},           {"garamond", "serif"},
+    {"georgia", "serif"},         {"cambria", "serif"},
+    {"caladea", "serif"},         {"tinos", "serif"},
+    {"palatino", "serif"},        {"antiqua", "serif"},
+    {"bookman", "serif"},         {"baskerville", "serif"},
+    {"bodoni", "serif"},          {"caslon", "serif"},
+    {"century", "serif"},         {"didot", "serif"},
+    {"minion", "serif"},          {"goudy", "serif"},
+    {"plantin", "serif"},         {"sabon", "serif"},
+    {"constantia", "serif"},      {"perpetua", "serif"},
+    {"rockwell", "serif"},        {"clarendon", "serif"},
+    {"cooper", "serif"},          {"charter", "serif"},
+    {"utopia", "serif"},          {"schoolbook", "serif"},
+    {"mincho", "serif"},          {"batang", "serif"},
 };
 
 std::string lowerCase(std::string_view text)
@@ -69,7 +78,8 @@ bool isIdentifier(std::string_view word)
         rest.remove_prefix(1);
     if (rest.empty() || !isIdentifierStart(static_cast<unsigned char>(rest.front())))
         return false;
-    if (std::any_of(rest.begin(), rest.end(), [](char c) { return !isIdentifierCharacter(static_cast<unsigned char>(c)); }))
+    if (std::any_of(rest.begin(), rest.end(),
+                    [](char c) { return !isIdentifierCharacter(static_cast<unsigned char>(c)); }))
         return false;
     return !isOneOf(word, ReservedWords);
 }

@@ -58,9 +58,8 @@ void forEachStyleAttribute(std::string_view page, Visit visit)
 double SVGHairlines::thinnestStroke(std::string_view page)
 {
     double thinnest = std::numeric_limits<double>::infinity();
-    forEachStyleAttribute(page, [&](size_t valueStart) {
-        thinnest = std::min(thinnest, strokeWidthAt(page, valueStart).value);
-    });
+    forEachStyleAttribute(
+        page, [&](size_t valueStart) { thinnest = std::min(thinnest, strokeWidthAt(page, valueStart).value); });
     return thinnest;
 }
 

@@ -18,12 +18,26 @@ bool isContinuation(unsigned char byte, unsigned char low = 0x80, unsigned char 
 void appendAscii(std::string &out, char byte)
 {
     switch (byte) {
-    case '&': out += "&amp;"; return;
-    case '<': out += "&lt;"; return;
-    case '>': out += "&gt;"; return;
-    case '"': out += "&quot;"; return;
-    case '\'': out += "&apos;"; return;
-    case '\t': case '\n': case '\r': out += byte; return;
+    case '&':
+        out += "&amp;";
+        return;
+    case '<':
+        out += "&lt;";
+        return;
+    case '>':
+        out += "&gt;";
+        return;
+    case '"':
+        out += "&quot;";
+        return;
+    case '\'':
+        out += "&apos;";
+        return;
+    case '\t':
+    case '\n':
+    case '\r':
+        out += byte;
+        return;
     default:
         if (static_cast<unsigned char>(byte) >= 0x20)
             out += byte;

@@ -34,7 +34,7 @@ void PrintTo(const RoundTripCase &row, std::ostream *out)
     *out << row.name;
 }
 
-constexpr double Tolerance = 0.001;   // inches; the writer rounds to 0.1 micrometre
+constexpr double Tolerance = 0.001; // inches; the writer rounds to 0.1 micrometre
 
 double inches(double mm)
 {
@@ -62,7 +62,10 @@ const Shape &onlyShape(const Drawing &drawing)
 }
 
 // Bounding box of a drawPath's end points, in inches.
-struct Box { double left, top, right, bottom; };
+struct Box
+{
+    double left, top, right, bottom;
+};
 Box pathBox(const RecordedCall &path)
 {
     Box box{1e9, 1e9, -1e9, -1e9};
@@ -257,7 +260,8 @@ void checkGroup(const Drawing &drawing, const RecordingDrawingInterface &recorde
     const auto paths = indicesOf(recorder, "drawPath");
     ASSERT_EQ(starts.size(), 1u);
     ASSERT_EQ(ends.size(), 1u);
-    const std::size_t members = std::size_t(std::count_if(paths.begin(), paths.end(), [&](std::size_t i) { return i > starts[0] && i < ends[0]; }));
+    const std::size_t members = std::size_t(
+        std::count_if(paths.begin(), paths.end(), [&](std::size_t i) { return i > starts[0] && i < ends[0]; }));
     EXPECT_EQ(members, shapes.back().children.size());
     EXPECT_EQ(paths.size(), shapes.size() - 1 + shapes.back().children.size());
 }
@@ -323,7 +327,8 @@ void checkPicture(const Image &image, const QByteArray &bmp)
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t *p = &image.rgb[std::size_t((y * image.width + x) * 3)];
-            EXPECT_EQ(bmpPixel(bmp, image.width, image.height, x, y), (Rgb{p[0], p[1], p[2]})) << "pixel " << x << "," << y;
+            EXPECT_EQ(bmpPixel(bmp, image.width, image.height, x, y), (Rgb{p[0], p[1], p[2]}))
+                << "pixel " << x << "," << y;
         }
 }
 
@@ -372,8 +377,7 @@ const RoundTripCase cases[] = {
 };
 
 class CdrRoundTrip : public ::testing::TestWithParam<RoundTripCase>
-{
-};
+{};
 
 TEST_P(CdrRoundTrip, LibcdrReadsBackWhatWasWritten)
 {
@@ -387,7 +391,9 @@ TEST_P(CdrRoundTrip, LibcdrReadsBackWhatWasWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Features, CdrRoundTrip, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<RoundTripCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RoundTripCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 

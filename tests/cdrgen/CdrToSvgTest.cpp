@@ -36,14 +36,20 @@ void PrintTo(const ConversionCase &row, std::ostream *out)
 
 std::vector<ConversionCase> allCases()
 {
-    std::vector<ConversionCase> cases = {
-        {"PagesOfSizes", &fixtures::pagesOfSizes}, {"SolidRectangle", &fixtures::solidRectangle},
-        {"RoundedRectangle", &fixtures::roundedRectangle}, {"Ellipse", &fixtures::ellipse},
-        {"Curves", &fixtures::openAndClosedCurves}, {"LinearGradient", &fixtures::linearGradient},
-        {"RadialGradient", &fixtures::radialGradient}, {"ThreeStopGradient", &fixtures::threeStopGradient},
-        {"DashedArrowLine", &fixtures::dashedArrowLine}, {"GroupOfTwo", &fixtures::groupOfTwo},
-        {"TwoLayers", &fixtures::twoLayers}, {"TextRuns", &fixtures::textRuns},
-        {"Bitmap", &fixtures::bitmap}, {"BitmapFill", &fixtures::bitmapFill}};
+    std::vector<ConversionCase> cases = {{"PagesOfSizes", &fixtures::pagesOfSizes},
+                                         {"SolidRectangle", &fixtures::solidRectangle},
+                                         {"RoundedRectangle", &fixtures::roundedRectangle},
+                                         {"Ellipse", &fixtures::ellipse},
+                                         {"Curves", &fixtures::openAndClosedCurves},
+                                         {"LinearGradient", &fixtures::linearGradient},
+                                         {"RadialGradient", &fixtures::radialGradient},
+                                         {"ThreeStopGradient", &fixtures::threeStopGradient},
+                                         {"DashedArrowLine", &fixtures::dashedArrowLine},
+                                         {"GroupOfTwo", &fixtures::groupOfTwo},
+                                         {"TwoLayers", &fixtures::twoLayers},
+                                         {"TextRuns", &fixtures::textRuns},
+                                         {"Bitmap", &fixtures::bitmap},
+                                         {"BitmapFill", &fixtures::bitmapFill}};
     for (const samples::SampleEntry &entry : samples::SampleCatalog::entries()) {
         std::string name = "Sample_" + entry.resourceName;
         for (char &c : name)
@@ -55,8 +61,7 @@ std::vector<ConversionCase> allCases()
 }
 
 class Conversion : public ::testing::TestWithParam<ConversionCase>
-{
-};
+{};
 
 TEST_P(Conversion, ShowsEveryPageColourWordAndBitmap)
 {

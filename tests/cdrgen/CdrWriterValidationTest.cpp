@@ -62,27 +62,121 @@ void PrintTo(const InvalidCase &row, std::ostream *out)
 
 const InvalidCase invalidCases[] = {
     {"NoPage", [] { return Drawing{}; }, "page"},
-    {"PageWithoutWidth", [] { Drawing d = fixtures::solidRectangle(); d.pages.front().widthMm = 0; return d; }, "page"},
-    {"HugePage", [] { Drawing d = fixtures::solidRectangle(); d.pages.front().heightMm = 1e6; return d; }, "page"},
-    {"GradientWithOneStop", [] { Shape s = rectangle(); s.fill.kind = Fill::Kind::Linear; s.fill.stops = {{fixtures::Red, 0}}; return withShape(s); }, "two"},
-    {"StopOutOfRange", [] { Shape s = rectangle(); s.fill.kind = Fill::Kind::Radial; s.fill.stops = {{fixtures::Red, 0}, {fixtures::Blue, 140}}; return withShape(s); }, "0 to 100"},
-    {"BitmapFillWithoutImage", [] { Shape s = rectangle(); s.fill.kind = Fill::Kind::Bitmap; s.fill.imageIndex = 3; return withShape(s); }, "image"},
-    {"TooManyDashes", [] { Shape s = rectangle(); s.outline.visible = true; s.outline.dashes = std::vector<int>(11, 2); return withShape(s); }, "dash"},
-    {"ZeroDash", [] { Shape s = rectangle(); s.outline.visible = true; s.outline.dashes = {3, 0}; return withShape(s); }, "dash"},
-    {"EmptyRectangle", [] { Shape s = rectangle(); s.width = 0; return withShape(s); }, "size"},
-    {"CurveWithoutMove", [] { Shape s; s.kind = Shape::Kind::Curve; s.path.push_back(PathNode{PathNode::Kind::Line, {}, {}, {5, 5}, false}); return withShape(s); }, "move"},
-    {"TextWithoutRuns", [] { Shape s; s.kind = Shape::Kind::Text; return withShape(s); }, "run"},
-    {"TextRunWithoutText", [] { Shape s; s.kind = Shape::Kind::Text; s.runs = {TextRun{"", "Arial", 12, {}}}; return withShape(s); }, "run"},
-    {"BitmapOfMissingImage", [] { Shape s = rectangle(); s.kind = Shape::Kind::Bitmap; s.imageIndex = 0; return withShape(s); }, "image"},
-    {"ImageDataTooShort", [] { Drawing d = fixtures::bitmap(); d.images.front().rgb.pop_back(); return d; }, "pixel"},
+    {"PageWithoutWidth",
+     [] {
+         Drawing d = fixtures::solidRectangle();
+         d.pages.front().widthMm = 0;
+         return d;
+     },
+     "page"},
+    {"HugePage",
+     [] {
+         Drawing d = fixtures::solidRectangle();
+         d.pages.front().heightMm = 1e6;
+         return d;
+     },
+     "page"},
+    {"GradientWithOneStop",
+     [] {
+         Shape s = rectangle();
+         s.fill.kind = Fill::Kind::Linear;
+         s.fill.stops = {{fixtures::Red, 0}};
+         return withShape(s);
+     },
+     "two"},
+    {"StopOutOfRange",
+     [] {
+         Shape s = rectangle();
+         s.fill.kind = Fill::Kind::Radial;
+         s.fill.stops = {{fixtures::Red, 0}, {fixtures::Blue, 140}};
+         return withShape(s);
+     },
+     "0 to 100"},
+    {"BitmapFillWithoutImage",
+     [] {
+         Shape s = rectangle();
+         s.fill.kind = Fill::Kind::Bitmap;
+         s.fill.imageIndex = 3;
+         return withShape(s);
+     },
+     "image"},
+    {"TooManyDashes",
+     [] {
+         Shape s = rectangle();
+         s.outline.visible = true;
+         s.outline.dashes = std::vector<int>(11, 2);
+         return withShape(s);
+     },
+     "dash"},
+    {"ZeroDash",
+     [] {
+         Shape s = rectangle();
+         s.outline.visible = true;
+         s.outline.dashes = {3, 0};
+         return withShape(s);
+     },
+     "dash"},
+    {"EmptyRectangle",
+     [] {
+         Shape s = rectangle();
+         s.width = 0;
+         return withShape(s);
+     },
+     "size"},
+    {"CurveWithoutMove",
+     [] {
+         Shape s;
+         s.kind = Shape::Kind::Curve;
+         s.path.push_back(PathNode{PathNode::Kind::Line, {}, {}, {5, 5}, false});
+         return withShape(s);
+     },
+     "move"},
+    {"TextWithoutRuns",
+     [] {
+         Shape s;
+         s.kind = Shape::Kind::Text;
+         return withShape(s);
+     },
+     "run"},
+    {"TextRunWithoutText",
+     [] {
+         Shape s;
+         s.kind = Shape::Kind::Text;
+         s.runs = {TextRun{"", "Arial", 12, {}}};
+         return withShape(s);
+     },
+     "run"},
+    {"BitmapOfMissingImage",
+     [] {
+         Shape s = rectangle();
+         s.kind = Shape::Kind::Bitmap;
+         s.imageIndex = 0;
+         return withShape(s);
+     },
+     "image"},
+    {"ImageDataTooShort",
+     [] {
+         Drawing d = fixtures::bitmap();
+         d.images.front().rgb.pop_back();
+         return d;
+     },
+     "pixel"},
     {"GroupsNestedTooDeep", [] { return nestedGroups(CdrWriter::MaxGroupDepth + 1); }, "nest at most 10000 deep"},
     {"GroupsNested30000Deep", [] { return nestedGroups(30000); }, "nest at most 10000 deep"},
-    {"InvalidShapeInsideGroup", [] { Shape group; group.kind = Shape::Kind::Group; Shape bad = rectangle(); bad.height = -1; group.children.push_back(bad); return withShape(group); }, "size"},
+    {"InvalidShapeInsideGroup",
+     [] {
+         Shape group;
+         group.kind = Shape::Kind::Group;
+         Shape bad = rectangle();
+         bad.height = -1;
+         group.children.push_back(bad);
+         return withShape(group);
+     },
+     "size"},
 };
 
 class InvalidDrawing : public ::testing::TestWithParam<InvalidCase>
-{
-};
+{};
 
 TEST_P(InvalidDrawing, IsRefusedWithAReasonAndNoFile)
 {
@@ -103,7 +197,9 @@ TEST_P(InvalidDrawing, IsRefusedWithAReasonAndNoFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writer, InvalidDrawing, ::testing::ValuesIn(invalidCases),
-                         [](const ::testing::TestParamInfo<InvalidCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<InvalidCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(GroupNesting, DrawingsNestedToTheLimitAreWritten)
 {
@@ -139,8 +235,7 @@ bool listLengthsAddUp(const QByteArray &data, qsizetype begin, qsizetype end, QS
 using FixtureBuilder = Drawing (*)();
 
 class WrittenFile : public ::testing::TestWithParam<FixtureBuilder>
-{
-};
+{};
 
 TEST_P(WrittenFile, IsAWellFormedCorelDrawTwelveRiff)
 {

@@ -56,17 +56,18 @@ void PrintTo(const ValidCase &row, std::ostream *out)
 }
 
 const ValidCase validCases[] = {
-    {"PagesInOrder", "page 100 50\n\npage 30.5 40\n", [](const Drawing &d) {
+    {"PagesInOrder", "page 100 50\n\npage 30.5 40\n",
+     [](const Drawing &d) {
          ASSERT_EQ(d.pages.size(), 2u);
          EXPECT_DOUBLE_EQ(d.pages[0].widthMm, 100);
          EXPECT_DOUBLE_EQ(d.pages[0].heightMm, 50);
          EXPECT_DOUBLE_EQ(d.pages[1].widthMm, 30.5);
      }},
-    {"CommentsAndBlankLinesAreIgnored", "# heading\n   \npage 10 10\n  # indented comment\nrect 1 1 2 2\n", [](const Drawing &d) {
-         EXPECT_EQ(shapesOf(d).size(), 1u);
-     }},
+    {"CommentsAndBlankLinesAreIgnored", "# heading\n   \npage 10 10\n  # indented comment\nrect 1 1 2 2\n",
+     [](const Drawing &d) { EXPECT_EQ(shapesOf(d).size(), 1u); }},
     {"ShapesTakeTheCurrentFillAndOutline",
-     "page 100 100\nfill #102030 opacity 0.25\noutline 0.7 #a0b0c0 dash 3,1 cap square join bevel arrow both\nrect 1 2 3 4\nfill none\noutline none\nellipse 50 50 10 5\n",
+     "page 100 100\nfill #102030 opacity 0.25\noutline 0.7 #a0b0c0 dash 3,1 cap square join bevel arrow both\nrect 1 2 "
+     "3 4\nfill none\noutline none\nellipse 50 50 10 5\n",
      [](const Drawing &d) {
          const auto &shapes = shapesOf(d);
          ASSERT_EQ(shapes.size(), 2u);
@@ -84,7 +85,9 @@ const ValidCase validCases[] = {
          EXPECT_DOUBLE_EQ(shapes[1].x, 40);
          EXPECT_DOUBLE_EQ(shapes[1].height, 10);
      }},
-    {"GradientStopsSpreadEvenlyUnlessPlaced", "page 10 10\nfill linear 45 #ff0000 30:#00ff00 #0000ff #ffffff\nrect 0 0 1 1\nfill radial #000000 #ffffff\nrect 0 0 1 1\n",
+    {"GradientStopsSpreadEvenlyUnlessPlaced",
+     "page 10 10\nfill linear 45 #ff0000 30:#00ff00 #0000ff #ffffff\nrect 0 0 1 1\nfill radial #000000 #ffffff\nrect 0 "
+     "0 1 1\n",
      [](const Drawing &d) {
          const auto &shapes = shapesOf(d);
          ASSERT_EQ(shapes.size(), 2u);
@@ -97,7 +100,8 @@ const ValidCase validCases[] = {
          EXPECT_EQ(shapes[0].fill.stops[3].positionPercent, 100);
          EXPECT_EQ(shapes[1].fill.kind, Fill::Kind::Radial);
      }},
-    {"GroupsNest", "page 10 10\ngroup\nrect 0 0 1 1\ngroup\nellipse 5 5 1 1\nend\nend\nrect 2 2 1 1\n", [](const Drawing &d) {
+    {"GroupsNest", "page 10 10\ngroup\nrect 0 0 1 1\ngroup\nellipse 5 5 1 1\nend\nend\nrect 2 2 1 1\n",
+     [](const Drawing &d) {
          const auto &shapes = shapesOf(d);
          ASSERT_EQ(shapes.size(), 2u);
          ASSERT_EQ(shapes[0].kind, Shape::Kind::Group);
@@ -105,12 +109,14 @@ const ValidCase validCases[] = {
          EXPECT_EQ(shapes[0].children[1].kind, Shape::Kind::Group);
          EXPECT_EQ(shapes[0].children[1].children.size(), 1u);
      }},
-    {"LayersAreNamed", "page 10 10\nlayer Back\nrect 0 0 1 1\nlayer Front\nrect 0 0 1 1\n", [](const Drawing &d) {
+    {"LayersAreNamed", "page 10 10\nlayer Back\nrect 0 0 1 1\nlayer Front\nrect 0 0 1 1\n",
+     [](const Drawing &d) {
          ASSERT_EQ(d.pages[0].layers.size(), 2u);
          EXPECT_EQ(d.pages[0].layers[0].name, "Back");
          EXPECT_EQ(d.pages[0].layers[1].name, "Front");
      }},
-    {"PathCommands", "page 10 10\npath M 1 2 L 3 4 C 5 6 7 8 9 10 Z M 0 0 L 1 1\n", [](const Drawing &d) {
+    {"PathCommands", "page 10 10\npath M 1 2 L 3 4 C 5 6 7 8 9 10 Z M 0 0 L 1 1\n",
+     [](const Drawing &d) {
          const auto &path = shapesOf(d).at(0).path;
          ASSERT_EQ(path.size(), 5u);
          EXPECT_EQ(path[2].kind, PathNode::Kind::Cubic);
@@ -119,7 +125,8 @@ const ValidCase validCases[] = {
          EXPECT_EQ(path[3].kind, PathNode::Kind::Move);
          EXPECT_FALSE(path[4].closesSubpath);
      }},
-    {"TextRunsWithQuotesAndEscapes", "page 10 10\ntext 1 2 run \"DejaVu Sans\" 12 #112233 \"say \\\"hi\\\"\\nthere\" run Serif 8 #ffffff x\n",
+    {"TextRunsWithQuotesAndEscapes",
+     "page 10 10\ntext 1 2 run \"DejaVu Sans\" 12 #112233 \"say \\\"hi\\\"\\nthere\" run Serif 8 #ffffff x\n",
      [](const Drawing &d) {
          const auto &runs = shapesOf(d).at(0).runs;
          ASSERT_EQ(runs.size(), 2u);
@@ -129,13 +136,16 @@ const ValidCase validCases[] = {
          EXPECT_EQ(runs[1].font, "Serif");
          EXPECT_DOUBLE_EQ(runs[1].sizePoints, 8);
      }},
-    {"RadiusAndRotation", "page 10 10\nrect 1 1 8 4 radius 1.5 rotate 30\nellipse 5 5 2 1 rotate -45\n", [](const Drawing &d) {
+    {"RadiusAndRotation", "page 10 10\nrect 1 1 8 4 radius 1.5 rotate 30\nellipse 5 5 2 1 rotate -45\n",
+     [](const Drawing &d) {
          const auto &shapes = shapesOf(d);
          EXPECT_DOUBLE_EQ(shapes.at(0).cornerRadius, 1.5);
          EXPECT_DOUBLE_EQ(shapes.at(0).rotationDegrees, 30);
          EXPECT_DOUBLE_EQ(shapes.at(1).rotationDegrees, -45);
      }},
-    {"ImagesForBitmapsAndFills", "page 10 10\nimage tile tile.ppm\nbitmap tile 1 1 4 4\nfill bitmap tile 2 3\nrect 0 0 5 5\n", [](const Drawing &d) {
+    {"ImagesForBitmapsAndFills",
+     "page 10 10\nimage tile tile.ppm\nbitmap tile 1 1 4 4\nfill bitmap tile 2 3\nrect 0 0 5 5\n",
+     [](const Drawing &d) {
          ASSERT_EQ(d.images.size(), 1u);
          const auto &shapes = shapesOf(d);
          EXPECT_EQ(shapes.at(0).kind, Shape::Kind::Bitmap);
@@ -146,8 +156,7 @@ const ValidCase validCases[] = {
 };
 
 class ValidDescription : public ::testing::TestWithParam<ValidCase>
-{
-};
+{};
 
 TEST_P(ValidDescription, BuildsTheDrawing)
 {
@@ -165,7 +174,7 @@ struct InvalidCase
 {
     const char *name;
     const char *description;
-    const char *expectedInError;   // the line number and a word of the reason
+    const char *expectedInError; // the line number and a word of the reason
 };
 
 void PrintTo(const InvalidCase &row, std::ostream *out)
@@ -173,7 +182,8 @@ void PrintTo(const InvalidCase &row, std::ostream *out)
     *out << row.name;
 }
 
-const std::string tooDeeplyNested = "page 10 10\n" + QByteArray("group\n").repeated(CdrWriter::MaxGroupDepth + 1).toStdString();
+const std::string tooDeeplyNested =
+    "page 10 10\n" + QByteArray("group\n").repeated(CdrWriter::MaxGroupDepth + 1).toStdString();
 
 const InvalidCase invalidCases[] = {
     {"GroupsNestedTooDeep", tooDeeplyNested.c_str(), "line 10002: groups nest at most 10000 deep"},
@@ -186,10 +196,12 @@ const InvalidCase invalidCases[] = {
     {"NoPage", "# nothing\n", "no page"},
     {"NegativeRadius", "page 10 10\nrect 0 0 5 5 radius -1\n", "line 2: a rectangle needs a positive size"},
     {"UnknownImage", "page 10 10\nbitmap nope 0 0 1 1\n", "line 2: no image named \"nope\""},
-    {"ImageThatCannotBeLoaded", "page 10 10\nimage a missing.ppm\n", "line 2: cannot read image \"missing.ppm\": no such file"},
+    {"ImageThatCannotBeLoaded", "page 10 10\nimage a missing.ppm\n",
+     "line 2: cannot read image \"missing.ppm\": no such file"},
     {"PathWithoutMove", "page 10 10\npath L 1 1 L 2 2\n", "line 2: a path starts with M"},
     {"UnknownPathCommand", "page 10 10\npath M 0 0 Q 1 1 2 2\n", "line 2: unknown path command \"Q\""},
-    {"UnknownOutlineOption", "page 10 10\noutline 1 #000000 style dotted\n", "line 2: unknown outline option \"style\""},
+    {"UnknownOutlineOption", "page 10 10\noutline 1 #000000 style dotted\n",
+     "line 2: unknown outline option \"style\""},
     {"TrailingWord", "page 10 10\nellipse 1 1 1 1 extra\n", "line 2: unexpected \"extra\""},
     {"OneColourGradient", "page 10 10\nfill linear 0 #ffffff\n", "line 2: a gradient needs at least two colours"},
     {"HugePage", "page 9000 10\n", "line 1: page sides run"},
@@ -197,8 +209,7 @@ const InvalidCase invalidCases[] = {
 };
 
 class InvalidDescription : public ::testing::TestWithParam<InvalidCase>
-{
-};
+{};
 
 TEST_P(InvalidDescription, NamesTheLineAndLeavesTheDrawingAlone)
 {
@@ -211,10 +222,12 @@ TEST_P(InvalidDescription, NamesTheLineAndLeavesTheDrawingAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, InvalidDescription, ::testing::ValuesIn(invalidCases),
-                         [](const ::testing::TestParamInfo<InvalidCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<InvalidCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Literal bytes, including any zero bytes, without the terminating NUL.
-template <std::size_t N>
+template<std::size_t N>
 QByteArray literal(const char (&text)[N])
 {
     return QByteArray(text, qsizetype(N - 1));
@@ -233,8 +246,7 @@ void PrintTo(const PpmCase &row, std::ostream *out)
 }
 
 class PpmPicture : public ::testing::TestWithParam<PpmCase>
-{
-};
+{};
 
 TEST_P(PpmPicture, IsReadOrRefused)
 {
@@ -252,20 +264,21 @@ TEST_P(PpmPicture, IsReadOrRefused)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(image.rgb.data()), qsizetype(image.rgb.size())), pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, PpmPicture,
-                         ::testing::Values(PpmCase{"TwoByOne", literal("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06"), true},
-                                           PpmCase{"HeaderComment", literal("P6 # made by hand\n1 1 255\n\xff\x00\x7f"), true},
-                                           PpmCase{"AsciiPpm", literal("P3\n1 1\n255\n1 2 3\n"), false},
-                                           PpmCase{"SixteenBit", literal("P6\n1 1\n65535\n\x00\x01\x00\x02\x00\x03"), false},
-                                           PpmCase{"Truncated", literal("P6\n2 2\n255\n\x01\x02\x03"), false},
-                                           PpmCase{"ZeroWidth", literal("P6\n0 2\n255\n"), false},
-                                           PpmCase{"Empty", QByteArray(), false}),
-                         [](const ::testing::TestParamInfo<PpmCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Reader, PpmPicture,
+    ::testing::Values(PpmCase{"TwoByOne", literal("P6\n2 1\n255\n\x01\x02\x03\x04\x05\x06"), true},
+                      PpmCase{"HeaderComment", literal("P6 # made by hand\n1 1 255\n\xff\x00\x7f"), true},
+                      PpmCase{"AsciiPpm", literal("P3\n1 1\n255\n1 2 3\n"), false},
+                      PpmCase{"SixteenBit", literal("P6\n1 1\n65535\n\x00\x01\x00\x02\x00\x03"), false},
+                      PpmCase{"Truncated", literal("P6\n2 2\n255\n\x01\x02\x03"), false},
+                      PpmCase{"ZeroWidth", literal("P6\n0 2\n255\n"), false}, PpmCase{"Empty", QByteArray(), false}),
+    [](const ::testing::TestParamInfo<PpmCase> &info) { return std::string(info.param.name); });
 
 TEST(DescriptionHelp, ListsEveryCommand)
 {
     const QString help = DrawingDescriptionParser::descriptionHelp();
-    for (const char *command : {"page", "layer", "group", "fill", "outline", "image", "rect", "ellipse", "path", "text", "bitmap"})
+    for (const char *command :
+         {"page", "layer", "group", "fill", "outline", "image", "rect", "ellipse", "path", "text", "bitmap"})
         EXPECT_TRUE(help.contains(QStringLiteral("  %1 ").arg(QLatin1String(command)))) << command;
 }
 
@@ -289,7 +302,9 @@ TEST(CdrgenTool, WritesADrawingLibcdrReads)
     ASSERT_TRUE(description.open(QIODevice::ReadOnly));
     Drawing expected;
     QString error;
-    ASSERT_TRUE(DrawingDescriptionParser(&tableLoader).parse(QString::fromUtf8(description.readAll()), &expected, &error)) << error.toStdString();
+    ASSERT_TRUE(
+        DrawingDescriptionParser(&tableLoader).parse(QString::fromUtf8(description.readAll()), &expected, &error))
+        << error.toStdString();
 
     QFile written(output);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
@@ -297,7 +312,7 @@ TEST(CdrgenTool, WritesADrawingLibcdrReads)
     ASSERT_TRUE(parseWithLibcdr(written.readAll(), &recorder));
     EXPECT_EQ(recorder.callsNamed("startPage").size(), expected.pages.size());
     EXPECT_EQ(recorder.callsNamed("startTextObject").size(), 2u);
-    EXPECT_EQ(recorder.callsNamed("startLayer").size(), 1u);   // the one group
+    EXPECT_EQ(recorder.callsNamed("startLayer").size(), 1u); // the one group
 }
 
 struct FaultyToolInput
@@ -313,8 +328,7 @@ void PrintTo(const FaultyToolInput &row, std::ostream *out)
 }
 
 class CdrgenToolRefuses : public ::testing::TestWithParam<FaultyToolInput>
-{
-};
+{};
 
 TEST_P(CdrgenToolRefuses, ReportsTheFaultyLineAndWritesNothing)
 {
@@ -337,14 +351,19 @@ TEST_P(CdrgenToolRefuses, ReportsTheFaultyLineAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(CdrgenTool, CdrgenToolRefuses,
-    ::testing::Values(
-        FaultyToolInput{"BadNumber", [] { return QByteArray("page 10 10\nrect 1 1 oops 2\n"); }, "line 2"},
-        // Once a stack overflow: descriptions come from others too.
-        FaultyToolInput{"GroupsNested30000Deep",
-                        [] { return "page 10 10\n" + QByteArray("group\n").repeated(30000) + "rect 1 1 2 2\n"
-                                    + QByteArray("end\n").repeated(30000); },
-                        "line 10002: groups nest at most 10000 deep"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(FaultyToolInput{"BadNumber",
+                                                           [] { return QByteArray("page 10 10\nrect 1 1 oops 2\n"); },
+                                                           "line 2"},
+                                           // Once a stack overflow: descriptions come from others too.
+                                           FaultyToolInput{"GroupsNested30000Deep",
+                                                           [] {
+                                                               return "page 10 10\n"
+                                                                   + QByteArray("group\n").repeated(30000)
+                                                                   + "rect 1 1 2 2\n"
+                                                                   + QByteArray("end\n").repeated(30000);
+                                                           },
+                                                           "line 10002: groups nest at most 10000 deep"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -12,10 +12,10 @@ namespace tessaly::cdrgen::test {
 struct DrawingFacts
 {
     std::size_t pages = 0;
-    std::size_t bitmaps = 0;                 // bitmap objects, not bitmap fills
+    std::size_t bitmaps = 0; // bitmap objects, not bitmap fills
     std::size_t texts = 0;
-    std::set<std::string> solidColours;      // "#rrggbb" of solid fills and text runs
-    std::set<std::string> words;             // ASCII words of three letters or more
+    std::set<std::string> solidColours; // "#rrggbb" of solid fills and text runs
+    std::set<std::string> words;        // ASCII words of three letters or more
 
     static DrawingFacts of(const Drawing &drawing);
 };

@@ -190,9 +190,12 @@ Drawing twoLayers()
 Drawing textRuns()
 {
     DrawingBuilder b = a4();
-    b.text(20, 30, {TextRun{"Hello ", "DejaVu Sans", 24, Red},
-                    TextRun{"gr\xc3\xbc\xc3\x9f" "e\nfrom", "DejaVu Serif", 12, Green},
-                    TextRun{" Tessaly", "DejaVu Sans Mono", 18, Blue}});
+    b.text(20, 30,
+           {TextRun{"Hello ", "DejaVu Sans", 24, Red},
+            TextRun{"gr\xc3\xbc\xc3\x9f"
+                    "e\nfrom",
+                    "DejaVu Serif", 12, Green},
+            TextRun{" Tessaly", "DejaVu Sans Mono", 18, Blue}});
     return b.takeDrawing();
 }
 

@@ -15,23 +15,23 @@ inline constexpr Rgb Green{0x1e, 0x9e, 0x4a};
 inline constexpr Rgb Blue{0x1f, 0x5f, 0xd1};
 inline constexpr Rgb Gold{0xe8, 0xb0, 0x20};
 
-Drawing pagesOfSizes();           // three pages of different sizes, one rectangle each
-Drawing solidRectangle();         // one red rectangle with a blue outline
+Drawing pagesOfSizes();   // three pages of different sizes, one rectangle each
+Drawing solidRectangle(); // one red rectangle with a blue outline
 Drawing roundedRectangle();
-Drawing rotatedRectangle();       // a 40 x 10 mm rectangle turned by 90 degrees
+Drawing rotatedRectangle(); // a 40 x 10 mm rectangle turned by 90 degrees
 Drawing ellipse();
-Drawing openAndClosedCurves();    // an open polyline with a cubic, then a closed triangle
+Drawing openAndClosedCurves(); // an open polyline with a cubic, then a closed triangle
 Drawing linearGradient();
 Drawing radialGradient();
 Drawing threeStopGradient();
-Drawing styledOutline();          // round caps, bevel joins, 1.5 mm green
+Drawing styledOutline(); // round caps, bevel joins, 1.5 mm green
 Drawing dashedArrowLine();
 Drawing halfTransparentFill();
 Drawing groupOfTwo();
-Drawing paintOrder();             // red, then green, then blue, overlapping
-Drawing twoLayers();              // bottom layer green, top layer red
-Drawing textRuns();               // three runs: fonts, sizes, colours, a line break, accents
-Drawing bitmap();                 // a 5 x 3 picture with distinct pixels
+Drawing paintOrder(); // red, then green, then blue, overlapping
+Drawing twoLayers();  // bottom layer green, top layer red
+Drawing textRuns();   // three runs: fonts, sizes, colours, a line break, accents
+Drawing bitmap();     // a 5 x 3 picture with distinct pixels
 Drawing bitmapFill();
 
 // Writes the drawing into dir as name.cdr; returns the path, or an empty

@@ -22,9 +22,9 @@ namespace {
 
 using samples::PageClipper;
 
-constexpr double PageWidth = 100.0;   // mm
+constexpr double PageWidth = 100.0; // mm
 constexpr double PageHeight = 80.0;
-constexpr double Tolerance = 0.05;     // mm; cut curves are straightened into short pieces
+constexpr double Tolerance = 0.05; // mm; cut curves are straightened into short pieces
 constexpr Rgb Ink{0x30, 0x60, 0x90};
 
 struct MmBox
@@ -64,9 +64,9 @@ void includeShape(MmBox *box, const Shape &shape)
 struct ClipCase
 {
     const char *name;
-    std::function<void(DrawingBuilder &)> draw;   // adds one shape to a 100 x 80 mm page
-    std::optional<MmBox> expected;                // nullopt: nothing is left of the shape
-    bool untouched;                               // the shape must come out exactly as drawn
+    std::function<void(DrawingBuilder &)> draw; // adds one shape to a 100 x 80 mm page
+    std::optional<MmBox> expected;              // nullopt: nothing is left of the shape
+    bool untouched;                             // the shape must come out exactly as drawn
 };
 
 void PrintTo(const ClipCase &row, std::ostream *out)
@@ -87,11 +87,13 @@ const ClipCase ClipCases[] = {
     {"RectangleInside", [](DrawingBuilder &b) { b.rectangle(10, 10, 30, 20, 4); }, MmBox{10, 10, 40, 30}, true},
     {"CurveInside", [](DrawingBuilder &b) { b.curve(PathBuilder().moveTo(10, 40).cubicTo(30, 5, 60, 75, 90, 40)); },
      MmBox{10, 5, 90, 75}, true},
-    {"RectanglePastTheRightEdge", [](DrawingBuilder &b) { b.rectangle(60, 10, 45, 20); }, MmBox{60, 10, 100, 30}, false},
+    {"RectanglePastTheRightEdge", [](DrawingBuilder &b) { b.rectangle(60, 10, 45, 20); }, MmBox{60, 10, 100, 30},
+     false},
     // A hill whose crest (y 27.5 at its middle) is inside while both feet are outside.
     {"HillPastBothSides",
      [](DrawingBuilder &b) {
-         b.curve(PathBuilder().moveTo(-20, 50).cubicTo(10, 20, 90, 20, 120, 50).lineTo(120, 90).lineTo(-20, 90).close());
+         b.curve(
+             PathBuilder().moveTo(-20, 50).cubicTo(10, 20, 90, 20, 120, 50).lineTo(120, 90).lineTo(-20, 90).close());
      },
      MmBox{0, 27.5, 100, 80}, false},
     {"OutlinedLinePastBothEnds",
@@ -125,8 +127,7 @@ const ClipCase ClipCases[] = {
 };
 
 class PageClipperCase : public ::testing::TestWithParam<ClipCase>
-{
-};
+{};
 
 TEST_P(PageClipperCase, CutsTheShapeAtThePageEdge)
 {

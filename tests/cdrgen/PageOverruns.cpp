@@ -138,7 +138,7 @@ InchBox textAnchorEdge(const RecordedCall &call)
 bool leaves(const InchBox &extent, const InchBox &page, double tolerance)
 {
     return extent.left < page.left - tolerance || extent.top < page.top - tolerance
-           || extent.right > page.right + tolerance || extent.bottom > page.bottom + tolerance;
+        || extent.right > page.right + tolerance || extent.bottom > page.bottom + tolerance;
 }
 
 } // namespace
@@ -155,7 +155,8 @@ std::ostream &operator<<(std::ostream &out, const Overrun &overrun)
 InchBox PageOverruns::pathExtent(const RecordedCall &path, const RecordedCall *style)
 {
     const double halfStroke = halfStrokeWidth(style);
-    const bool buttEnds = !style || style->get("svg:stroke-linecap").empty() || style->get("svg:stroke-linecap") == "butt";
+    const bool buttEnds =
+        !style || style->get("svg:stroke-linecap").empty() || style->get("svg:stroke-linecap") == "butt";
     InchBox box = emptyBox();
     std::vector<Point> subpath;
     bool closed = false;

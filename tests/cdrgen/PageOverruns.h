@@ -19,10 +19,10 @@ struct InchBox
 // Something libcdr drew that reaches beyond its page.
 struct Overrun
 {
-    std::size_t page = 0;          // counted from 0
-    std::size_t callIndex = 0;     // into RecordingDrawingInterface::calls()
+    std::size_t page = 0;      // counted from 0
+    std::size_t callIndex = 0; // into RecordingDrawingInterface::calls()
     std::string callName;
-    InchBox extent;                // of the drawn thing, stroke included
+    InchBox extent; // of the drawn thing, stroke included
     InchBox pageBox;
 };
 

@@ -102,7 +102,8 @@ void RecordingDrawingInterface::record(const char *name, const librevenge::RVNGP
 
 bool parseWithLibcdr(const QByteArray &bytes, RecordingDrawingInterface *recorder)
 {
-    librevenge::RVNGStringStream stream(reinterpret_cast<const unsigned char *>(bytes.constData()), unsigned(bytes.size()));
+    librevenge::RVNGStringStream stream(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                        unsigned(bytes.size()));
     if (!libcdr::CDRDocument::isSupported(&stream))
         return false;
     stream.seek(0, librevenge::RVNG_SEEK_SET);

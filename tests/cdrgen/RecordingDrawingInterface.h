@@ -21,10 +21,10 @@ struct RecordedCall
 {
     std::string name;
     std::map<std::string, std::string> properties;
-    std::vector<std::map<std::string, std::string>> pathElements;   // drawPath "svg:d"
-    std::vector<std::map<std::string, std::string>> gradientStops;  // setStyle "svg:linearGradient"
-    std::string text;                                               // insertText
-    QByteArray binary;                                              // office:binary-data or draw:fill-image
+    std::vector<std::map<std::string, std::string>> pathElements;  // drawPath "svg:d"
+    std::vector<std::map<std::string, std::string>> gradientStops; // setStyle "svg:linearGradient"
+    std::string text;                                              // insertText
+    QByteArray binary;                                             // office:binary-data or draw:fill-image
 
     bool has(const std::string &key) const { return properties.count(key) != 0; }
     std::string get(const std::string &key) const;

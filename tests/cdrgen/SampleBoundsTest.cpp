@@ -31,8 +31,8 @@ namespace {
 using samples::SampleCatalog;
 using samples::SampleEntry;
 
-constexpr double ToleranceInches = 0.5 / 72.0;   // half a point
-constexpr double PageWidth = 100.0;               // mm
+constexpr double ToleranceInches = 0.5 / 72.0; // half a point
+constexpr double PageWidth = 100.0;            // mm
 constexpr double PageHeight = 80.0;
 constexpr Rgb Ink{0x20, 0x40, 0x80};
 
@@ -42,7 +42,8 @@ std::vector<Overrun> overrunsOf(const Drawing &drawing, std::string *failure)
     const QByteArray bytes = CdrWriter::toBytes(drawing, &error);
     RecordingDrawingInterface recorder;
     if (bytes.isEmpty() || !parseWithLibcdr(bytes, &recorder)) {
-        *failure = bytes.isEmpty() ? "the writer refused the drawing: " + error.toStdString() : "libcdr refused the file";
+        *failure =
+            bytes.isEmpty() ? "the writer refused the drawing: " + error.toStdString() : "libcdr refused the file";
         return {};
     }
     return PageOverruns::in(recorder, ToleranceInches);
@@ -69,7 +70,7 @@ struct OverrunCase
 {
     const char *name;
     std::function<void(DrawingBuilder &)> draw;
-    const char *offendingCall;   // nullptr: the drawing stays inside
+    const char *offendingCall; // nullptr: the drawing stays inside
     std::size_t offendingPage;
 };
 
@@ -117,13 +118,12 @@ const OverrunCase OverrunCases[] = {
     {"EllipseTouchingAllEdges",
      [](DrawingBuilder &b) { b.ellipse(PageWidth / 2, PageHeight / 2, PageWidth / 2, PageHeight / 2); }, nullptr, 0},
     {"EllipseBelowTheBottom", [](DrawingBuilder &b) { b.ellipse(50, 70, 20, 15); }, "drawPath", 0},
-    {"PicturePastTheLeftEdge",
-     [](DrawingBuilder &b) {
-         b.bitmap(b.addImage(checkerImage()), -15, 10, 40, 40);
-     },
+    {"PicturePastTheLeftEdge", [](DrawingBuilder &b) { b.bitmap(b.addImage(checkerImage()), -15, 10, 40, 40); },
      "drawGraphicObject", 0},
     {"TextBelowThePage",
-     [](DrawingBuilder &b) { b.text(10, PageHeight - 2, {TextRun{"Below", "DejaVu Sans", 24.0, Ink}}); },
+     [](DrawingBuilder &b) {
+         b.text(10, PageHeight - 2, {TextRun{"Below", "DejaVu Sans", 24.0, Ink}});
+     },
      "startTextObject", 0},
     {"RectangleTooWideForTheSecondPage",
      [](DrawingBuilder &b) {
@@ -135,8 +135,7 @@ const OverrunCase OverrunCases[] = {
 };
 
 class PageOverrunFinder : public ::testing::TestWithParam<OverrunCase>
-{
-};
+{};
 
 TEST_P(PageOverrunFinder, ReportsExactlyTheShapeThatLeavesItsPage)
 {
@@ -161,11 +160,12 @@ TEST_P(PageOverrunFinder, ReportsExactlyTheShapeThatLeavesItsPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, PageOverrunFinder, ::testing::ValuesIn(OverrunCases),
-                         [](const ::testing::TestParamInfo<OverrunCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OverrunCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 class SampleBounds : public ::testing::TestWithParam<SampleEntry>
-{
-};
+{};
 
 TEST_P(SampleBounds, EverythingDrawnStaysInsideItsPage)
 {

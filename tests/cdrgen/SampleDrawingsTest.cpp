@@ -63,8 +63,7 @@ TEST(SampleCatalog, PutsTenSamplesInEachCategory)
 }
 
 class SampleDrawing : public ::testing::TestWithParam<SampleEntry>
-{
-};
+{};
 
 TEST_P(SampleDrawing, LibcdrReadsEveryPageShapeAndPicture)
 {
@@ -80,7 +79,7 @@ TEST_P(SampleDrawing, LibcdrReadsEveryPageShapeAndPicture)
     EXPECT_EQ(recorder.callsNamed("drawGraphicObject").size(), facts.bitmaps);
     EXPECT_EQ(recorder.callsNamed("startTextObject").size(), facts.texts);
     const std::size_t elements = recorder.callsNamed("drawPath").size() + recorder.callsNamed("startTextObject").size()
-                                 + recorder.callsNamed("drawGraphicObject").size();
+        + recorder.callsNamed("drawGraphicObject").size();
     EXPECT_GE(elements, MinimumElementsPerPage * facts.pages);
     std::set<std::string> colours;
     for (const RecordedCall &call : recorder.calls()) {
@@ -100,7 +99,8 @@ TEST_P(SampleDrawing, IsTheSameOnEveryBuild)
 // The build writes the samples into the resource folder the application reads.
 TEST_P(SampleDrawing, IsInstalledInTheResourceFolder)
 {
-    QFile file(QDir(QStringLiteral(TESSALY_RESOURCE_DIR)).filePath(QString::fromStdString(GetParam().resourceName) + QStringLiteral(".cdr")));
+    QFile file(QDir(QStringLiteral(TESSALY_RESOURCE_DIR))
+                   .filePath(QString::fromStdString(GetParam().resourceName) + QStringLiteral(".cdr")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     QString error;
     EXPECT_EQ(file.readAll(), CdrWriter::toBytes(GetParam().build(), &error));

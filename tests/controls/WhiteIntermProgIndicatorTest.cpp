@@ -239,6 +239,7 @@ void WhiteIntermProgIndicatorTest::stepsRepaintTheParentControl()
     {
     public:
         int paints = 0;
+
     protected:
         void paintEvent(QPaintEvent *) override { ++paints; }
     };

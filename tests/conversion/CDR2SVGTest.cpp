@@ -19,8 +19,10 @@ namespace {
 // display format defines it.
 const QByteArray expectedHeader =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
-    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+    "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+    "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+    "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
     "<body>\n"
     "<?import namespace=\"svg\" urn=\"http://www.w3.org/2000/svg\"?>\n";
 const QByteArray expectedPagePrologue =
@@ -102,17 +104,25 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
     QTest::addColumn<QString>("description");
     const QString unsupported = QStringLiteral("Unsupported file format!");
 
-    QTest::newRow("plain text file") << QStringLiteral("notes.cdr") << QByteArray("just some words\n") << QStringLiteral("file") << 10 << unsupported;
-    QTest::newRow("empty file") << QStringLiteral("empty.cdr") << QByteArray() << QStringLiteral("file") << 10 << unsupported;
+    QTest::newRow("plain text file") << QStringLiteral("notes.cdr") << QByteArray("just some words\n")
+                                     << QStringLiteral("file") << 10 << unsupported;
+    QTest::newRow("empty file") << QStringLiteral("empty.cdr") << QByteArray() << QStringLiteral("file") << 10
+                                << unsupported;
     QTest::newRow("missing path") << QStringLiteral("absent.cdr") << QByteArray() << QStringLiteral("missing") << 13
                                   << QStringLiteral("There is no such file");
     QTest::newRow("folder") << QStringLiteral("folder.cdr") << QByteArray() << QStringLiteral("folder") << 13
                             << QStringLiteral("It is a folder, not a drawing");
     // Looks like a drawing to libcdr's format check, holds nothing after
     // that: the parse fails.
-    QTest::newRow("drawing signature only") << QStringLiteral("cut.cdr") << QByteArray("RIFF\x04\x00\x00\x00" "CDRDvrsn", 16) << QStringLiteral("file") << 10 << unsupported;
+    QTest::newRow("drawing signature only") << QStringLiteral("cut.cdr")
+                                            << QByteArray(
+                                                   "RIFF\x04\x00\x00\x00"
+                                                   "CDRDvrsn",
+                                                   16)
+                                            << QStringLiteral("file") << 10 << unsupported;
     QTest::newRow("zip without drawing") << QStringLiteral("zip.cdr")
-                                         << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22) << QStringLiteral("file") << 10 << unsupported;
+                                         << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22)
+                                         << QStringLiteral("file") << 10 << unsupported;
 }
 
 void CDR2SVGTest::rejectsWhatIsNotADrawing()

@@ -138,9 +138,9 @@ void ConvertToolTest::commandLine_data()
                                   << QStringLiteral("absent.cdr: There is no such file");
     QTest::newRow("folder") << QStringList{QStringLiteral("in")} << 1
                             << QStringLiteral("in: It is a folder, not a drawing");
-    QTest::newRow("output folder under a file") << QStringList{QStringLiteral("-o"), QStringLiteral("in/notes.cdr/out"),
-                                                               QStringLiteral("in/notes.cdr")}
-                                                << 1 << QStringLiteral("notes.cdr: cannot create the folder");
+    QTest::newRow("output folder under a file")
+        << QStringList{QStringLiteral("-o"), QStringLiteral("in/notes.cdr/out"), QStringLiteral("in/notes.cdr")} << 1
+        << QStringLiteral("notes.cdr: cannot create the folder");
 }
 
 void ConvertToolTest::commandLine()
@@ -169,14 +169,15 @@ void ConvertToolTest::writesSVGWithItsOwnBitmaps_data()
     QTest::addColumn<int>("pages");
 
     QTest::newRow("beside the drawing") << drawingWithBitmap << QStringList{} << QStringLiteral("in") << 1;
-    QTest::newRow("into a new folder") << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("out/svg files")}
+    QTest::newRow("into a new folder") << drawingWithBitmap
+                                       << QStringList{QStringLiteral("-o"), QStringLiteral("out/svg files")}
                                        << QStringLiteral("out/svg files") << 1;
     QTest::newRow("two pages") << twoPageDrawing << QStringList{QStringLiteral("--output"), QStringLiteral("out")}
                                << QStringLiteral("out") << 2;
     // The bitmaps are already where the SVG file looks for them: they must
     // survive the clean-up of temporary bitmaps.
-    QTest::newRow("into the temporary folder") << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("tmp")}
-                                               << QStringLiteral("tmp") << 1;
+    QTest::newRow("into the temporary folder")
+        << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("tmp")} << QStringLiteral("tmp") << 1;
 }
 
 void ConvertToolTest::writesSVGWithItsOwnBitmaps()
@@ -198,8 +199,9 @@ void ConvertToolTest::writesSVGWithItsOwnBitmaps()
 
     const QString svgPath = outputFolder + QStringLiteral("/drawing.svg");
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("drawing.cdr -> %1 (%2)\n")
-                          .arg(svgPath, pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)));
+    QCOMPARE(run.out,
+             QStringLiteral("drawing.cdr -> %1 (%2)\n")
+                 .arg(svgPath, pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     const QByteArray svg = readFile(workspace.path(svgPath));
     QVERIFY(svg.startsWith("<?xml"));
@@ -257,8 +259,9 @@ void ConvertToolTest::keepsExistingOutputUnlessForced()
         QVERIFY(svg.startsWith("<?xml"));
     } else {
         QCOMPARE(svg, QByteArray("an earlier result"));
-        QVERIFY2(run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists; use --force to replace it")),
-                 qPrintable(run.err));
+        QVERIFY2(
+            run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists; use --force to replace it")),
+            qPrintable(run.err));
         QCOMPARE(filesIn(workspace.in(), QStringLiteral("*.bmp")), QStringList{});
     }
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
@@ -280,7 +283,8 @@ void ConvertToolTest::goesOnAfterAFailure()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringLiteral("pages.cdr -> out/pages.svg (2 pages)\n"));
     QCOMPARE(run.err, QStringLiteral("broken.cdr: Unsupported file format!\nempty.cdr: Unsupported file format!\n"));
-    QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")), QStringList{QStringLiteral("pages.svg")});
+    QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")),
+             QStringList{QStringLiteral("pages.svg")});
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

@@ -49,8 +49,8 @@ QList<ManifestRow> readManifest(const QString &path)
         const QList<QByteArray> fields = manifest.readLine().chopped(1).split('\t');
         if (fields.size() != header.size())
             continue;
-        rows.append({QString::fromUtf8(fields[fileColumn]), fields[supportedColumn] == "1",
-                     fields[parseColumn] == "1", fields[pagesColumn].toInt()});
+        rows.append({QString::fromUtf8(fields[fileColumn]), fields[supportedColumn] == "1", fields[parseColumn] == "1",
+                     fields[pagesColumn].toInt()});
     }
     return rows;
 }
@@ -170,7 +170,8 @@ void CorpusConversionTest::parallelConversionsKeepTheirBitmapsApart()
         QByteArray xhtml;
         QList<QUrl> bitmaps;
     };
-    const QStringList drawings = {QStringLiteral("wrafab-radelg__dolphin.cdr"), QStringLiteral("wrafab-russe__panda.cdr"),
+    const QStringList drawings = {QStringLiteral("wrafab-radelg__dolphin.cdr"),
+                                  QStringLiteral("wrafab-russe__panda.cdr"),
                                   QStringLiteral("wrafab-bangkongm__mdesign.cdr")};
     QList<Outcome> outcomes(drawings.size());
     std::vector<std::unique_ptr<QThread>> workers;

@@ -200,18 +200,19 @@ void DrawingFilesTest::limitTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("memory in GB") << ProcessLimits::tooLargeText(qint64(4) << 30)
-                                  << QStringLiteral("The drawing is too large to read: it needed more than 4 GB of memory");
-    QTest::newRow("memory in MB") << ProcessLimits::tooLargeText(qint64(256) << 20)
-                                  << QStringLiteral("The drawing is too large to read: it needed more than 256 MB of memory");
-    QTest::newRow("memory, fraction of a GB") << ProcessLimits::tooLargeText(qint64(1536) << 20)
-                                              << QStringLiteral("The drawing is too large to read: it needed more than 1.5 GB of memory");
+    QTest::newRow("memory in GB") << ProcessLimits::tooLargeText(
+        qint64(4) << 30) << QStringLiteral("The drawing is too large to read: it needed more than 4 GB of memory");
+    QTest::newRow("memory in MB") << ProcessLimits::tooLargeText(
+        qint64(256) << 20) << QStringLiteral("The drawing is too large to read: it needed more than 256 MB of memory");
+    QTest::newRow("memory, fraction of a GB")
+        << ProcessLimits::tooLargeText(qint64(1536) << 20)
+        << QStringLiteral("The drawing is too large to read: it needed more than 1.5 GB of memory");
     QTest::newRow("wall clock") << ProcessLimits::tookTooLongText(120000)
                                 << QStringLiteral("The drawing took too long to read: more than 120 s");
-    QTest::newRow("wall clock, fraction") << ProcessLimits::tookTooLongText(1500)
-                                          << QStringLiteral("The drawing took too long to read: more than 1.5 s");
-    QTest::newRow("processor time") << ProcessLimits::tookTooMuchProcessorTimeText(30)
-                                    << QStringLiteral("The drawing took too long to read: more than 30 s of processor time");
+    QTest::newRow("wall clock, fraction")
+        << ProcessLimits::tookTooLongText(1500) << QStringLiteral("The drawing took too long to read: more than 1.5 s");
+    QTest::newRow("processor time") << ProcessLimits::tookTooMuchProcessorTimeText(
+        30) << QStringLiteral("The drawing took too long to read: more than 30 s of processor time");
     QTest::newRow("stopped under a memory limit")
         << ProcessLimits::readerStoppedText(qint64(2) << 30)
         << QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 2 GB)");

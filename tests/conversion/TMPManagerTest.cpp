@@ -29,10 +29,13 @@ public:
     SaveObserver()
     {
         TMPManager *store = TMPManager::instance();
-        m_connection = QObject::connect(store, &TMPManager::didSaveFile, store, [this](const QUrl &url) {
-            urls.append(url);
-            threads.append(QThread::currentThread());
-        }, Qt::DirectConnection);
+        m_connection = QObject::connect(
+            store, &TMPManager::didSaveFile, store,
+            [this](const QUrl &url) {
+                urls.append(url);
+                threads.append(QThread::currentThread());
+            },
+            Qt::DirectConnection);
     }
     ~SaveObserver() { QObject::disconnect(m_connection); }
 
@@ -57,8 +60,8 @@ QByteArray contentsOf(const QString &path)
     return file.readAll();
 }
 
-const QRegularExpression bitmapFileName(QStringLiteral(
-    "^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp$"));
+const QRegularExpression
+    bitmapFileName(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp$"));
 
 } // namespace
 

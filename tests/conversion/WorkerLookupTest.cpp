@@ -45,9 +45,9 @@ private slots:
 
 void WorkerLookupTest::findsTheWorkerOfTheLayout_data()
 {
-    QTest::addColumn<Entry>("installed");   // <root>/libexec/tessaly/tessaly-convert-worker
-    QTest::addColumn<Entry>("beside");      // <root>/bin/tessaly-convert-worker
-    QTest::addColumn<QString>("expected");  // relative to <root>
+    QTest::addColumn<Entry>("installed");  // <root>/libexec/tessaly/tessaly-convert-worker
+    QTest::addColumn<Entry>("beside");     // <root>/bin/tessaly-convert-worker
+    QTest::addColumn<QString>("expected"); // relative to <root>
 
     const QString installed = QStringLiteral("libexec/tessaly/tessaly-convert-worker");
     const QString beside = QStringLiteral("bin/tessaly-convert-worker");

@@ -26,9 +26,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     const std::map<QString, std::function<QObject *()>> groups = {
-        {QStringLiteral("open"), createOpenTest},     {QStringLiteral("queue"), createQueueTest},
+        {QStringLiteral("open"), createOpenTest},      {QStringLiteral("queue"), createQueueTest},
         {QStringLiteral("bitmaps"), createBitmapTest}, {QStringLiteral("export"), createExportTest},
-        {QStringLiteral("view"), createViewTest},     {QStringLiteral("popovers"), createPopoverTest},
+        {QStringLiteral("view"), createViewTest},      {QStringLiteral("popovers"), createPopoverTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();

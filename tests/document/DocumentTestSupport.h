@@ -34,7 +34,7 @@ constexpr int ConversionTimeoutMs = 120000;
 struct DrawingRecipe
 {
     QList<QSizeF> pagesMm{QSizeF(210, 297)};
-    int bitmaps = 0;        // distinct pictures, all on the first page
+    int bitmaps = 0; // distinct pictures, all on the first page
 };
 
 // A drawing with a green rectangle on every page and the given number of

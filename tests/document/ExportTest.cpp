@@ -69,12 +69,18 @@ QFileDevice::Permissions expectedNewFilePermissions()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     QFileDevice::Permissions permissions;
-    if (!(mask & S_IRUSR)) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (!(mask & S_IWUSR)) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (!(mask & S_IRGRP)) permissions |= QFileDevice::ReadGroup;
-    if (!(mask & S_IWGRP)) permissions |= QFileDevice::WriteGroup;
-    if (!(mask & S_IROTH)) permissions |= QFileDevice::ReadOther;
-    if (!(mask & S_IWOTH)) permissions |= QFileDevice::WriteOther;
+    if (!(mask & S_IRUSR))
+        permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (!(mask & S_IWUSR))
+        permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (!(mask & S_IRGRP))
+        permissions |= QFileDevice::ReadGroup;
+    if (!(mask & S_IWGRP))
+        permissions |= QFileDevice::WriteGroup;
+    if (!(mask & S_IROTH))
+        permissions |= QFileDevice::ReadOther;
+    if (!(mask & S_IWOTH))
+        permissions |= QFileDevice::WriteOther;
     return permissions;
 }
 
@@ -163,7 +169,7 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
 void ExportTest::pdfHoldsTheWholeDrawingOnOnePage_data()
 {
     QTest::addColumn<QList<QSizeF>>("pagesMm");
-    QTest::addColumn<int>("sliderPosition");   // hundredths of the zoom slider
+    QTest::addColumn<int>("sliderPosition"); // hundredths of the zoom slider
 
     QTest::newRow("one page") << QList<QSizeF>{QSizeF(120, 90)} << 0;
     QTest::newRow("portrait and landscape pages") << QList<QSizeF>{QSizeF(148, 210), QSizeF(210, 148)} << 0;
@@ -254,7 +260,7 @@ void ExportTest::cancelledPanelWritesNothing()
 void ExportTest::failedExportIsReported_data()
 {
     QTest::addColumn<Format>("format");
-    QTest::addColumn<QString>("destination");   // relative to a scratch folder
+    QTest::addColumn<QString>("destination"); // relative to a scratch folder
 
     // Tests run as root, so a read-only folder would still be writable:
     // the destinations cannot exist for anybody.

@@ -21,7 +21,8 @@ Popover *show(Document *document, Which which)
     auto *button = document->window()->findChild<QPushButton *>(
         which == Which::Mobile ? QStringLiteral("iosPopoverButton") : QStringLiteral("proPopoverButton"));
     button->click();
-    return which == Which::Mobile ? document->windowController()->iosPopover() : document->windowController()->pdfPopover();
+    return which == Which::Mobile ? document->windowController()->iosPopover()
+                                  : document->windowController()->pdfPopover();
 }
 
 } // namespace
@@ -79,7 +80,7 @@ void PopoverTest::popoverIsRecreatedAfterClosing()
     // Showing again while open keeps the same popover.
     QCOMPARE(show(m_document, which), first.data());
     first->close();
-    QTRY_VERIFY(!first);   // discarded
+    QTRY_VERIFY(!first); // discarded
     QPointer<Popover> second = show(m_document, which);
     QVERIFY(second);
     QTRY_VERIFY(second->isVisible());

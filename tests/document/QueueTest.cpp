@@ -17,7 +17,7 @@ private slots:
 
 void QueueTest::documentsConvertOneAfterAnotherInOrder_data()
 {
-    QTest::addColumn<QList<bool>>("supported");   // one row entry per document, in opening order
+    QTest::addColumn<QList<bool>>("supported"); // one row entry per document, in opening order
     QTest::newRow("two drawings") << QList<bool>{true, true};
     QTest::newRow("a broken file first") << QList<bool>{false, true};
     QTest::newRow("three drawings") << QList<bool>{true, true, true};

@@ -40,9 +40,10 @@ QPointF scrollPosition(QWebEnginePage *page)
 // element can be asked for.
 QByteArray largePage(qsizetype minimumBytes)
 {
-    QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                      "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>\n"
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800pt\" height=\"2000pt\">\n";
+    QByteArray page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"800pt\" height=\"2000pt\">\n";
     int index = 0;
     while (page.size() < minimumBytes) {
         page += "<rect x=\"" + QByteArray::number(index % 700) + "\" y=\"" + QByteArray::number(index % 1900)
@@ -147,8 +148,8 @@ void ViewTest::viewMenuCommandsMoveTheSlider()
 void ViewTest::panKeepsTheGrabbedPointUnderThePointer_data()
 {
     QTest::addColumn<double>("magnification");
-    QTest::addColumn<QPointF>("drag");          // pointer movement, y down
-    QTest::addColumn<QPointF>("scrollChange");  // CSS pixels
+    QTest::addColumn<QPointF>("drag");         // pointer movement, y down
+    QTest::addColumn<QPointF>("scrollChange"); // CSS pixels
 
     // 30 right and 20 up: the drawing moves 30 right and 20 up on screen.
     QTest::newRow("magnification 1") << 1.0 << QPointF(30, -20) << QPointF(-30, 20);
@@ -200,8 +201,8 @@ void ViewTest::draggingTheDrawingScrollsIt()
     const QPoint press(150, 150);
     const QPoint drag(30, -20);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, press);
-    QMouseEvent move(QEvent::MouseMove, QPointF(press + drag), target->mapToGlobal(QPointF(press + drag)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(press + drag), target->mapToGlobal(QPointF(press + drag)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, press + drag);
 
@@ -225,7 +226,7 @@ void ViewTest::rightClickShowsNoMenu()
     QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, where);
     QContextMenuEvent request(QContextMenuEvent::Mouse, where, target->mapToGlobal(where));
     QApplication::sendEvent(target, &request);
-    QTest::qWait(200);   // a menu would open within the event loop's next rounds
+    QTest::qWait(200); // a menu would open within the event loop's next rounds
     for (QWidget *widget : QApplication::topLevelWidgets())
         QVERIFY2(!(qobject_cast<QMenu *>(widget) && widget->isVisible()), "a context menu opened");
 }
@@ -317,12 +318,13 @@ void ViewTest::hairlinesAreAtLeastADevicePixel_data()
 void ViewTest::hairlinesAreAtLeastADevicePixel()
 {
     QFETCH(double, magnification);
-    const QByteArray page = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\">"
-                            "<body><svg:svg width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\">"
-                            "<svg:path id=\"hair\" d=\"M 10 20 L 190 20\" stroke=\"#000000\" stroke-width=\"0.05\"/>"
-                            "<svg:path id=\"thick\" d=\"M 10 60 L 190 60\" stroke=\"#000000\" stroke-width=\"6\"/>"
-                            "</svg:svg></body></html>";
+    const QByteArray page =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\">"
+        "<body><svg:svg width=\"200pt\" height=\"100pt\" viewBox=\"0 0 200 100\">"
+        "<svg:path id=\"hair\" d=\"M 10 20 L 190 20\" stroke=\"#000000\" stroke-width=\"0.05\"/>"
+        "<svg:path id=\"thick\" d=\"M 10 60 L 190 60\" stroke=\"#000000\" stroke-width=\"6\"/>"
+        "</svg:svg></body></html>";
     const QUrl url = DocumentScheme::publish(page, QByteArrayLiteral("image/svg+xml"));
     QWidget window;
     CDRWebViewContainer *container = showInWindow(window, url);
@@ -334,9 +336,10 @@ void ViewTest::hairlinesAreAtLeastADevicePixel()
         "(function () { var m = document.querySelector('svg').getScreenCTM();"
         " return Math.sqrt(m.a * m.a + m.b * m.b) * window.devicePixelRatio; })()");
     const auto width = [&](const char *id) {
-        return evaluate(container->page(), QStringLiteral("parseFloat(getComputedStyle(document.getElementById('%1'))"
-                                                          ".strokeWidth)")
-                                               .arg(QLatin1String(id)))
+        return evaluate(container->page(),
+                        QStringLiteral("parseFloat(getComputedStyle(document.getElementById('%1'))"
+                                       ".strokeWidth)")
+                            .arg(QLatin1String(id)))
             .toDouble();
     };
     QTRY_VERIFY_WITH_TIMEOUT(width("hair") * evaluate(container->page(), scale).toDouble() >= 0.99, 10000);

@@ -14,8 +14,8 @@
 
 #include <sys/stat.h>
 
-using tessaly::IsolatedConversion;
 using tessaly::FileConverter;
+using tessaly::IsolatedConversion;
 
 namespace {
 
@@ -103,8 +103,8 @@ void FileConverterTest::convertsInTheWorker_data()
     QTest::newRow("drawing with a bitmap") << Input::DrawingWithBitmap << true << QString();
     QTest::newRow("named pipe") << Input::NamedPipe << false
                                 << QStringLiteral("It is not a regular file but a named pipe, socket or device");
-    QTest::newRow("drawing followed by 8 GB of zeros") << Input::DrawingThenSparseZeros << false
-                                                       << QStringLiteral("The drawing took too long to read: more than 2 s");
+    QTest::newRow("drawing followed by 8 GB of zeros")
+        << Input::DrawingThenSparseZeros << false << QStringLiteral("The drawing took too long to read: more than 2 s");
 }
 
 void FileConverterTest::convertsInTheWorker()

@@ -88,18 +88,28 @@ void OutputFileTest::publishesByPolicy_data()
     const auto refuse = ExistingOutput::Refuse;
     const auto replace = ExistingOutput::Replace;
     const auto next = ExistingOutput::NextFreeName;
-    QTest::newRow("free name, refuse") << refuse << Occupant::Nothing << true << "m.svg" << "";
-    QTest::newRow("free name, replace") << replace << Occupant::Nothing << true << "m.svg" << "";
-    QTest::newRow("free name, next free") << next << Occupant::Nothing << true << "m.svg" << "";
-    QTest::newRow("file, refuse") << refuse << Occupant::File << false << "" << "m.svg already exists";
-    QTest::newRow("file, replace") << replace << Occupant::File << true << "m.svg" << "";
-    QTest::newRow("file, next free") << next << Occupant::File << true << "m (2).svg" << "";
-    QTest::newRow("link, refuse") << refuse << Occupant::LinkToFile << false << "" << "m.svg already exists";
-    QTest::newRow("link, replace") << replace << Occupant::LinkToFile << true << "m.svg" << "";
-    QTest::newRow("link, next free") << next << Occupant::LinkToFile << true << "m (2).svg" << "";
+    QTest::newRow("free name, refuse") << refuse << Occupant::Nothing << true << "m.svg"
+                                       << "";
+    QTest::newRow("free name, replace") << replace << Occupant::Nothing << true << "m.svg"
+                                        << "";
+    QTest::newRow("free name, next free") << next << Occupant::Nothing << true << "m.svg"
+                                          << "";
+    QTest::newRow("file, refuse") << refuse << Occupant::File << false << ""
+                                  << "m.svg already exists";
+    QTest::newRow("file, replace") << replace << Occupant::File << true << "m.svg"
+                                   << "";
+    QTest::newRow("file, next free") << next << Occupant::File << true << "m (2).svg"
+                                     << "";
+    QTest::newRow("link, refuse") << refuse << Occupant::LinkToFile << false << ""
+                                  << "m.svg already exists";
+    QTest::newRow("link, replace") << replace << Occupant::LinkToFile << true << "m.svg"
+                                   << "";
+    QTest::newRow("link, next free") << next << Occupant::LinkToFile << true << "m (2).svg"
+                                     << "";
     QTest::newRow("dangling link, refuse") << refuse << Occupant::DanglingLink << false << ""
                                            << "m.svg already exists";
-    QTest::newRow("dangling link, replace") << replace << Occupant::DanglingLink << true << "m.svg" << "";
+    QTest::newRow("dangling link, replace") << replace << Occupant::DanglingLink << true << "m.svg"
+                                            << "";
     QTest::newRow("input of the run, replace") << replace << Occupant::RunInput << false << ""
                                                << "m.svg is one of the drawings being converted";
     QTest::newRow("earlier output of the run, replace") << replace << Occupant::RunOutput << false << ""
@@ -219,10 +229,10 @@ void OutputFileTest::rollbackRemovesOnlyWhatItWrote()
     OutputRun run;
     {
         OutputTransaction transaction(&run);
-        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("a.bmp")), "a", ExistingOutput::Refuse,
-                                      &transaction, nullptr));
-        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("b.svg")), "b", ExistingOutput::Refuse,
-                                      &transaction, nullptr));
+        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("a.bmp")), "a", ExistingOutput::Refuse, &transaction,
+                                      nullptr));
+        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("b.svg")), "b", ExistingOutput::Refuse, &transaction,
+                                      nullptr));
         // Someone else puts a file of their own at one of the names since.
         QVERIFY(QFile::remove(folders.out(QStringLiteral("a.bmp"))));
         QVERIFY(writeFile(folders.out(QStringLiteral("a.bmp")), "someone else's"));
@@ -234,14 +244,14 @@ void OutputFileTest::rollbackRemovesOnlyWhatItWrote()
     // What a transaction keeps becomes the run's, and is never replaced by it.
     {
         OutputTransaction transaction(&run);
-        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("c.svg")), "c", ExistingOutput::Refuse,
-                                      &transaction, nullptr));
+        QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("c.svg")), "c", ExistingOutput::Refuse, &transaction,
+                                      nullptr));
         transaction.keep();
     }
     QCOMPARE(run.roleOf(folders.out(QStringLiteral("c.svg"))), OutputRun::Role::Output);
     OutputTransaction later(&run);
-    QVERIFY(!OutputFile::writeFile(folders.out(QStringLiteral("c.svg")), "d", ExistingOutput::Replace, &later,
-                                   nullptr));
+    QVERIFY(
+        !OutputFile::writeFile(folders.out(QStringLiteral("c.svg")), "d", ExistingOutput::Replace, &later, nullptr));
     QCOMPARE(readFile(folders.out(QStringLiteral("c.svg"))), QByteArray("c"));
 }
 

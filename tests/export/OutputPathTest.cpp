@@ -22,13 +22,13 @@ namespace {
 enum class Program { Convert, Headless };
 
 enum class Setup {
-    DanglingLinkAtOutput,  // out/good.svg -> elsewhere/new.svg, which does not exist
-    LinkToFileAtOutput,    // out/good.svg -> elsewhere/target.svg
-    ExistingOutput,        // out/good.svg is a file
-    SameInputTwice,        // good.cdr named twice
-    InputIsOutput,         // a drawing named drawing.svg, converted into its own folder
-    SameBaseName,          // a/m.cdr and b/m.cdr into one folder
-    MissingFolder,         // out/new/deeper does not exist yet
+    DanglingLinkAtOutput, // out/good.svg -> elsewhere/new.svg, which does not exist
+    LinkToFileAtOutput,   // out/good.svg -> elsewhere/target.svg
+    ExistingOutput,       // out/good.svg is a file
+    SameInputTwice,       // good.cdr named twice
+    InputIsOutput,        // a drawing named drawing.svg, converted into its own folder
+    SameBaseName,         // a/m.cdr and b/m.cdr into one folder
+    MissingFolder,        // out/new/deeper does not exist yet
 };
 
 QByteArray readFile(const QString &path)
@@ -92,8 +92,7 @@ public:
 #else
         const QString headless; // the viewer-less build has no tessaly; no row asks for it
 #endif
-        process.start(program == Program::Headless ? headless : QStringLiteral(TESSALY_CONVERT_PATH),
-                      arguments);
+        process.start(program == Program::Headless ? headless : QStringLiteral(TESSALY_CONVERT_PATH), arguments);
     }
 
     static Run finish(QProcess &process)
@@ -160,8 +159,7 @@ void OutputPathTest::outputPaths_data()
         {"link at the output name, --force", Setup::LinkToFileAtOutput, true, 0, "good.svg", 1, 1},
         {"existing output", Setup::ExistingOutput, false, 1, "good.svg already exists; use --force", 1, 0},
         {"existing output, --force", Setup::ExistingOutput, true, 0, "good.svg", 1, 1},
-        {"same input twice, --force", Setup::SameInputTwice, true, 1, "good.svg was written earlier in this run", 1,
-         1},
+        {"same input twice, --force", Setup::SameInputTwice, true, 1, "good.svg was written earlier in this run", 1, 1},
         {"input equal to output, --force", Setup::InputIsOutput, true, 1,
          "drawing.svg is one of the drawings being converted", 1, 0},
         {"two inputs with one base name, --force", Setup::SameBaseName, true, 1,

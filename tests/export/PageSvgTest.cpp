@@ -20,11 +20,13 @@ const QByteArray SvgNamespace = "http://www.w3.org/2000/svg";
 QByteArray rootStartTag(const QByteArray &attributes = QByteArray())
 {
     return "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
-           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" " + attributes + "width=\"612.0000\" height=\"792.0000\" >\n";
+           "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        + attributes + "width=\"612.0000\" height=\"792.0000\" >\n";
 }
 
-const QByteArray PageBody = "<svg:g id=\"rootGroup\">\n<g id=\"Layer1000\" >\n"
-                            "<path d=\"M1,1 L10,10\" style=\"stroke: #000000; \"/>\n</g>\n</svg:g>\n</svg>\n";
+const QByteArray PageBody =
+    "<svg:g id=\"rootGroup\">\n<g id=\"Layer1000\" >\n"
+    "<path d=\"M1,1 L10,10\" style=\"stroke: #000000; \"/>\n</g>\n</svg:g>\n</svg>\n";
 const QByteArray ScriptBlock = "<svg:script><![CDATA[\nvar b = 1;\n]]></svg:script>\n";
 
 struct Row
@@ -39,8 +41,7 @@ void PrintTo(const Row &row, std::ostream *out)
 }
 
 class StandalonePages : public ::testing::TestWithParam<Row>
-{
-};
+{};
 
 TEST_P(StandalonePages, AreOneWellFormedSvgElementWithoutTheScript)
 {
@@ -63,17 +64,18 @@ TEST_P(StandalonePages, AreOneWellFormedSvgElementWithoutTheScript)
     EXPECT_EQ(svgElements, 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, StandalonePages,
+INSTANTIATE_TEST_SUITE_P(
+    Pages, StandalonePages,
     ::testing::Values(Row{"usualPage", rootStartTag() + PageBody + ScriptBlock},
-        Row{"prefixAlreadyDeclared", rootStartTag("xmlns:svg=\"http://www.w3.org/2000/svg\" ") + PageBody + ScriptBlock},
-        // Shapes drawn before the first page header land before it.
-        Row{"textBeforeTheRoot", "<path d=\"M0,0\"/>\n" + rootStartTag() + PageBody + ScriptBlock},
-        Row{"noScript", rootStartTag() + PageBody}),
+                      Row{"prefixAlreadyDeclared",
+                          rootStartTag("xmlns:svg=\"http://www.w3.org/2000/svg\" ") + PageBody + ScriptBlock},
+                      // Shapes drawn before the first page header land before it.
+                      Row{"textBeforeTheRoot", "<path d=\"M0,0\"/>\n" + rootStartTag() + PageBody + ScriptBlock},
+                      Row{"noScript", rootStartTag() + PageBody}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class NotPages : public ::testing::TestWithParam<Row>
-{
-};
+{};
 
 TEST_P(NotPages, GiveNothing)
 {
@@ -81,18 +83,17 @@ TEST_P(NotPages, GiveNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(NotPages, NotPages,
-    ::testing::Values(Row{"empty", QByteArray()},
-        Row{"onlyTheScript", ScriptBlock},
-        Row{"groupWithoutRoot", "<svg:g id=\"rootGroup\">\n</svg:g>\n</svg>\n"},
-        Row{"rootNeverClosed", rootStartTag() + "<svg:g id=\"rootGroup\">\n"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(Row{"empty", QByteArray()}, Row{"onlyTheScript", ScriptBlock},
+                                           Row{"groupWithoutRoot", "<svg:g id=\"rootGroup\">\n</svg:g>\n</svg>\n"},
+                                           Row{"rootNeverClosed", rootStartTag() + "<svg:g id=\"rootGroup\">\n"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Text nodes of line breaks alone go; nothing a renderer shows changes.
 struct BreaksRow
 {
     const char *name;
-    QByteArray text;        // the content of a text element
-    QByteArray expected;    // the same content once filtered
+    QByteArray text;     // the content of a text element
+    QByteArray expected; // the same content once filtered
 };
 
 void PrintTo(const BreaksRow &row, std::ostream *out)
@@ -108,8 +109,7 @@ QByteArray textPage(const QByteArray &textContent, const QByteArray &between)
 }
 
 class LineBreakNodes : public ::testing::TestWithParam<BreaksRow>
-{
-};
+{};
 
 TEST_P(LineBreakNodes, GoWithoutChangingThePicture)
 {
@@ -130,7 +130,8 @@ TEST_P(LineBreakNodes, GoWithoutChangingThePicture)
 const QByteArray Span1 = "<tspan font-family=\"DejaVu Sans\" font-size=\"30\" fill=\"#d62828\" >";
 const QByteArray Span2 = "<tspan font-family=\"DejaVu Serif\" font-size=\"30\" fill=\"#003049\" >";
 
-INSTANTIATE_TEST_SUITE_P(Texts, LineBreakNodes,
+INSTANTIATE_TEST_SUITE_P(
+    Texts, LineBreakNodes,
     ::testing::Values(
         // As the page writer writes a run in two styles.
         BreaksRow{"betweenTheTags", "\n" + Span1 + "\nFORM</tspan>\n" + Span2 + "\nCOLOUR</tspan>\n",

@@ -40,41 +40,42 @@ void PdfWriterTest::standalonePage_data()
     QTest::addColumn<QByteArrayList>("contains");
     QTest::addColumn<QByteArrayList>("lacks");
 
-    QTest::newRow("trailing script is dropped")
-        << QByteArray("<svg width=\"10pt\" height=\"20pt\" xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>\n"
-                      "<script type=\"text/javascript\">var x = '</svg>';</script>")
-        << QByteArray("<svg width=\"10pt\"") << QByteArray("<g/></svg>") << QByteArrayList{}
-        << QByteArrayList{"<script"};
+    QTest::newRow("trailing script is dropped") << QByteArray(
+        "<svg width=\"10pt\" height=\"20pt\" xmlns=\"http://www.w3.org/2000/svg\"><g/></svg>\n"
+        "<script type=\"text/javascript\">var x = '</svg>';</script>")
+                                                << QByteArray("<svg width=\"10pt\"") << QByteArray("<g/></svg>")
+                                                << QByteArrayList{} << QByteArrayList{"<script"};
     QTest::newRow("nested svg and a commented closing tag")
-        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- </svg> --><svg x=\"1\"><g/></svg><svg/>"
-                      "<text><![CDATA[</svg>]]></text></svg><script>x</script>")
+        << QByteArray(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\"><!-- </svg> --><svg x=\"1\"><g/></svg><svg/>"
+               "<text><![CDATA[</svg>]]></text></svg><script>x</script>")
         << QByteArray("<svg") << QByteArray("</text></svg>") << QByteArrayList{"<svg x=\"1\"><g/></svg><svg/>"}
         << QByteArrayList{"<script>"};
     QTest::newRow("root never closed") << QByteArray("<svg width=\"1\"><g></g>") << QByteArray() << QByteArray()
                                        << QByteArrayList{} << QByteArrayList{"<svg"};
-    QTest::newRow("default namespace added")
-        << QByteArray("<svg width=\"10\" height=\"20\"><rect/></svg>") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"")
-        << QByteArray("</svg>") << QByteArrayList{} << QByteArrayList{};
+    QTest::newRow("default namespace added") << QByteArray("<svg width=\"10\" height=\"20\"><rect/></svg>")
+                                             << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"")
+                                             << QByteArray("</svg>") << QByteArrayList{} << QByteArrayList{};
     QTest::newRow("prefixed root gets its prefix declared")
         << QByteArray("<div><svg:svg width=\"1in\" height=\"1in\"><svg:rect/></svg:svg></div>")
         << QByteArray("<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"") << QByteArray("</svg:svg>")
         << QByteArrayList{} << QByteArrayList{"<div>", "</div>"};
     QTest::newRow("xlink declared when used")
         << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><image xlink:href=\"file:///t/a.bmp\"/></svg>")
-        << QByteArray("<svg") << QByteArray("</svg>")
-        << QByteArrayList{"xmlns:xlink=\"http://www.w3.org/1999/xlink\""} << QByteArrayList{};
+        << QByteArray("<svg") << QByteArray("</svg>") << QByteArrayList{"xmlns:xlink=\"http://www.w3.org/1999/xlink\""}
+        << QByteArrayList{};
     QTest::newRow("converter page: svg: children under an unprefixed root")
-        << QByteArray("<!-- \n<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x\">\n -->\n"
-                      "<svg id=\"svgRoot\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
-                      " width=\"283.4646\" height=\"141.7323\" >\n<svg:g id=\"rootGroup\">\n<path d=\"M0,0 L1,1\"/>\n"
-                      "</svg:g>\n</svg>\n<svg:script><![CDATA[ var b = 1; ]]></svg:script>\n<hr/>\n")
+        << QByteArray(
+               "<!-- \n<?xml version=\"1.0\"?>\n<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"x\">\n -->\n"
+               "<svg id=\"svgRoot\" xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\""
+               " width=\"283.4646\" height=\"141.7323\" >\n<svg:g id=\"rootGroup\">\n<path d=\"M0,0 L1,1\"/>\n"
+               "</svg:g>\n</svg>\n<svg:script><![CDATA[ var b = 1; ]]></svg:script>\n<hr/>\n")
         << QByteArray("<svg xmlns:svg=\"http://www.w3.org/2000/svg\" id=\"svgRoot\"") << QByteArray("</svg:g>\n</svg>")
         << QByteArrayList{} << QByteArrayList{"<svg:script", "<hr/>", "<!--"};
-    QTest::newRow("declared namespaces not repeated")
-        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
-                      "<use xlink:href=\"#a\"/></svg>")
-        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink") << QByteArray("</svg>")
-        << QByteArrayList{} << QByteArrayList{};
+    QTest::newRow("declared namespaces not repeated") << QByteArray(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+        "<use xlink:href=\"#a\"/></svg>") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink")
+                                                      << QByteArray("</svg>") << QByteArrayList{} << QByteArrayList{};
 }
 
 void PdfWriterTest::standalonePage()
@@ -104,12 +105,13 @@ void PdfWriterTest::standalonePage()
 namespace {
 QByteArray svgOfSize(const QString &width, const QString &height)
 {
-    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
-                          "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>")
+    return QStringLiteral(
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+               "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>")
         .arg(width, height)
         .toUtf8();
 }
-}
+} // namespace
 
 void PdfWriterTest::pageSizes_data()
 {
@@ -117,10 +119,9 @@ void PdfWriterTest::pageSizes_data()
     QTest::addColumn<QList<QSizeF>>("points");
     QTest::newRow("one page in points") << QStringList{"595.2756pt 841.8898pt"} << QList<QSizeF>{{595.2756, 841.8898}};
     QTest::newRow("pages of different sizes")
-        << QStringList{"200pt 100pt", "300pt 400pt", "72pt 72pt"}
-        << QList<QSizeF>{{200, 100}, {300, 400}, {72, 72}};
-    QTest::newRow("inches and plain numbers") << QStringList{"2in 1in", "144 36"}
-                                              << QList<QSizeF>{{144, 72}, {144, 36}};
+        << QStringList{"200pt 100pt", "300pt 400pt", "72pt 72pt"} << QList<QSizeF>{{200, 100}, {300, 400}, {72, 72}};
+    QTest::newRow("inches and plain numbers")
+        << QStringList{"2in 1in", "144 36"} << QList<QSizeF>{{144, 72}, {144, 36}};
 }
 
 void PdfWriterTest::pageSizes()
@@ -193,8 +194,9 @@ void PdfWriterTest::fullDiskWritesNothing()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString pdf = dir.filePath(QStringLiteral("out.pdf"));
-    const QByteArray page("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
-                          "<rect width=\"60\" height=\"30\" fill=\"#c03\"/></svg>");
+    const QByteArray page(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\">"
+        "<rect width=\"60\" height=\"30\" fill=\"#c03\"/></svg>");
     QString error;
     bool written = true;
     {

@@ -23,8 +23,8 @@ using tessaly::test::TemporaryDirectoryOverride;
 
 QUrl saveBitmap(const QByteArray &bytes, tessaly::BitmapStore &store = *TMPManager::instance())
 {
-    return QUrl(store.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                 std::size_t(bytes.size())));
+    return QUrl(
+        store.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size())));
 }
 
 QByteArray readFile(const QString &path)
@@ -67,10 +67,7 @@ struct BitmapFixture
         BitmapRecorder::removeFiles({foreign});
     }
 
-    QList<QByteArray> ownURLTexts() const
-    {
-        return {SVGExporter::urlText(own[0]), SVGExporter::urlText(own[1])};
-    }
+    QList<QByteArray> ownURLTexts() const { return {SVGExporter::urlText(own[0]), SVGExporter::urlText(own[1])}; }
     QList<QByteArray> ownFileNames() const
     {
         return {QFile::encodeName(fileNameOf(own[0])), QFile::encodeName(fileNameOf(own[1]))};
@@ -83,8 +80,9 @@ struct BitmapFixture
     QList<QUrl> recorded;
 };
 
-const QByteArray pageText = "<svg:svg><svg:image xlink:href=\"@0\"/><svg:pattern><svg:image xlink:href=\"@1\"/>"
-                            "</svg:pattern><svg:image xlink:href=\"@0\"/></svg:svg>\n";
+const QByteArray pageText =
+    "<svg:svg><svg:image xlink:href=\"@0\"/><svg:pattern><svg:image xlink:href=\"@1\"/>"
+    "</svg:pattern><svg:image xlink:href=\"@0\"/></svg:svg>\n";
 
 } // namespace
 
@@ -168,8 +166,8 @@ void SVGExporterTest::makesOwnReferencesRelative()
     const QByteArray foreignURL = SVGExporter::urlText(bitmaps.foreign);
     QVERIFY(bitmaps.ownURLTexts()[0].contains("%20"));
 
-    const QByteArray relative = SVGExporter::withRelativeBitmapReferences(
-        fill(text, bitmaps.ownURLTexts(), foreignURL), bitmaps.own);
+    const QByteArray relative =
+        SVGExporter::withRelativeBitmapReferences(fill(text, bitmaps.ownURLTexts(), foreignURL), bitmaps.own);
 
     QCOMPARE(relative, fill(text, bitmaps.ownFileNames(), foreignURL));
 }
@@ -236,8 +234,7 @@ void SVGExporterTest::exportsTextAndOwnBitmaps()
     expectedFiles.append(fileNameOf(bitmaps.own[1]));
     if (situation == QStringLiteral("temporary folder"))
         expectedFiles.append(fileNameOf(bitmaps.foreign));
-    QCOMPARE(result.keptInPlace,
-             situation == QStringLiteral("temporary folder") ? bitmaps.own : QList<QUrl>{});
+    QCOMPARE(result.keptInPlace, situation == QStringLiteral("temporary folder") ? bitmaps.own : QList<QUrl>{});
     expectedFiles.sort();
     QCOMPARE(QDir(destination).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
 }

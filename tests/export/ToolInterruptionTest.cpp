@@ -20,9 +20,9 @@ using namespace tessaly;
 namespace {
 
 enum class Tool {
-    Convert,            // a complete drawing, then one that stalls the reader
+    Convert,              // a complete drawing, then one that stalls the reader
     ConvertHangingWorker, // a worker that has written a bitmap, then hangs
-    Thumbnailer,        // a drawing that stalls the reader in the process itself
+    Thumbnailer,          // a drawing that stalls the reader in the process itself
 };
 
 constexpr int ExitTimeoutMilliseconds = 60000;
@@ -143,12 +143,14 @@ void ToolInterruptionTest::stopsCleanly()
         QVERIFY(QFile::copy(QStringLiteral(TESSALY_CONVERT_PATH), programs + QStringLiteral("/tessaly-convert")));
         QVERIFY(QFile::copy(QStringLiteral(TESSALY_FAKE_WORKER_PATH),
                             programs + QStringLiteral("/tessaly-convert-worker")));
-        program.start(programs + QStringLiteral("/tessaly-convert"), {QStringLiteral("-o"), out, QStringLiteral("hang")});
+        program.start(programs + QStringLiteral("/tessaly-convert"),
+                      {QStringLiteral("-o"), out, QStringLiteral("hang")});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(entriesOf(path(QStringLiteral("tmp"))).size() == 1, ReadyTimeoutMilliseconds);
     } else {
-        program.start(QStringLiteral(TESSALY_THUMBNAILER_PATH),
-                      {QStringLiteral("-s"), QStringLiteral("128"), stalling, QDir(out).filePath(QStringLiteral("t.png"))});
+        program.start(
+            QStringLiteral(TESSALY_THUMBNAILER_PATH),
+            {QStringLiteral("-s"), QStringLiteral("128"), stalling, QDir(out).filePath(QStringLiteral("t.png"))});
         QVERIFY(program.waitForStarted());
         // Deep in the drawing: its bitmap is out, the reader walks the zeros.
         QTRY_VERIFY_WITH_TIMEOUT(processorTicks(program.processId()) > 50, ReadyTimeoutMilliseconds);

@@ -60,7 +60,8 @@ QBrush radialBrush(const Fill &fill, const QRectF &box)
     const double radius = std::hypot(box.width() / 2.0, box.height() / 2.0) * (1.0 - fill.edgePercent / 100.0);
     QRadialGradient gradient(centre, std::max(radius, 0.01));
     for (const cdrgen::GradientStop &stop : fill.stops)
-        gradient.setColorAt(1.0 - std::clamp(stop.positionPercent / 100.0, 0.0, 1.0), colourOf(stop.color, fill.opacity));
+        gradient.setColorAt(1.0 - std::clamp(stop.positionPercent / 100.0, 0.0, 1.0),
+                            colourOf(stop.color, fill.opacity));
     return QBrush(gradient);
 }
 
@@ -147,7 +148,8 @@ QPainterPath curvePath(const Shape &shape, bool closedOnly)
         } else if (node.kind == cdrgen::PathNode::Kind::Line) {
             subpath.lineTo(point);
         } else {
-            subpath.cubicTo(QPointF(node.control1.x, node.control1.y), QPointF(node.control2.x, node.control2.y), point);
+            subpath.cubicTo(QPointF(node.control1.x, node.control1.y), QPointF(node.control2.x, node.control2.y),
+                            point);
         }
         if (node.closesSubpath)
             finish(true);

@@ -18,13 +18,16 @@ cdrgen::Drawing FidelityDrawings::mixedFonts()
     const Rgb ink{20, 30, 60};
     const Rgb red{180, 30, 30};
     b.text(10, 10, {TextRun{"Blue ", "Arial", 24, ink}, TextRun{"songbird", "Arial", 24, red}});
-    b.text(10, 30, {TextRun{"Calibri runs ", "Calibri", 20, ink}, TextRun{"meet ", "Calibri", 20, red},
-                    TextRun{"here", "Calibri", 20, ink}});
-    b.text(10, 50, {TextRun{"Times New Roman ", "Times New Roman", 20, ink}, TextRun{"and ", "Arial", 20, red},
-                    TextRun{"Cambria", "Cambria", 20, ink}});
+    b.text(10, 30,
+           {TextRun{"Calibri runs ", "Calibri", 20, ink}, TextRun{"meet ", "Calibri", 20, red},
+            TextRun{"here", "Calibri", 20, ink}});
+    b.text(10, 50,
+           {TextRun{"Times New Roman ", "Times New Roman", 20, ink}, TextRun{"and ", "Arial", 20, red},
+            TextRun{"Cambria", "Cambria", 20, ink}});
     b.text(10, 70, {TextRun{"Courier New ", "Courier New", 18, ink}, TextRun{"0123456789", "Courier New", 18, red}});
-    b.text(10, 90, {TextRun{"\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 ", "Arial", 20, ink},
-                    TextRun{"\xD0\xBC\xD0\xB0\xD0\xB9\xD0\xB1\xD1\x83\xD1\x82\xD0\xBD\xD1\x94", "Times New Roman", 20, red}});
+    b.text(10, 90,
+           {TextRun{"\xD0\x9A\xD0\xB8\xD1\x97\xD0\xB2 ", "Arial", 20, ink},
+            TextRun{"\xD0\xBC\xD0\xB0\xD0\xB9\xD0\xB1\xD1\x83\xD1\x82\xD0\xBD\xD1\x94", "Times New Roman", 20, red}});
     return b.takeDrawing();
 }
 

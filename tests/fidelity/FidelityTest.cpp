@@ -51,7 +51,8 @@ double shareOfDifferingPixels(const QImage &expected, const QImage &actual)
         const QRgb *a = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
         const QRgb *b = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
         for (int x = 0; x < expected.width(); ++x) {
-            if (std::abs(qRed(a[x]) - qRed(b[x])) > ClearDifference || std::abs(qGreen(a[x]) - qGreen(b[x])) > ClearDifference
+            if (std::abs(qRed(a[x]) - qRed(b[x])) > ClearDifference
+                || std::abs(qGreen(a[x]) - qGreen(b[x])) > ClearDifference
                 || std::abs(qBlue(a[x]) - qBlue(b[x])) > ClearDifference)
                 ++differing;
         }
@@ -67,7 +68,8 @@ struct PageResult
     QString error;
 };
 
-std::vector<PageResult> compare(const std::string &name, const cdrgen::Drawing &description, const cdrgen::Drawing &drawn)
+std::vector<PageResult> compare(const std::string &name, const cdrgen::Drawing &description,
+                                const cdrgen::Drawing &drawn)
 {
     QString error;
     const QList<QImage> pictures = PipelinePicture::paintPages(drawn, &error);
@@ -76,10 +78,14 @@ std::vector<PageResult> compare(const std::string &name, const cdrgen::Drawing &
     std::vector<PageResult> results;
     for (int page = 0; page < int(pictures.size()); ++page) {
         const QImage meant = DescriptionPainter::paintPage(description, page);
-        results.push_back(PageResult{name, page + 1, shareOfDifferingPixels(meant, pictures[page].convertToFormat(QImage::Format_RGB32)), {}});
+        results.push_back(PageResult{
+            name, page + 1, shareOfDifferingPixels(meant, pictures[page].convertToFormat(QImage::Format_RGB32)), {}});
         // TESSALY_FIDELITY_DUMP=<folder> keeps both pictures for a look.
         if (const char *folder = std::getenv("TESSALY_FIDELITY_DUMP")) {
-            const QString stem = QStringLiteral("%1/%2-%3").arg(QString::fromLocal8Bit(folder), QString::fromStdString(name).replace('/', '_')).arg(page + 1);
+            const QString stem =
+                QStringLiteral("%1/%2-%3")
+                    .arg(QString::fromLocal8Bit(folder), QString::fromStdString(name).replace('/', '_'))
+                    .arg(page + 1);
             meant.save(stem + QStringLiteral("-meant.png"));
             pictures[page].save(stem + QStringLiteral("-pipeline.png"));
         }
@@ -111,8 +117,7 @@ struct FaultRow
 };
 
 class FidelityFaultTest : public ::testing::TestWithParam<FaultRow>
-{
-};
+{};
 
 TEST_P(FidelityFaultTest, ShowsClearlyAboveTheFaithfulDrawing)
 {
@@ -123,27 +128,28 @@ TEST_P(FidelityFaultTest, ShowsClearlyAboveTheFaithfulDrawing)
     const std::vector<PageResult> faulty = compare(GetParam().name, description, spoiled);
     ASSERT_EQ(faithful.size(), faulty.size());
     for (std::size_t page = 0; page < faulty.size(); ++page) {
-        std::printf("%s page %d: %.4f against %.4f\n", GetParam().name, faulty[page].page, faulty[page].share, faithful[page].share);
+        std::printf("%s page %d: %.4f against %.4f\n", GetParam().name, faulty[page].page, faulty[page].share,
+                    faithful[page].share);
         EXPECT_TRUE(faulty[page].error.isEmpty()) << faulty[page].error.toStdString();
         EXPECT_GT(faulty[page].share, faithful[page].share * 1.15) << "page " << faulty[page].page;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FidelityFaultTest,
-    ::testing::Values(
-        FaultRow{"birdWithoutItsLargestShape",
-                 [] { return cdrgen::samples::SampleCatalog::entries().back().build(); },
-                 [](cdrgen::Drawing &drawing) {
-                     auto &shapes = drawing.pages.front().layers.front().shapes;
-                     shapes.erase(shapes.begin());
-                 }},
-        FaultRow{"textInAnotherFace", &FidelityDrawings::mixedFonts,
-                 [](cdrgen::Drawing &drawing) {
-                     for (cdrgen::Shape &shape : drawing.pages.front().layers.front().shapes) {
-                         for (cdrgen::TextRun &run : shape.runs)
-                             run.font = "DejaVu Serif";
-                     }
-                 }}),
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FidelityFaultTest,
+    ::testing::Values(FaultRow{"birdWithoutItsLargestShape",
+                               [] { return cdrgen::samples::SampleCatalog::entries().back().build(); },
+                               [](cdrgen::Drawing &drawing) {
+                                   auto &shapes = drawing.pages.front().layers.front().shapes;
+                                   shapes.erase(shapes.begin());
+                               }},
+                      FaultRow{"textInAnotherFace", &FidelityDrawings::mixedFonts,
+                               [](cdrgen::Drawing &drawing) {
+                                   for (cdrgen::Shape &shape : drawing.pages.front().layers.front().shapes) {
+                                       for (cdrgen::TextRun &run : shape.runs)
+                                           run.font = "DejaVu Serif";
+                                   }
+                               }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

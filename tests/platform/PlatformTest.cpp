@@ -92,14 +92,26 @@ void PlatformTest::resourcesAreFoundByNameAndType_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
-    QTest::addColumn<QString>("expectedRelative");   // empty: not found
+    QTest::addColumn<QString>("expectedRelative"); // empty: not found
 
-    QTest::newRow("sample at the top") << "1" << "cdr" << "1.cdr";
-    QTest::newRow("sample in a folder") << "Images/48" << "cdr" << "Images/48.cdr";
-    QTest::newRow("other type") << "Credits" << "html" << "Credits.html";
-    QTest::newRow("missing file") << "Images/bird" << "cdr" << "";
-    QTest::newRow("folder is no resource") << "Images" << "" << "";
-    QTest::newRow("empty name") << "" << "cdr" << "";
+    QTest::newRow("sample at the top") << "1"
+                                       << "cdr"
+                                       << "1.cdr";
+    QTest::newRow("sample in a folder") << "Images/48"
+                                        << "cdr"
+                                        << "Images/48.cdr";
+    QTest::newRow("other type") << "Credits"
+                                << "html"
+                                << "Credits.html";
+    QTest::newRow("missing file") << "Images/bird"
+                                  << "cdr"
+                                  << "";
+    QTest::newRow("folder is no resource") << "Images"
+                                           << ""
+                                           << "";
+    QTest::newRow("empty name") << ""
+                                << "cdr"
+                                << "";
 }
 
 void PlatformTest::resourcesAreFoundByNameAndType()
@@ -153,33 +165,38 @@ void PlatformTest::linksAreTwelveDistinctWebAddresses()
 
 void PlatformTest::linksAreReadFromTheUsersAndTheInstalledFile_data()
 {
-    QTest::addColumn<QByteArray>("user");       // ~/.config/tessaly/links.conf; null: no file
-    QTest::addColumn<QByteArray>("installed");  // <resources>/links.conf; null: no file
-    QTest::addColumn<QString>("feedback");      // expected; empty: the default
-    QTest::addColumn<QString>("faq");           // expected; empty: the default
+    QTest::addColumn<QByteArray>("user");      // ~/.config/tessaly/links.conf; null: no file
+    QTest::addColumn<QByteArray>("installed"); // <resources>/links.conf; null: no file
+    QTest::addColumn<QString>("feedback");     // expected; empty: the default
+    QTest::addColumn<QString>("faq");          // expected; empty: the default
     QTest::addColumn<int>("warnings");
 
     const QByteArray installed = "[Links]\nfeedback=https://vendor.example/feedback\nfaq=https://vendor.example/faq\n";
-    QTest::newRow("no files") << QByteArray() << QByteArray() << "" << "" << 0;
+    QTest::newRow("no files") << QByteArray() << QByteArray() << ""
+                              << "" << 0;
     QTest::newRow("installed file") << QByteArray() << installed << "https://vendor.example/feedback"
                                     << "https://vendor.example/faq" << 0;
-    QTest::newRow("the user's file wins key by key")
-        << QByteArray("[Links]\nfeedback=http://mirror.example/contact\n") << installed
-        << "http://mirror.example/contact" << "https://vendor.example/faq" << 0;
-    QTest::newRow("the user's file only") << QByteArray("[Links]\nfaq=https://user.example/faq\n") << QByteArray()
-                                          << "" << "https://user.example/faq" << 0;
+    QTest::newRow("the user's file wins key by key") << QByteArray("[Links]\nfeedback=http://mirror.example/contact\n")
+                                                     << installed << "http://mirror.example/contact"
+                                                     << "https://vendor.example/faq" << 0;
+    QTest::newRow("the user's file only") << QByteArray("[Links]\nfaq=https://user.example/faq\n") << QByteArray() << ""
+                                          << "https://user.example/faq" << 0;
     QTest::newRow("keys outside the group are not links")
-        << QByteArray("feedback=https://user.example/feedback\n[Other]\nfaq=https://user.example/faq\n")
-        << QByteArray() << "" << "" << 0;
+        << QByteArray("feedback=https://user.example/feedback\n[Other]\nfaq=https://user.example/faq\n") << QByteArray()
+        << ""
+        << "" << 0;
     QTest::newRow("not a web address falls through to the next file")
         << QByteArray("[Links]\nfeedback=file:///etc/passwd\nfaq=javascript:alert(1)\n") << installed
-        << "https://vendor.example/feedback" << "https://vendor.example/faq" << 2;
+        << "https://vendor.example/feedback"
+        << "https://vendor.example/faq" << 2;
     QTest::newRow("no address at all keeps the default")
-        << QByteArray() << QByteArray("[Links]\nfeedback=\nfaq=https://\n") << "" << "" << 2;
-    QTest::newRow("commas, queries and escapes survive")
-        << QByteArray("[Links]\nfeedback=https://user.example/a,b?x=1&y=%20z#top\n"
-                      "faq=\"https://user.example/c;d\"\n")
-        << QByteArray() << "https://user.example/a,b?x=1&y=%20z#top" << "https://user.example/c;d" << 0;
+        << QByteArray() << QByteArray("[Links]\nfeedback=\nfaq=https://\n") << ""
+        << "" << 2;
+    QTest::newRow("commas, queries and escapes survive") << QByteArray(
+        "[Links]\nfeedback=https://user.example/a,b?x=1&y=%20z#top\n"
+        "faq=\"https://user.example/c;d\"\n") << QByteArray()
+                                                         << "https://user.example/a,b?x=1&y=%20z#top"
+                                                         << "https://user.example/c;d" << 0;
 }
 
 void PlatformTest::linksAreReadFromTheUsersAndTheInstalledFile()
@@ -249,14 +266,22 @@ void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("needsHandler");
 
-    QTest::newRow("open") << "actionOpen" << "menuFile" << QKeySequence(QKeySequence::Open) << false;
-    QTest::newRow("close") << "actionClose" << "menuFile" << QKeySequence(QKeySequence::Close) << false;
-    QTest::newRow("save as svg") << "actionSaveAsSVG" << "menuFile" << QKeySequence(QKeySequence::Save) << true;
-    QTest::newRow("save as pdf") << "actionSaveAsPDF" << "menuFile" << QKeySequence(QKeySequence::SaveAs) << true;
-    QTest::newRow("quit") << "actionQuit" << "menuFile" << QKeySequence(QKeySequence::Quit) << false;
-    QTest::newRow("zoom in") << "actionZoomIn" << "menuView" << QKeySequence(QKeySequence::ZoomIn) << true;
-    QTest::newRow("zoom out") << "actionZoomOut" << "menuView" << QKeySequence(QKeySequence::ZoomOut) << true;
-    QTest::newRow("actual size") << "actionActualSize" << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
+    QTest::newRow("open") << "actionOpen"
+                          << "menuFile" << QKeySequence(QKeySequence::Open) << false;
+    QTest::newRow("close") << "actionClose"
+                           << "menuFile" << QKeySequence(QKeySequence::Close) << false;
+    QTest::newRow("save as svg") << "actionSaveAsSVG"
+                                 << "menuFile" << QKeySequence(QKeySequence::Save) << true;
+    QTest::newRow("save as pdf") << "actionSaveAsPDF"
+                                 << "menuFile" << QKeySequence(QKeySequence::SaveAs) << true;
+    QTest::newRow("quit") << "actionQuit"
+                          << "menuFile" << QKeySequence(QKeySequence::Quit) << false;
+    QTest::newRow("zoom in") << "actionZoomIn"
+                             << "menuView" << QKeySequence(QKeySequence::ZoomIn) << true;
+    QTest::newRow("zoom out") << "actionZoomOut"
+                              << "menuView" << QKeySequence(QKeySequence::ZoomOut) << true;
+    QTest::newRow("actual size") << "actionActualSize"
+                                 << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
 }
 
 void PlatformTest::menuBarHasTheCommandsWithStandardKeys()
@@ -284,8 +309,8 @@ void PlatformTest::menuCommandsCallTheirWindowsHandlers()
     auto record = [&calls](const char *what) { return [&calls, what] { calls.append(QLatin1String(what)); }; };
     QMainWindow first;
     QMainWindow second;
-    QMenuBar *firstBar = MainMenu::install(&first, MenuHandlers{record("svg 1"), record("pdf 1"), record("in 1"),
-                                                                record("out 1"), record("actual 1")});
+    QMenuBar *firstBar = MainMenu::install(
+        &first, MenuHandlers{record("svg 1"), record("pdf 1"), record("in 1"), record("out 1"), record("actual 1")});
     QMenuBar *secondBar = MainMenu::install(&second, MenuHandlers{record("svg 2"), {}, {}, {}, {}});
 
     actionNamed(firstBar, "actionSaveAsPDF")->trigger();

@@ -45,13 +45,18 @@ const std::vector<HostileValue> &hostileValues()
     static const std::vector<HostileValue> values{
         {"script element", "<script>alert(1)</script>", QStringLiteral("<script>alert(1)</script>")},
         {"event handler", "\" onload=\"alert(1)\" x=\"", QStringLiteral("onload=\"alert(1)\"")},
-        {"quotes and ampersands", "Tom & Jerry's \"show\" &amp; &#60;", QStringLiteral("Tom & Jerry's \"show\" &amp; &#60;")},
+        {"quotes and ampersands", "Tom & Jerry's \"show\" &amp; &#60;",
+         QStringLiteral("Tom & Jerry's \"show\" &amp; &#60;")},
         {"cdata and comment ends", "]]> --> <!-- <![CDATA[", QStringLiteral("]]> -->")},
         {"control characters", "a\x01\x02\x08\x0b\x0c\x1b\x7f z", QStringLiteral(" z")},
         {"NUL character", std::string("before\0after", 12), QStringLiteral("before")},
         {"invalid UTF-8", "ok \xff\xfe \xc3\x28 \xed\xa0\x80 \xf8\x88\x80\x80\x80 end", QStringLiteral(" end")},
-        {"bidi override", "\xe2\x80\xae" "gpj.exe", QStringLiteral("gpj.exe")},
-        {"foreign object", "<foreignObject><iframe src=\"javascript:alert(1)\"/></foreignObject>", QStringLiteral("iframe")},
+        {"bidi override",
+         "\xe2\x80\xae"
+         "gpj.exe",
+         QStringLiteral("gpj.exe")},
+        {"foreign object", "<foreignObject><iframe src=\"javascript:alert(1)\"/></foreignObject>",
+         QStringLiteral("iframe")},
     };
     return values;
 }
@@ -109,19 +114,27 @@ QByteArray writerOutputWith(const char *hostileKey, const std::string &value, Bi
         writer.startDocument(librevenge::RVNGPropertyList());
         writer.startPage(withValue(properties({{"svg:width", "4in"}, {"svg:height", "3in"}, {"draw:name", "page"}})));
         writer.startLayer(withValue(properties({{"svg:id", "layer"}, {"draw:layer", "layer"}})));
-        writer.setStyle(withValue(properties({{"draw:fill", "solid"}, {"draw:fill-color", "#ff0000"},
-                                              {"draw:stroke", "solid"}, {"svg:stroke-color", "#00ff00"},
+        writer.setStyle(withValue(properties({{"draw:fill", "solid"},
+                                              {"draw:fill-color", "#ff0000"},
+                                              {"draw:stroke", "solid"},
+                                              {"svg:stroke-color", "#00ff00"},
                                               {"svg:stroke-width", "0.01in"}})));
-        writer.drawRectangle(properties({{"svg:x", "0.5in"}, {"svg:y", "0.5in"}, {"svg:width", "1in"}, {"svg:height", "1in"}}));
-        writer.startTextObject(properties({{"svg:x", "1in"}, {"svg:y", "2in"}, {"svg:width", "2in"}, {"svg:height", "0.5in"}}));
+        writer.drawRectangle(
+            properties({{"svg:x", "0.5in"}, {"svg:y", "0.5in"}, {"svg:width", "1in"}, {"svg:height", "1in"}}));
+        writer.startTextObject(
+            properties({{"svg:x", "1in"}, {"svg:y", "2in"}, {"svg:width", "2in"}, {"svg:height", "0.5in"}}));
         writer.openParagraph(librevenge::RVNGPropertyList());
-        writer.openSpan(withValue(properties({{"style:font-name", "Arial"}, {"fo:font-size", "12pt"}, {"fo:color", "#000000"}})));
+        writer.openSpan(
+            withValue(properties({{"style:font-name", "Arial"}, {"fo:font-size", "12pt"}, {"fo:color", "#000000"}})));
         writer.insertText(librevenge::RVNGString(hostileKey == std::string("text") ? value.c_str() : "text"));
         writer.closeSpan();
         writer.closeParagraph();
         writer.endTextObject();
-        librevenge::RVNGPropertyList image = withValue(properties({{"librevenge:mime-type", "image/bmp"}, {"svg:x", "0in"},
-                                                                   {"svg:y", "0in"}, {"svg:width", "1in"}, {"svg:height", "1in"}}));
+        librevenge::RVNGPropertyList image = withValue(properties({{"librevenge:mime-type", "image/bmp"},
+                                                                   {"svg:x", "0in"},
+                                                                   {"svg:y", "0in"},
+                                                                   {"svg:width", "1in"},
+                                                                   {"svg:height", "1in"}}));
         const unsigned char bytes[] = {'B', 'M', 1, 2, 3};
         image.insert("office:binary-data", librevenge::RVNGBinaryData(bytes, sizeof bytes));
         writer.drawGraphicObject(image);
@@ -176,7 +189,8 @@ void HostileDrawingsTest::drawingContentStaysContent_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<std::string>("value");
     QTest::addColumn<QString>("survivingPart");
-    const std::pair<Field, const char *> fields[] = {{Field::Text, "text"}, {Field::Font, "font name"}, {Field::Layer, "layer name"}};
+    const std::pair<Field, const char *> fields[] = {
+        {Field::Text, "text"}, {Field::Font, "font name"}, {Field::Layer, "layer name"}};
     for (const auto &[field, fieldName] : fields) {
         for (const HostileValue &hostile : hostileValues()) {
             // Layer names need not reach the page at all; only their harm is
@@ -214,11 +228,11 @@ void HostileDrawingsTest::writerValuesStayInert_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<std::string>("value");
-    const char *const keys[] = {"draw:fill-color", "svg:stroke-color", "fo:color", "style:font-name", "svg:id",
-                                "draw:name", "librevenge:mime-type", "text"};
+    const char *const keys[] = {"draw:fill-color", "svg:stroke-color",     "fo:color", "style:font-name", "svg:id",
+                                "draw:name",       "librevenge:mime-type", "text"};
     const HostileValue inert[] = {
-        hostileValues()[0], hostileValues()[1], hostileValues()[2], hostileValues()[4], hostileValues()[5],
-        {UrlValueRow, "url(http://example.invalid/p.svg#p)", QString()},
+        hostileValues()[0], hostileValues()[1], hostileValues()[2],
+        hostileValues()[4], hostileValues()[5], {UrlValueRow, "url(http://example.invalid/p.svg#p)", QString()},
     };
     for (const char *key : keys) {
         for (const HostileValue &hostile : inert)

@@ -104,7 +104,10 @@ class RewritingThread : public QThread
 {
 public:
     RewritingThread(QString path, QList<QByteArray> contents)
-        : m_path(std::move(path)), m_contents(std::move(contents)) {}
+        : m_path(std::move(path))
+        , m_contents(std::move(contents))
+    {
+    }
     void stop() { m_stop.storeRelaxed(1); }
     int rewrites() const { return m_rewrites; }
 
@@ -172,7 +175,8 @@ void HostileEnvironmentTest::cleanup()
     const QStringList left = bitmapFilesIn(m_temporary->path());
     m_temporaryOverride.reset();
     // A read-only folder must be writable again before it can be removed.
-    QFile::setPermissions(m_work->filePath(QStringLiteral("read-only")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_work->filePath(QStringLiteral("read-only")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_temporary.reset();
     m_work.reset();
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
@@ -199,8 +203,7 @@ void HostileEnvironmentTest::unusableTemporaryFolder()
     QVERIFY(result.bitmaps.isEmpty());
     QVERIFY(!result.converted);
     QCOMPARE(result.error.code, tessaly::CDR2SVG::CannotWriteBitmapsCode);
-    QVERIFY2(result.error.description.contains(QFileInfo(unusable).fileName()),
-             qPrintable(result.error.description));
+    QVERIFY2(result.error.description.contains(QFileInfo(unusable).fileName()), qPrintable(result.error.description));
 }
 
 void HostileEnvironmentTest::temporaryFolderNameWithSpecials_data()
@@ -300,7 +303,8 @@ void HostileEnvironmentTest::drawingRewrittenDuringConversion()
 {
     const QString path = drawingFile("bitmaps");
     const QByteArray whole = drawingBytes("bitmaps");
-    RewritingThread rewriter(path, {whole, whole.left(whole.size() / 2), QByteArray(whole.size(), '\xff'), QByteArray()});
+    RewritingThread rewriter(path,
+                             {whole, whole.left(whole.size() / 2), QByteArray(whole.size(), '\xff'), QByteArray()});
     rewriter.start();
     QList<Conversion> results;
     for (int run = 0; run < 12; ++run)

@@ -153,23 +153,40 @@ void hostileFileRows()
     addRow("cut in half", {truncatedTo(640), Expect::Either});
     addRow("last byte missing", {truncatedTo(-1), Expect::Either});
     using Problem = DrawingFileCheck::Problem;
-    addRow("a folder", notAFile([](const QDir &folder) { folder.mkdir(QStringLiteral("d.cdr")); return folder.filePath(QStringLiteral("d.cdr")); }, Problem::Folder));
-    addRow("missing file", notAFile([](const QDir &folder) { return folder.filePath(QStringLiteral("nothing.cdr")); }, Problem::Missing));
-    addRow("parent is a file", notAFile([](const QDir &folder) {
-        drawingAt(folder, QStringLiteral("plain"), "x");
-        return folder.filePath(QStringLiteral("plain/inner.cdr")); }, Problem::Missing));
+    addRow("a folder",
+           notAFile(
+               [](const QDir &folder) {
+                   folder.mkdir(QStringLiteral("d.cdr"));
+                   return folder.filePath(QStringLiteral("d.cdr"));
+               },
+               Problem::Folder));
+    addRow(
+        "missing file",
+        notAFile([](const QDir &folder) { return folder.filePath(QStringLiteral("nothing.cdr")); }, Problem::Missing));
+    addRow("parent is a file",
+           notAFile(
+               [](const QDir &folder) {
+                   drawingAt(folder, QStringLiteral("plain"), "x");
+                   return folder.filePath(QStringLiteral("plain/inner.cdr"));
+               },
+               Problem::Missing));
     if (!runningAsRoot()) {
-        addRow("no read permission", notAFile([](const QDir &folder) {
-            const QString path = drawingAt(folder, QStringLiteral("locked.cdr"), drawingBytes("shapes"));
-            QFile::setPermissions(path, QFileDevice::WriteOwner);
-            return path; }, Problem::Unreadable));
+        addRow("no read permission",
+               notAFile(
+                   [](const QDir &folder) {
+                       const QString path = drawingAt(folder, QStringLiteral("locked.cdr"), drawingBytes("shapes"));
+                       QFile::setPermissions(path, QFileDevice::WriteOwner);
+                       return path;
+                   },
+                   Problem::Unreadable));
     }
     addRow("spaces in name", {drawingNamed(QStringLiteral("my drawing  v2 .cdr")), Expect::Converts});
     addRow("percent in name", {drawingNamed(QStringLiteral("100% %41%2F.cdr")), Expect::Converts});
     addRow("hash in name", {drawingNamed(QStringLiteral("#1 draft#.cdr")), Expect::Converts});
     addRow("quotes in name", {drawingNamed(QStringLiteral("it's \"done\".cdr")), Expect::Converts});
     addRow("markup in name", {drawingNamed(QStringLiteral("<b onclick=x>&amp;<!--.cdr")), Expect::Converts});
-    addRow("non-ASCII name", {drawingNamed(QStringLiteral("Zeichnung \u00fcber \u65e5\u672c \U0001F3A8.cdr")), Expect::Converts});
+    addRow("non-ASCII name",
+           {drawingNamed(QStringLiteral("Zeichnung \u00fcber \u65e5\u672c \U0001F3A8.cdr")), Expect::Converts});
     addRow("Latin-1 name, not UTF-8", {drawingNamedBytes("caf\xe9 d\xe9j\xe0.cdr"), Expect::Converts});
     addRow("byte 0xff in name", {drawingNamedBytes("\xff\xfe.cdr"), Expect::Converts});
     addRow("name cut inside a character", {drawingNamedBytes("\xe6\x97.cdr"), Expect::Converts});
@@ -353,7 +370,8 @@ void HostileFilesTest::failingWorkerLeavesNothing()
         QCOMPARE(error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
     } else {
         QCOMPARE(error.code, CDR2SVG::ReaderStoppedCode);
-        QCOMPARE(error.description, ProcessLimits::addressSpaceIsShadowed()
+        QCOMPARE(error.description,
+                 ProcessLimits::addressSpaceIsShadowed()
                      ? QStringLiteral("Reading the drawing stopped: the reader crashed")
                      : QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
                                       "(the limit is 256 MB)"));
@@ -403,8 +421,8 @@ void HostileFilesTest::drawingPastALimitNamesIt()
     QVERIFY2(which >= 0, qPrintable(result.error.description));
     QCOMPARE(result.error.description, descriptions.at(which));
     const int expectedCode = result.outcome == IsolatedConversion::Outcome::OutOfMemory ? CDR2SVG::TooLargeCode
-        : result.outcome == IsolatedConversion::Outcome::Crashed                         ? CDR2SVG::ReaderStoppedCode
-                                                                                         : CDR2SVG::TookTooLongCode;
+        : result.outcome == IsolatedConversion::Outcome::Crashed                        ? CDR2SVG::ReaderStoppedCode
+                                                                                        : CDR2SVG::TookTooLongCode;
     QCOMPARE(result.error.code, expectedCode);
     QVERIFY(result.xhtml.isNull());
     QVERIFY(result.bitmapFiles.isEmpty());

@@ -19,8 +19,7 @@ QByteArray pageWith(const QByteArray &inner)
            "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
            "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<body>\n"
            "<svg:svg version=\"1.1\" id=\"svgRoot\"><svg:g id=\"rootGroup\">"
-        + inner
-        + "</svg:g><svg:script><![CDATA[" + writerScript + "]]></svg:script></svg:svg>\n</body>\n</html>\n";
+        + inner + "</svg:g><svg:script><![CDATA[" + writerScript + "]]></svg:script></svg:svg>\n</body>\n</html>\n";
 }
 
 } // namespace
@@ -38,21 +37,31 @@ void OutputCheckTest::judgesMarkup_data()
 {
     QTest::addColumn<QByteArray>("xhtml");
     QTest::addColumn<bool>("passes");
-    QTest::newRow("writer's shapes and text") << pageWith("<svg:rect x=\"1\" style=\"fill: url(#grad1)\"/><svg:text>&lt;script&gt; &amp; \"</svg:text>") << true;
+    QTest::newRow("writer's shapes and text")
+        << pageWith("<svg:rect x=\"1\" style=\"fill: url(#grad1)\"/><svg:text>&lt;script&gt; &amp; \"</svg:text>")
+        << true;
     QTest::newRow("bitmap as file URL") << pageWith("<svg:image xlink:href=\"file:///tmp/A%20B.bmp\"/>") << true;
-    QTest::newRow("url() inside a font name") << pageWith("<svg:text font-family=\"url(http://x)\">a</svg:text>") << true;
+    QTest::newRow("url() inside a font name")
+        << pageWith("<svg:text font-family=\"url(http://x)\">a</svg:text>") << true;
     QTest::newRow("second script") << pageWith("<svg:script>alert(1)</svg:script>") << false;
-    QTest::newRow("XHTML script") << pageWith("<script xmlns=\"http://www.w3.org/1999/xhtml\">alert(1)</script>") << false;
+    QTest::newRow("XHTML script") << pageWith("<script xmlns=\"http://www.w3.org/1999/xhtml\">alert(1)</script>")
+                                  << false;
     QTest::newRow("event handler") << pageWith("<svg:rect onload=\"alert(1)\"/>") << false;
     QTest::newRow("event handler in capitals") << pageWith("<svg:rect ONCLICK=\"alert(1)\"/>") << false;
-    QTest::newRow("foreign object") << pageWith("<svg:foreignObject><div xmlns=\"http://www.w3.org/1999/xhtml\"/></svg:foreignObject>") << false;
-    QTest::newRow("animation that sets an attribute") << pageWith("<svg:set attributeName=\"href\" to=\"javascript:alert(1)\"/>") << false;
+    QTest::newRow("foreign object") << pageWith(
+        "<svg:foreignObject><div xmlns=\"http://www.w3.org/1999/xhtml\"/></svg:foreignObject>")
+                                    << false;
+    QTest::newRow("animation that sets an attribute")
+        << pageWith("<svg:set attributeName=\"href\" to=\"javascript:alert(1)\"/>") << false;
     QTest::newRow("link element") << pageWith("<svg:a xlink:href=\"#x\"><svg:rect/></svg:a>") << false;
     QTest::newRow("javascript reference") << pageWith("<svg:image xlink:href=\"javascript:alert(1)\"/>") << false;
     QTest::newRow("web reference") << pageWith("<svg:image xlink:href=\"https://example.invalid/x.png\"/>") << false;
-    QTest::newRow("external paint server") << pageWith("<svg:rect fill=\"url(https://example.invalid/p.svg#p)\"/>") << false;
-    QTest::newRow("style that loads from the web") << pageWith("<svg:rect style=\"fill: url( 'http://example.invalid/p#p')\"/>") << false;
-    QTest::newRow("attribute in a foreign namespace") << pageWith("<svg:rect xmlns:e=\"urn:evil\" e:x=\"1\"/>") << false;
+    QTest::newRow("external paint server")
+        << pageWith("<svg:rect fill=\"url(https://example.invalid/p.svg#p)\"/>") << false;
+    QTest::newRow("style that loads from the web")
+        << pageWith("<svg:rect style=\"fill: url( 'http://example.invalid/p#p')\"/>") << false;
+    QTest::newRow("attribute in a foreign namespace")
+        << pageWith("<svg:rect xmlns:e=\"urn:evil\" e:x=\"1\"/>") << false;
     QTest::newRow("element of no namespace") << pageWith("<rect xmlns=\"\"/>") << false;
     QTest::newRow("processing instruction") << pageWith("<?xml-stylesheet href=\"http://x\"?>") << false;
     QTest::newRow("unbalanced tags") << pageWith("<svg:text>") << false;

@@ -96,5 +96,4 @@ bool runningAsRoot()
     return geteuid() == 0;
 }
 
-
 } // namespace tessaly::reliability

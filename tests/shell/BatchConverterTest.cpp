@@ -66,15 +66,13 @@ void BatchConverterTest::convertsDrawing_data()
     QTest::addColumn<BatchOutputFormat>("format");
     QTest::addColumn<bool>("intoFolder");
 
-    QTest::newRow("one page to PDF beside the drawing") << QList<QSizeF>{{210, 297}} << false
-                                                        << BatchOutputFormat::Pdf << false;
-    QTest::newRow("pages of different sizes to PDF") << QList<QSizeF>{{100, 50}, {200, 300}, {90, 90}} << false
-                                                     << BatchOutputFormat::Pdf << true;
+    QTest::newRow("one page to PDF beside the drawing")
+        << QList<QSizeF>{{210, 297}} << false << BatchOutputFormat::Pdf << false;
+    QTest::newRow("pages of different sizes to PDF")
+        << QList<QSizeF>{{100, 50}, {200, 300}, {90, 90}} << false << BatchOutputFormat::Pdf << true;
     QTest::newRow("bitmap to PDF") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Pdf << true;
-    QTest::newRow("two pages to SVG") << QList<QSizeF>{{100, 50}, {60, 60}} << false << BatchOutputFormat::Svg
-                                      << false;
-    QTest::newRow("bitmap to SVG in a folder") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Svg
-                                               << true;
+    QTest::newRow("two pages to SVG") << QList<QSizeF>{{100, 50}, {60, 60}} << false << BatchOutputFormat::Svg << false;
+    QTest::newRow("bitmap to SVG in a folder") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Svg << true;
 }
 
 void BatchConverterTest::convertsDrawing()
@@ -107,8 +105,7 @@ void BatchConverterTest::convertsDrawing()
     QVERIFY2(converter.errorTextAt(0).isEmpty(), qPrintable(converter.errorTextAt(0)));
     const QString output = converter.outputPathAt(0);
     QCOMPARE(QFileInfo(output).absolutePath(), QFileInfo(folder).absoluteFilePath());
-    QCOMPARE(QFileInfo(output).fileName(),
-             QStringLiteral("my drawing.") + batchOutputSuffix(format));
+    QCOMPARE(QFileInfo(output).fileName(), QStringLiteral("my drawing.") + batchOutputSuffix(format));
     QVERIFY(QFileInfo(output).size() > 0);
 
     if (format == BatchOutputFormat::Pdf) {
@@ -148,8 +145,8 @@ void BatchConverterTest::brokenFileDoesNotStopTheBatch()
 
     BatchConverter converter;
     QSignalSpy progress(&converter, &BatchConverter::progressChanged);
-    QCOMPARE(converter.addRecords({makeBatchRecord(first), makeBatchRecord(broken), makeBatchRecord(missing),
-                                   makeBatchRecord(last)}),
+    QCOMPARE(converter.addRecords(
+                 {makeBatchRecord(first), makeBatchRecord(broken), makeBatchRecord(missing), makeBatchRecord(last)}),
              4);
     QVERIFY(runToEnd(converter));
 
@@ -260,13 +257,19 @@ void BatchConverterTest::corpusDrawingsToPdf()
     const int pagesColumn = int(header.indexOf("pages"));
     const int sizeColumn = int(header.indexOf("size_bytes"));
     QVERIFY(fileColumn >= 0 && parsedColumn >= 0 && pagesColumn >= 0 && sizeColumn >= 0);
-    struct Case { QString file; int pages; qint64 size; };
+    struct Case
+    {
+        QString file;
+        int pages;
+        qint64 size;
+    };
     QList<Case> cases;
     while (!manifest.atEnd()) {
         const QList<QByteArray> row = manifest.readLine().trimmed().split('\t');
         if (row.size() <= pagesColumn || row.at(parsedColumn) != "1" || row.at(pagesColumn).toInt() < 2)
             continue;
-        cases.append({QString::fromUtf8(row.at(fileColumn)), row.at(pagesColumn).toInt(), row.at(sizeColumn).toLongLong()});
+        cases.append(
+            {QString::fromUtf8(row.at(fileColumn)), row.at(pagesColumn).toInt(), row.at(sizeColumn).toLongLong()});
     }
     std::sort(cases.begin(), cases.end(), [](const Case &l, const Case &r) { return l.size < r.size; });
     cases = cases.mid(0, 3);

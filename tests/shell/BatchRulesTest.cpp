@@ -84,8 +84,7 @@ void BatchRulesTest::dropPaths_data()
     QTest::newRow("three drawings and one other, in drag order")
         << mixed << QStringList{"/d/one.cdr", "/d/two.cdr", "/d/three.cdr"} << true
         << QStringList{"/d/one.cdr", "/d/two.cdr", "/d/three.cdr"};
-    QTest::newRow("only other files") << QStringList{"/d/a.txt", "/d/b.png"} << QStringList{} << false
-                                      << QStringList{};
+    QTest::newRow("only other files") << QStringList{"/d/a.txt", "/d/b.png"} << QStringList{} << false << QStringList{};
     QTest::newRow("drawing last") << QStringList{"/d/a.txt", "/d/z.cdr"} << QStringList{"/d/z.cdr"} << true
                                   << QStringList{"/d/z.cdr"};
     QTest::newRow("nothing dragged") << QStringList{} << QStringList{} << false << QStringList{};
@@ -142,19 +141,20 @@ void BatchRulesTest::outputPath_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("beside the drawing") << "/w/art/logo.cdr" << QString() << BatchOutputFormat::Pdf
-                                        << QStringList{} << "/w/art/logo.pdf";
-    QTest::newRow("into a folder as svg") << "/w/art/logo.cdr" << "/out" << BatchOutputFormat::Svg
-                                          << QStringList{} << "/out/logo.svg";
+    QTest::newRow("beside the drawing") << "/w/art/logo.cdr" << QString() << BatchOutputFormat::Pdf << QStringList{}
+                                        << "/w/art/logo.pdf";
+    QTest::newRow("into a folder as svg") << "/w/art/logo.cdr"
+                                          << "/out" << BatchOutputFormat::Svg << QStringList{} << "/out/logo.svg";
     QTest::newRow("taken name gets (2)") << "/w/logo.cdr" << QString() << BatchOutputFormat::Pdf
                                          << QStringList{"/w/logo.pdf"} << "/w/logo (2).pdf";
-    QTest::newRow("first free number") << "/w/logo.cdr" << "/o" << BatchOutputFormat::Pdf
+    QTest::newRow("first free number") << "/w/logo.cdr"
+                                       << "/o" << BatchOutputFormat::Pdf
                                        << QStringList{"/o/logo.pdf", "/o/logo (2).pdf", "/o/logo (3).pdf"}
                                        << "/o/logo (4).pdf";
-    QTest::newRow("other format does not count") << "/w/logo.cdr" << QString() << BatchOutputFormat::Svg
-                                                 << QStringList{"/w/logo.pdf"} << "/w/logo.svg";
-    QTest::newRow("dots in the name are kept") << "/w/v1.2 final.CDR" << QString() << BatchOutputFormat::Pdf
-                                               << QStringList{} << "/w/v1.2 final.pdf";
+    QTest::newRow("other format does not count")
+        << "/w/logo.cdr" << QString() << BatchOutputFormat::Svg << QStringList{"/w/logo.pdf"} << "/w/logo.svg";
+    QTest::newRow("dots in the name are kept")
+        << "/w/v1.2 final.CDR" << QString() << BatchOutputFormat::Pdf << QStringList{} << "/w/v1.2 final.pdf";
 }
 
 void BatchRulesTest::outputPath()
@@ -198,17 +198,17 @@ void BatchRulesTest::commandLine_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("files");
 
-    QTest::newRow("pdf with folder") << QStringList{"tessaly", "--convert-to", "pdf", "--outdir", "/o", "a.cdr", "b.cdr"}
-                                     << true << true << BatchOutputFormat::Pdf << "/o"
-                                     << QStringList{"a.cdr", "b.cdr"};
+    QTest::newRow("pdf with folder") << QStringList{"tessaly", "--convert-to", "pdf",  "--outdir",
+                                                    "/o",      "a.cdr",        "b.cdr"}
+                                     << true << true << BatchOutputFormat::Pdf << "/o" << QStringList{"a.cdr", "b.cdr"};
     QTest::newRow("svg with equals sign") << QStringList{"tessaly", "--convert-to=SVG", "a.cdr"} << true << true
                                           << BatchOutputFormat::Svg << QString() << QStringList{"a.cdr"};
     QTest::newRow("unknown format") << QStringList{"tessaly", "--convert-to", "png", "a.cdr"} << true << false
                                     << BatchOutputFormat::Pdf << QString() << QStringList{};
     QTest::newRow("no files") << QStringList{"tessaly", "--convert-to", "pdf"} << true << false
                               << BatchOutputFormat::Pdf << QString() << QStringList{};
-    QTest::newRow("viewer command line") << QStringList{"tessaly", "a.cdr"} << false << false
-                                         << BatchOutputFormat::Pdf << QString() << QStringList{};
+    QTest::newRow("viewer command line") << QStringList{"tessaly", "a.cdr"} << false << false << BatchOutputFormat::Pdf
+                                         << QString() << QStringList{};
 }
 
 void BatchRulesTest::commandLine()

@@ -101,7 +101,8 @@ void HeadlessConversionTest::convertsAFoldersFiles()
     for (const QString &name : drawings.entryList({QStringLiteral("*.cdr")}, QDir::Files, QDir::Name))
         files.append(drawings.filePath(name));
     const Run run = runProgram(QStringList{QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
-                                           folder.filePath(QStringLiteral("out"))} + files,
+                                           folder.filePath(QStringLiteral("out"))}
+                                   + files,
                                dir.path());
 
     QCOMPARE(run.exitCode, exitCode);
@@ -140,8 +141,9 @@ void HeadlessConversionTest::pathsThatAreNoDrawingsSayWhy()
                              QStringLiteral("It is not a regular file but a named pipe, socket or device"),
                              QStringLiteral("There is no such file")};
 
-    const Run run = runProgram(QStringList{QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"),
-                                           folder.filePath(QStringLiteral("out"))} + files,
+    const Run run = runProgram(QStringList{QStringLiteral("--convert-to"), QStringLiteral("svg"),
+                                           QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out"))}
+                                   + files,
                                dir.path());
 
     QCOMPARE(run.exitCode, 1);

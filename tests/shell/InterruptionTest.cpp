@@ -131,7 +131,8 @@ void InterruptionTest::viewerQuitsCleanly()
     QProcess viewer;
     start(viewer, {first, second});
     const int shown = secondStillConverting ? 1 : 2;
-    QTRY_VERIFY_WITH_TIMEOUT(m_errors.count(QStringLiteral("didFinishLoadForFrame")) >= shown, ReadyTimeoutMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors.count(QStringLiteral("didFinishLoadForFrame")) >= shown,
+                             ReadyTimeoutMilliseconds);
     if (secondStillConverting)
         QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
     // The shown documents hold their bitmaps until the viewer goes.
@@ -150,8 +151,8 @@ void InterruptionTest::headlessConversionStopsAtOnce()
     QVERIFY(QDir().mkpath(output));
 
     QProcess converter;
-    start(converter, {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), output,
-                      stalling, next});
+    start(converter,
+          {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), output, stalling, next});
     QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
 
     terminateAndCheck(converter, 1);

@@ -104,8 +104,9 @@ void PanelViewsTest::plainPanel()
     QWidget *view = factory(parent.get());
     view->setGeometry(QRect(QPoint(0, 0), size));
     const QImage image = render(parent.get());
-    for (const QPoint &point : {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
-                                QPoint(size.width() - 1, size.height() - 1), QPoint(size.width() / 2, size.height() / 2)}) {
+    for (const QPoint &point :
+         {QPoint(0, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+          QPoint(size.width() - 1, size.height() - 1), QPoint(size.width() / 2, size.height() / 2)}) {
         const QColor seen = image.pixelColor(point);
         QVERIFY2(sameColour(seen, colour), describe(seen, colour).constData());
     }
@@ -207,7 +208,8 @@ void PanelViewsTest::batchWindowBackground()
     window.resize(size);
     const QImage image = window.sizedPolishedBackground().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(image.size(), size);
-    for (const QPoint &point : {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1), QPoint(5, size.height() / 2)}) {
+    for (const QPoint &point :
+         {QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1), QPoint(5, size.height() / 2)}) {
         const QColor seen = image.pixelColor(point);
         QVERIFY2(sameColour(seen, grey(57)), describe(seen, grey(57)).constData());
     }

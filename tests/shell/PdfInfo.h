@@ -23,12 +23,13 @@ inline QString pdfinfoProgram()
 inline std::optional<QList<QSizeF>> pdfPageSizes(const QString &pdfPath)
 {
     QProcess pdfinfo;
-    pdfinfo.start(pdfinfoProgram(), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                     QStringLiteral("100000"), pdfPath});
+    pdfinfo.start(pdfinfoProgram(),
+                  {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("100000"), pdfPath});
     if (!pdfinfo.waitForFinished(60000) || pdfinfo.exitStatus() != QProcess::NormalExit || pdfinfo.exitCode() != 0)
         return std::nullopt;
     const QString report = QString::fromUtf8(pdfinfo.readAllStandardOutput());
-    static const QRegularExpression pageCountLine(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption);
+    static const QRegularExpression pageCountLine(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                                  QRegularExpression::MultilineOption);
     static const QRegularExpression sizeLine(QStringLiteral("^Page\\s+\\d+ size:\\s+([0-9.]+) x ([0-9.]+) pts"),
                                              QRegularExpression::MultilineOption);
     const QRegularExpressionMatch count = pageCountLine.match(report);

@@ -176,10 +176,10 @@ void ShellWindowsTest::auxiliaryWindowIsSingle_data()
     QTest::addColumn<DelegateCommand>("command");
     QTest::addColumn<WindowOf>("windowOf");
     QTest::addColumn<QString>("title");
-    QTest::newRow("batch converter")
-        << DelegateCommand([](AppDelegate &d) { d.OnOpenBatchConverter(); })
-        << WindowOf([](AppDelegate &d) -> QWidget * { return d.batchConverterController()->window(); })
-        << QStringLiteral("Tessaly Pro");
+    QTest::newRow("batch converter") << DelegateCommand([](AppDelegate &d) {
+        d.OnOpenBatchConverter();
+    }) << WindowOf([](AppDelegate &d) -> QWidget * { return d.batchConverterController()->window(); })
+                                     << QStringLiteral("Tessaly Pro");
     QTest::newRow("gallery") << DelegateCommand([](AppDelegate &d) { d.OnShowPreferences(); })
                              << WindowOf([](AppDelegate &d) -> QWidget * { return d.galleryController()->window(); })
                              << QStringLiteral("CorelDRAW files Gallery");
@@ -236,10 +236,11 @@ void ShellWindowsTest::galleryCategories()
     AppDelegate delegate;
     delegate.OnShowPreferences();
     TYSettingsWindowController *gallery = delegate.galleryController();
-    const QMap<QString, QPointer<QWidget>> panels{
-        {"auto", gallery->autoView()},       {"creative", gallery->creativeView()},
-        {"fashion", gallery->fashionView()}, {"flowers", gallery->flowersView()},
-        {"others", gallery->othersView()}};
+    const QMap<QString, QPointer<QWidget>> panels{{"auto", gallery->autoView()},
+                                                  {"creative", gallery->creativeView()},
+                                                  {"fashion", gallery->fashionView()},
+                                                  {"flowers", gallery->flowersView()},
+                                                  {"others", gallery->othersView()}};
     for (const QString &category : chosen) {
         auto *button = gallery->window()->findChild<QAbstractButton *>(category + QStringLiteral("Button"));
         QVERIFY(button);
@@ -299,9 +300,17 @@ void ShellWindowsTest::sampleChosenTwiceLeavesOneDocument()
     QVERIFY(test::writeDrawing(resourceDir.filePath(QStringLiteral("Images/48.cdr")), {{60, 60}}));
     ResourceFolder resources(resourceDir.path());
 
-    struct Case { QString name; DelegateCommand command; };
+    struct Case
+    {
+        QString name;
+        DelegateCommand command;
+    };
     const QList<Case> cases{
-        {QStringLiteral("7.cdr"), [](AppDelegate &d) { d.OnShowPreferences(); d.galleryController()->loadCDR(7); }},
+        {QStringLiteral("7.cdr"),
+         [](AppDelegate &d) {
+             d.OnShowPreferences();
+             d.galleryController()->loadCDR(7);
+         }},
         {QStringLiteral("Images/48.cdr"), [](AppDelegate &d) { d.loadMazda(); }},
     };
     AppDelegate delegate;
@@ -398,16 +407,15 @@ void ShellWindowsTest::helpPage()
 
 void ShellWindowsTest::drop_data()
 {
-    QTest::addColumn<QStringList>("files");    // made in a temporary folder; a trailing "/" makes a folder
+    QTest::addColumn<QStringList>("files"); // made in a temporary folder; a trailing "/" makes a folder
     QTest::addColumn<bool>("withUrls");
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<QStringList>("records");  // file names of the records, in order
+    QTest::addColumn<QStringList>("records"); // file names of the records, in order
 
-    QTest::newRow("three drawings and one other")
-        << QStringList{"one.cdr", "notes.txt", "two.CDR", "three.cdr"} << true << true
-        << QStringList{"one.cdr", "two.CDR", "three.cdr"};
-    QTest::newRow("other files and folders only") << QStringList{"notes.txt", "folder.cdr/", "pictures/"} << true
-                                                  << false << QStringList{};
+    QTest::newRow("three drawings and one other") << QStringList{"one.cdr", "notes.txt", "two.CDR", "three.cdr"} << true
+                                                  << true << QStringList{"one.cdr", "two.CDR", "three.cdr"};
+    QTest::newRow("other files and folders only")
+        << QStringList{"notes.txt", "folder.cdr/", "pictures/"} << true << false << QStringList{};
     QTest::newRow("no file names") << QStringList{} << false << false << QStringList{};
 }
 
@@ -509,12 +517,24 @@ void ShellWindowsTest::itemShowsRecord_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("done, full path shows the name") << 0 << QVariant(2) << "/home/u/art/logo.cdr" << "logo.cdr" << "Done";
-    QTest::newRow("unknown code keeps the text") << 2 << QVariant(7) << "/a/b.cdr" << "b.cdr" << "Done";
-    QTest::newRow("creating") << 0 << QVariant(1) << "c.cdr" << "c.cdr" << "Creating...";
-    QTest::newRow("error") << 1 << QVariant(3) << "/x/y z.cdr" << "y z.cdr" << "Error";
-    QTest::newRow("back to waiting") << 3 << QVariant(0) << "/x.cdr" << "x.cdr" << "Waiting...";
-    QTest::newRow("no status reads waiting") << 2 << QVariant() << "/q.cdr" << "q.cdr" << "Waiting...";
+    QTest::newRow("done, full path shows the name") << 0 << QVariant(2) << "/home/u/art/logo.cdr"
+                                                    << "logo.cdr"
+                                                    << "Done";
+    QTest::newRow("unknown code keeps the text") << 2 << QVariant(7) << "/a/b.cdr"
+                                                 << "b.cdr"
+                                                 << "Done";
+    QTest::newRow("creating") << 0 << QVariant(1) << "c.cdr"
+                              << "c.cdr"
+                              << "Creating...";
+    QTest::newRow("error") << 1 << QVariant(3) << "/x/y z.cdr"
+                           << "y z.cdr"
+                           << "Error";
+    QTest::newRow("back to waiting") << 3 << QVariant(0) << "/x.cdr"
+                                     << "x.cdr"
+                                     << "Waiting...";
+    QTest::newRow("no status reads waiting") << 2 << QVariant() << "/q.cdr"
+                                             << "q.cdr"
+                                             << "Waiting...";
 }
 
 void ShellWindowsTest::itemShowsRecord()

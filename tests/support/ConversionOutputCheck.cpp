@@ -24,16 +24,37 @@ const QSet<QString> &xhtmlElements()
 // or change the page by itself.
 const QSet<QString> &svgElements()
 {
-    static const QSet<QString> names{
-        QStringLiteral("svg"), QStringLiteral("g"), QStringLiteral("defs"), QStringLiteral("rect"),
-        QStringLiteral("circle"), QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("path"),
-        QStringLiteral("polygon"), QStringLiteral("polyline"), QStringLiteral("image"), QStringLiteral("text"),
-        QStringLiteral("tspan"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
-        QStringLiteral("stop"), QStringLiteral("pattern"), QStringLiteral("marker"), QStringLiteral("clipPath"),
-        QStringLiteral("mask"), QStringLiteral("filter"), QStringLiteral("feColorMatrix"),
-        QStringLiteral("feMerge"), QStringLiteral("feMergeNode"), QStringLiteral("feOffset"),
-        QStringLiteral("feGaussianBlur"), QStringLiteral("feFlood"), QStringLiteral("feComposite"),
-        QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("script")};
+    static const QSet<QString> names{QStringLiteral("svg"),
+                                     QStringLiteral("g"),
+                                     QStringLiteral("defs"),
+                                     QStringLiteral("rect"),
+                                     QStringLiteral("circle"),
+                                     QStringLiteral("ellipse"),
+                                     QStringLiteral("line"),
+                                     QStringLiteral("path"),
+                                     QStringLiteral("polygon"),
+                                     QStringLiteral("polyline"),
+                                     QStringLiteral("image"),
+                                     QStringLiteral("text"),
+                                     QStringLiteral("tspan"),
+                                     QStringLiteral("linearGradient"),
+                                     QStringLiteral("radialGradient"),
+                                     QStringLiteral("stop"),
+                                     QStringLiteral("pattern"),
+                                     QStringLiteral("marker"),
+                                     QStringLiteral("clipPath"),
+                                     QStringLiteral("mask"),
+                                     QStringLiteral("filter"),
+                                     QStringLiteral("feColorMatrix"),
+                                     QStringLiteral("feMerge"),
+                                     QStringLiteral("feMergeNode"),
+                                     QStringLiteral("feOffset"),
+                                     QStringLiteral("feGaussianBlur"),
+                                     QStringLiteral("feFlood"),
+                                     QStringLiteral("feComposite"),
+                                     QStringLiteral("title"),
+                                     QStringLiteral("desc"),
+                                     QStringLiteral("script")};
     return names;
 }
 
@@ -54,10 +75,11 @@ bool isHarmlessReference(QStringView value)
 // clip path, marker or cursor). Elsewhere, as in a font name, "url(" is text.
 bool resolvesUrlFunctions(QStringView name)
 {
-    static const QSet<QString> names{
-        QStringLiteral("style"), QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("filter"),
-        QStringLiteral("clip-path"), QStringLiteral("mask"), QStringLiteral("marker-start"),
-        QStringLiteral("marker-mid"), QStringLiteral("marker-end"), QStringLiteral("cursor")};
+    static const QSet<QString> names{QStringLiteral("style"),        QStringLiteral("fill"),
+                                     QStringLiteral("stroke"),       QStringLiteral("filter"),
+                                     QStringLiteral("clip-path"),    QStringLiteral("mask"),
+                                     QStringLiteral("marker-start"), QStringLiteral("marker-mid"),
+                                     QStringLiteral("marker-end"),   QStringLiteral("cursor")};
     return names.contains(name.toString());
 }
 
@@ -124,8 +146,10 @@ QString ConversionOutputCheck::problemIn(const QByteArray &xhtml) const
     bool sawRoot = false;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::ProcessingInstruction && reader.processingInstructionTarget() != QLatin1String("import"))
-            return located(reader, QStringLiteral("processing instruction %1").arg(reader.processingInstructionTarget()));
+        if (token == QXmlStreamReader::ProcessingInstruction
+            && reader.processingInstructionTarget() != QLatin1String("import"))
+            return located(reader,
+                           QStringLiteral("processing instruction %1").arg(reader.processingInstructionTarget()));
         if (token == QXmlStreamReader::EntityReference)
             return located(reader, QStringLiteral("entity reference &%1;").arg(reader.name()));
         if (token != QXmlStreamReader::StartElement)

@@ -9,7 +9,7 @@ namespace tessaly::test {
 namespace {
 std::atomic<LogCapture *> g_capture{nullptr};
 QtMessageHandler g_forward = nullptr;
-}
+} // namespace
 
 LogCapture::LogCapture()
 {

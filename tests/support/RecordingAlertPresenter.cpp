@@ -2,8 +2,8 @@
 
 namespace tessaly {
 
-int RecordingAlertPresenter::runModal(const QString &message, const QString &informative,
-                                      const QStringList &buttons, QWidget *)
+int RecordingAlertPresenter::runModal(const QString &message, const QString &informative, const QStringList &buttons,
+                                      QWidget *)
 {
     m_alerts.append({message, informative, buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : buttons});
     return m_answer;

@@ -18,8 +18,8 @@ public:
         QStringList buttons;
     };
 
-    int runModal(const QString &message, const QString &informative,
-                 const QStringList &buttons, QWidget *parent = nullptr) override;
+    int runModal(const QString &message, const QString &informative, const QStringList &buttons,
+                 QWidget *parent = nullptr) override;
 
     const QList<Alert> &alerts() const { return m_alerts; }
     void clear() { m_alerts.clear(); }

@@ -17,8 +17,8 @@ public:
         QString defaultSuffix;
     };
 
-    void beginSheet(QWidget *window, const QString &nameFilter,
-                    const QString &defaultSuffix, Completion completion) override;
+    void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
+                    Completion completion) override;
 
     void setAnswer(const QString &path) { m_answer = path; }
     void setCancel() { m_answer = QString(); }

@@ -70,17 +70,18 @@ SeedDrawing outlines()
 SeedDrawing text()
 {
     DrawingBuilder b;
-    b.text(10, 10, {TextRun{"Hello, world", "Arial", 14, Black},
-                    TextRun{"\nsecond line", "Times New Roman", 10, Blue}}, 80);
+    b.text(10, 10, {TextRun{"Hello, world", "Arial", 14, Black}, TextRun{"\nsecond line", "Times New Roman", 10, Blue}},
+           80);
     return {"text", b.takeDrawing()};
 }
 
 SeedDrawing hostileText()
 {
     DrawingBuilder b;
-    b.text(10, 10, {TextRun{"<script>alert(1)</script> & \"quotes\" 'apostrophes' ]]> <!--", "Ar\"ial' <b>&amp;", 12, Red},
-                    TextRun{std::string("ctl\x01\x08\x0b\x1f end\x7f\0nul", 16), "</text><script>x()</script>", 9, Blue},
-                    TextRun{"bad utf8 \xff\xfe\xc3\x28 \xed\xa0\x80", "\xc3\xa9l\xc3\xa8ve \xe2\x80\xae", 9, Black}});
+    b.text(10, 10,
+           {TextRun{"<script>alert(1)</script> & \"quotes\" 'apostrophes' ]]> <!--", "Ar\"ial' <b>&amp;", 12, Red},
+            TextRun{std::string("ctl\x01\x08\x0b\x1f end\x7f\0nul", 16), "</text><script>x()</script>", 9, Blue},
+            TextRun{"bad utf8 \xff\xfe\xc3\x28 \xed\xa0\x80", "\xc3\xa9l\xc3\xa8ve \xe2\x80\xae", 9, Black}});
     b.addLayer("layer \"<onload=alert(1)>\" &");
     b.setSolidFill(Blue);
     b.rectangle(5, 5, 10, 10);

@@ -21,8 +21,12 @@ const QByteArray BitmapBytes(RawBitmap, sizeof RawBitmap - 1);
 
 RVNGPropertyList imageAt(std::initializer_list<std::pair<const char *, test::Value>> extra)
 {
-    RVNGPropertyList list = props({{"librevenge:mime-type", text("image/bmp")}, {"office:binary-data", test::bytes(BitmapBytes)},
-                                   {"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", inch(2)}, {"svg:height", inch(1)}});
+    RVNGPropertyList list = props({{"librevenge:mime-type", text("image/bmp")},
+                                   {"office:binary-data", test::bytes(BitmapBytes)},
+                                   {"svg:x", inch(1)},
+                                   {"svg:y", inch(1)},
+                                   {"svg:width", inch(2)},
+                                   {"svg:height", inch(1)}});
     for (const auto &[key, value] : extra)
         value.put(list, key);
     return list;
@@ -66,8 +70,7 @@ struct ImageCase
 };
 
 class ImageTest : public ::testing::TestWithParam<ImageCase>
-{
-};
+{};
 
 TEST_P(ImageTest, WritesPlacementAndReferencesStoredBitmap)
 {
@@ -88,24 +91,30 @@ const std::string CentreIn = "transform=\" translate(144.0000, 108.0000) ";
 const std::string CentreOut = " translate(-144.0000, -108.0000) \" ";
 const std::string Stretched = "preserveAspectRatio=\"none\" ";
 
-INSTANTIATE_TEST_SUITE_P(Images, ImageTest,
-    ::testing::Values(
-        ImageCase{"placed", imageAt({}), Placed + Stretched},
-        ImageCase{"rotationBeyondHalfTurn", imageAt({{"librevenge:rotate", test::generic(450)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(90.0000) " + CentreOut + Stretched},
-        ImageCase{"rotationBelowHalfTurn", imageAt({{"librevenge:rotate", test::generic(-190)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(170.0000) " + CentreOut + Stretched},
-        ImageCase{"rotationZeroStillTransforms", imageAt({{"librevenge:rotate", test::generic(0)}}),
-                  Placed + CentreIn + " scale(1, 1)  rotate(0.0000) " + CentreOut + Stretched},
-        ImageCase{"horizontalFlip", imageAt({{"draw:mirror-horizontal", test::integer(1)}}),
-                  Placed + CentreIn + " scale(-1, 1) " + CentreOut + Stretched},
-        ImageCase{"verticalFlipAsBoolean", imageAt({{"draw:mirror-vertical", test::Value{[](RVNGPropertyList &l, const char *k) { l.insert(k, true); }}},
-                                                    {"draw:mirror-horizontal", test::integer(0)}}),
-                  Placed + CentreIn + " scale(1, -1) " + CentreOut + Stretched},
-        ImageCase{"withoutWidth",
-                  props({{"librevenge:mime-type", text("image/png")}, {"office:binary-data", test::bytes(BitmapBytes)},
-                         {"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:height", inch(1)}, {"librevenge:rotate", test::generic(30)}}),
-                  "<image "}),
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageTest,
+    ::testing::Values(ImageCase{"placed", imageAt({}), Placed + Stretched},
+                      ImageCase{"rotationBeyondHalfTurn", imageAt({{"librevenge:rotate", test::generic(450)}}),
+                                Placed + CentreIn + " scale(1, 1)  rotate(90.0000) " + CentreOut + Stretched},
+                      ImageCase{"rotationBelowHalfTurn", imageAt({{"librevenge:rotate", test::generic(-190)}}),
+                                Placed + CentreIn + " scale(1, 1)  rotate(170.0000) " + CentreOut + Stretched},
+                      ImageCase{"rotationZeroStillTransforms", imageAt({{"librevenge:rotate", test::generic(0)}}),
+                                Placed + CentreIn + " scale(1, 1)  rotate(0.0000) " + CentreOut + Stretched},
+                      ImageCase{"horizontalFlip", imageAt({{"draw:mirror-horizontal", test::integer(1)}}),
+                                Placed + CentreIn + " scale(-1, 1) " + CentreOut + Stretched},
+                      ImageCase{"verticalFlipAsBoolean",
+                                imageAt({{"draw:mirror-vertical",
+                                          test::Value{[](RVNGPropertyList &l, const char *k) { l.insert(k, true); }}},
+                                         {"draw:mirror-horizontal", test::integer(0)}}),
+                                Placed + CentreIn + " scale(1, -1) " + CentreOut + Stretched},
+                      ImageCase{"withoutWidth",
+                                props({{"librevenge:mime-type", text("image/png")},
+                                       {"office:binary-data", test::bytes(BitmapBytes)},
+                                       {"svg:x", inch(1)},
+                                       {"svg:y", inch(1)},
+                                       {"svg:height", inch(1)},
+                                       {"librevenge:rotate", test::generic(30)}}),
+                                "<image "}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct MissingCase
@@ -115,8 +124,7 @@ struct MissingCase
 };
 
 class ImageWithoutBitmapTest : public ::testing::TestWithParam<MissingCase>
-{
-};
+{};
 
 TEST_P(ImageWithoutBitmapTest, WritesNothingAndStoresNothing)
 {
@@ -127,11 +135,13 @@ TEST_P(ImageWithoutBitmapTest, WritesNothingAndStoresNothing)
     EXPECT_TRUE(temp.fileNames().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, ImageWithoutBitmapTest,
-    ::testing::Values(
-        MissingCase{"emptyMimeType", props({{"librevenge:mime-type", text("")}, {"office:binary-data", test::bytes(BitmapBytes)}})},
-        MissingCase{"noMimeType", props({{"office:binary-data", test::bytes(BitmapBytes)}})},
-        MissingCase{"noBinaryData", props({{"librevenge:mime-type", text("image/bmp")}})}),
+INSTANTIATE_TEST_SUITE_P(
+    Images, ImageWithoutBitmapTest,
+    ::testing::Values(MissingCase{"emptyMimeType",
+                                  props({{"librevenge:mime-type", text("")},
+                                         {"office:binary-data", test::bytes(BitmapBytes)}})},
+                      MissingCase{"noMimeType", props({{"office:binary-data", test::bytes(BitmapBytes)}})},
+                      MissingCase{"noBinaryData", props({{"librevenge:mime-type", text("image/bmp")}})}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ImageStore, EqualBytesGiveTwoFiles)
@@ -155,7 +165,8 @@ TEST(ImageStore, EmptyBitmapGivesEmptyFile)
 {
     test::ScopedTempDir temp;
     test::WriterHarness harness;
-    harness.writer.drawGraphicObject(props({{"librevenge:mime-type", text("image/bmp")}, {"office:binary-data", test::bytes(QByteArray())}}));
+    harness.writer.drawGraphicObject(
+        props({{"librevenge:mime-type", text("image/bmp")}, {"office:binary-data", test::bytes(QByteArray())}}));
     const ImageParts parts = splitImage(harness.takeBody());
     EXPECT_EQ(parts.head, "<image ");
     ASSERT_EQ(temp.fileNames().size(), 1);
@@ -180,7 +191,8 @@ TEST(ImageStore, TextValueIsNotABitmap)
 {
     test::ScopedTempDir temp;
     test::WriterHarness harness;
-    harness.writer.drawGraphicObject(props({{"librevenge:mime-type", text("image/bmp")}, {"office:binary-data", text("not base64!")}}));
+    harness.writer.drawGraphicObject(
+        props({{"librevenge:mime-type", text("image/bmp")}, {"office:binary-data", text("not base64!")}}));
     EXPECT_EQ(harness.takeBody(), "<image xlink:href=\"\" />\n");
     EXPECT_TRUE(temp.fileNames().isEmpty());
 }

@@ -60,7 +60,8 @@ PageShape measure(const std::string &page)
 
 void drawSquare(RVNGSVGDrawingGenerator &writer)
 {
-    writer.drawRectangle(props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", inch(1)}, {"svg:height", inch(1)}}));
+    writer.drawRectangle(
+        props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", inch(1)}, {"svg:height", inch(1)}}));
 }
 
 struct NestingCase
@@ -72,8 +73,7 @@ struct NestingCase
 };
 
 class NestingTest : public ::testing::TestWithParam<NestingCase>
-{
-};
+{};
 
 TEST_P(NestingTest, DeepGroupsAreFlattenedAndEveryShapeStays)
 {
@@ -108,16 +108,15 @@ TEST_P(NestingTest, DeepGroupsAreFlattenedAndEveryShapeStays)
     EXPECT_LT(page.deepestElement + 2, ReaderDepthLimit) << "html and body wrap the page in the viewer";
 }
 
-INSTANTIATE_TEST_SUITE_P(Nesting, NestingTest,
-    ::testing::Values(
-        NestingCase{"flat", 1, 0, 0},
-        NestingCase{"shallow", 1, 3, 3},
-        NestingCase{"justAtTheLimit", 1, MaximumNestedContainers - 1, MaximumNestedContainers - 1},
-        NestingCase{"oneOverTheLimit", 1, MaximumNestedContainers, MaximumNestedContainers - 1},
-        NestingCase{"pastWhatLibrsvgReads", 1, 300, MaximumNestedContainers - 1},
-        NestingCase{"pastWhatTheWebEngineReads", 1, 20000, MaximumNestedContainers - 1},
-        NestingCase{"groupsWithoutLayer", 0, 1000, MaximumNestedContainers},
-        NestingCase{"layersCountToo", 150, 100, MaximumNestedContainers - 150}),
+INSTANTIATE_TEST_SUITE_P(
+    Nesting, NestingTest,
+    ::testing::Values(NestingCase{"flat", 1, 0, 0}, NestingCase{"shallow", 1, 3, 3},
+                      NestingCase{"justAtTheLimit", 1, MaximumNestedContainers - 1, MaximumNestedContainers - 1},
+                      NestingCase{"oneOverTheLimit", 1, MaximumNestedContainers, MaximumNestedContainers - 1},
+                      NestingCase{"pastWhatLibrsvgReads", 1, 300, MaximumNestedContainers - 1},
+                      NestingCase{"pastWhatTheWebEngineReads", 1, 20000, MaximumNestedContainers - 1},
+                      NestingCase{"groupsWithoutLayer", 0, 1000, MaximumNestedContainers},
+                      NestingCase{"layersCountToo", 150, 100, MaximumNestedContainers - 150}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Layers inside deep groups are flattened like groups, and the count starts

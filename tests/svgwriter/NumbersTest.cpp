@@ -21,30 +21,24 @@ struct NumberCase
 };
 
 class FormatNumberTest : public ::testing::TestWithParam<NumberCase>
-{
-};
+{};
 
 TEST_P(FormatNumberTest, WritesFourDecimalsWithFullStop)
 {
     EXPECT_EQ(formatNumber(GetParam().value), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, FormatNumberTest,
-    ::testing::Values(
-        NumberCase{"whole", 612, "612.0000"},
-        NumberCase{"half", 0.5, "0.5000"},
-        NumberCase{"tinyNegative", -0.00005, "0.0000"},
-        NumberCase{"tinyPositive", 0.00009, "0.0000"},
-        NumberCase{"negativeZero", -0.0, "0.0000"},
-        NumberCase{"zero", 0.0, "0.0000"},
-        NumberCase{"negativeThreshold", -0.0001, "-0.0001"},
-        NumberCase{"positiveThreshold", 0.0001, "0.0001"},
-        NumberCase{"roundsUp", 1.23456, "1.2346"},
-        NumberCase{"negative", -2.5, "-2.5000"},
-        NumberCase{"large", 1e20, "100000000000000000000.0000"},
-        NumberCase{"notANumber", std::nan(""), "0.0000"},
-        NumberCase{"infinity", std::numeric_limits<double>::infinity(), "0.0000"},
-        NumberCase{"negativeInfinity", -std::numeric_limits<double>::infinity(), "0.0000"}),
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, FormatNumberTest,
+    ::testing::Values(NumberCase{"whole", 612, "612.0000"}, NumberCase{"half", 0.5, "0.5000"},
+                      NumberCase{"tinyNegative", -0.00005, "0.0000"}, NumberCase{"tinyPositive", 0.00009, "0.0000"},
+                      NumberCase{"negativeZero", -0.0, "0.0000"}, NumberCase{"zero", 0.0, "0.0000"},
+                      NumberCase{"negativeThreshold", -0.0001, "-0.0001"},
+                      NumberCase{"positiveThreshold", 0.0001, "0.0001"}, NumberCase{"roundsUp", 1.23456, "1.2346"},
+                      NumberCase{"negative", -2.5, "-2.5000"}, NumberCase{"large", 1e20, "100000000000000000000.0000"},
+                      NumberCase{"notANumber", std::nan(""), "0.0000"},
+                      NumberCase{"infinity", std::numeric_limits<double>::infinity(), "0.0000"},
+                      NumberCase{"negativeInfinity", -std::numeric_limits<double>::infinity(), "0.0000"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The same digits as "%.4f" over a spread of magnitudes and signs, rounding
@@ -78,8 +72,7 @@ struct LengthCase
 };
 
 class LengthTest : public ::testing::TestWithParam<LengthCase>
-{
-};
+{};
 
 TEST_P(LengthTest, ConvertsByUnitAndWritesPoints)
 {
@@ -91,16 +84,15 @@ TEST_P(LengthTest, ConvertsByUnitAndWritesPoints)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, LengthTest,
-    ::testing::Values(
-        LengthCase{"inches", test::inch(8.5), "612.0000"},
-        LengthCase{"points", test::point(72), "72.0000"},
-        LengthCase{"twips", test::twip(1440), "72.0000"},
-        LengthCase{"generic", test::generic(2), "144.0000"},
-        LengthCase{"integerIsGeneric", test::integer(3), "216.0000"},
-        LengthCase{"percentUnchanged", test::percent(0.5), "36.0000"},
-        LengthCase{"tinyNegativeInches", test::inch(-0.000001), "0.0000"},
-        LengthCase{"smallNegativeInches", test::inch(-0.00004), "-0.0029"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(LengthCase{"inches", test::inch(8.5), "612.0000"},
+                                           LengthCase{"points", test::point(72), "72.0000"},
+                                           LengthCase{"twips", test::twip(1440), "72.0000"},
+                                           LengthCase{"generic", test::generic(2), "144.0000"},
+                                           LengthCase{"integerIsGeneric", test::integer(3), "216.0000"},
+                                           LengthCase{"percentUnchanged", test::percent(0.5), "36.0000"},
+                                           LengthCase{"tinyNegativeInches", test::inch(-0.000001), "0.0000"},
+                                           LengthCase{"smallNegativeInches", test::inch(-0.00004), "-0.0029"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct GeneralCase
 {
@@ -110,8 +102,7 @@ struct GeneralCase
 };
 
 class GeneralNumberTest : public ::testing::TestWithParam<GeneralCase>
-{
-};
+{};
 
 TEST_P(GeneralNumberTest, WritesLikePercentG)
 {
@@ -124,13 +115,11 @@ TEST_P(GeneralNumberTest, WritesLikePercentG)
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, GeneralNumberTest,
-    ::testing::Values(
-        GeneralCase{"whole", 315, "315"},
-        GeneralCase{"fraction", 22.5, "22.5"},
-        GeneralCase{"negativeZero", -0.0, "-0"},
-        GeneralCase{"sixDigits", 123.4567891, "123.457"},
-        GeneralCase{"small", 0.00001, "1e-05"}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(GeneralCase{"whole", 315, "315"}, GeneralCase{"fraction", 22.5, "22.5"},
+                                           GeneralCase{"negativeZero", -0.0, "-0"},
+                                           GeneralCase{"sixDigits", 123.4567891, "123.457"},
+                                           GeneralCase{"small", 0.00001, "1e-05"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct AngleCase
 {
@@ -140,8 +129,7 @@ struct AngleCase
 };
 
 class ReducedAngleTest : public ::testing::TestWithParam<AngleCase>
-{
-};
+{};
 
 TEST_P(ReducedAngleTest, KeepsOrdinaryAnglesAndBoundsHugeOnes)
 {
@@ -152,14 +140,12 @@ TEST_P(ReducedAngleTest, KeepsOrdinaryAnglesAndBoundsHugeOnes)
         EXPECT_EQ(reduced, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Angles, ReducedAngleTest,
-    ::testing::Values(
-        AngleCase{"ordinaryUnchanged", 450.25, 450.25},
-        AngleCase{"hundredTurnsUnchanged", -36000, -36000},
-        AngleCase{"hugePositive", 360000045, 45},
-        AngleCase{"hugeNegative", -360000090, -90},
-        AngleCase{"notANumber", std::nan(""), std::nan("")},
-        AngleCase{"infinity", std::numeric_limits<double>::infinity(), std::nan("")}),
+INSTANTIATE_TEST_SUITE_P(
+    Angles, ReducedAngleTest,
+    ::testing::Values(AngleCase{"ordinaryUnchanged", 450.25, 450.25},
+                      AngleCase{"hundredTurnsUnchanged", -36000, -36000}, AngleCase{"hugePositive", 360000045, 45},
+                      AngleCase{"hugeNegative", -360000090, -90}, AngleCase{"notANumber", std::nan(""), std::nan("")},
+                      AngleCase{"infinity", std::numeric_limits<double>::infinity(), std::nan("")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

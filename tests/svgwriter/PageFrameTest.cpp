@@ -15,8 +15,9 @@ using test::props;
 using test::text;
 using test::twip;
 
-const std::string RootOpen = "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
-                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ";
+const std::string RootOpen =
+    "<svg id=\"svgRoot\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
+    "xmlns:xlink=\"http://www.w3.org/1999/xlink\" ";
 const std::string RootGroup = "<svg:g id=\"rootGroup\">\n";
 
 struct HeaderCase
@@ -28,8 +29,7 @@ struct HeaderCase
 };
 
 class PageHeaderTest : public ::testing::TestWithParam<HeaderCase>
-{
-};
+{};
 
 TEST_P(PageHeaderTest, WritesRootElementAndRootGroup)
 {
@@ -41,21 +41,25 @@ TEST_P(PageHeaderTest, WritesRootElementAndRootGroup)
     EXPECT_EQ(harness.page(0), GetParam().expectedHeader + test::pageEnd(prefix));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, PageHeaderTest,
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageHeaderTest,
     ::testing::Values(
         HeaderCase{"withoutSize", "", props({}), RootOpen + " >\n" + RootGroup},
         HeaderCase{"letterInInches", "", props({{"svg:width", inch(8.5)}, {"svg:height", inch(11)}}),
                    RootOpen + "width=\"612.0000\" height=\"792.0000\" >\n" + RootGroup},
         HeaderCase{"pointsAndTwips", "", props({{"svg:width", test::point(612)}, {"svg:height", test::twip(15840)}}),
                    RootOpen + "width=\"612.0000\" height=\"792.0000\" >\n" + RootGroup},
-        HeaderCase{"heightOnly", "", props({{"svg:height", inch(11)}}), RootOpen + "height=\"792.0000\" >\n" + RootGroup},
-        HeaderCase{"widthOnly", "", props({{"svg:width", inch(8.5)}}), RootOpen + "width=\"612.0000\"  >\n" + RootGroup},
+        HeaderCase{"heightOnly", "", props({{"svg:height", inch(11)}}),
+                   RootOpen + "height=\"792.0000\" >\n" + RootGroup},
+        HeaderCase{"widthOnly", "", props({{"svg:width", inch(8.5)}}),
+                   RootOpen + "width=\"612.0000\"  >\n" + RootGroup},
         // Sides that are no length of a page become that side of an A4 sheet.
         HeaderCase{"zeroSize", "", props({{"svg:width", inch(0)}, {"svg:height", inch(0)}}),
                    RootOpen + "width=\"595.2756\" height=\"841.8898\" >\n" + RootGroup},
         HeaderCase{"negativeWidth", "", props({{"svg:width", inch(-8.5)}, {"svg:height", inch(11)}}),
                    RootOpen + "width=\"595.2756\" height=\"792.0000\" >\n" + RootGroup},
-        HeaderCase{"negativeHeightInPoints", "", props({{"svg:width", test::point(612)}, {"svg:height", test::point(-1)}}),
+        HeaderCase{"negativeHeightInPoints", "",
+                   props({{"svg:width", test::point(612)}, {"svg:height", test::point(-1)}}),
                    RootOpen + "width=\"612.0000\" height=\"841.8898\" >\n" + RootGroup},
         HeaderCase{"notANumber", "", props({{"svg:width", inch(std::nan(""))}, {"svg:height", inch(std::nan(""))}}),
                    RootOpen + "width=\"595.2756\" height=\"841.8898\" >\n" + RootGroup},
@@ -97,7 +101,8 @@ TEST(PageFrame, WorkedExampleByteForByte)
     writer.startPage(props({{"svg:width", inch(8.5)}, {"svg:height", inch(11)}}));
     writer.startLayer(props({}));
     writer.setStyle(props({{"draw:fill", text("solid")}, {"draw:fill-color", text("#FF0000")}}));
-    writer.drawRectangle(props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", inch(2)}, {"svg:height", inch(1)}}));
+    writer.drawRectangle(
+        props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", inch(2)}, {"svg:height", inch(1)}}));
     writer.endLayer();
     writer.endPage();
     ASSERT_EQ(harness.pages.size(), 1u);
@@ -165,7 +170,8 @@ TEST(MasterPage, PageNamingRecordedMasterStartsWithItsText)
     writer.startPage(props({{"librevenge:master-page-name", text("Master")}, {"svg:width", inch(5)}}));
     writer.endPage();
     ASSERT_EQ(harness.pages.size(), 1u);
-    EXPECT_EQ(harness.page(0), RootOpen + "width=\"72.0000\"  >\n" + RootGroup + "<g id=\"Group1000\" >\n" + test::pageEnd());
+    EXPECT_EQ(harness.page(0),
+              RootOpen + "width=\"72.0000\"  >\n" + RootGroup + "<g id=\"Group1000\" >\n" + test::pageEnd());
 }
 
 TEST(MasterPage, UnknownMasterNameGivesOwnHeader)
@@ -221,8 +227,7 @@ struct LayerCase
 };
 
 class LayerTest : public ::testing::TestWithParam<LayerCase>
-{
-};
+{};
 
 TEST_P(LayerTest, WritesGroupWithLayerId)
 {
@@ -232,17 +237,18 @@ TEST_P(LayerTest, WritesGroupWithLayerId)
     EXPECT_EQ(harness.takeBody(), GetParam().expected + "</g>\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, LayerTest,
-    ::testing::Values(
-        LayerCase{"named", props({{"draw:layer", text("Guides")}}), "<g id=\"LayerGuides\" >\n"},
-        LayerCase{"byId", props({{"svg:id", test::integer(7)}}), "<g id=\"Layer7\" >\n"},
-        LayerCase{"nameWinsOverId", props({{"draw:layer", text("Top")}, {"svg:id", text("9")}}), "<g id=\"LayerTop\" >\n"},
-        LayerCase{"unnamed", props({}), "<g id=\"Layer1000\" >\n"},
-        LayerCase{"nameEscaped", props({{"draw:layer", text("A&B")}}), "<g id=\"LayerA&amp;B\" >\n"},
-        LayerCase{"fillRule", props({{"draw:layer", text("X")}, {"svg:fill-rule", text("evenodd")}}),
-                  "<g id=\"LayerX\" fill-rule=\"evenodd\" >\n"},
-        LayerCase{"fillRuleEscaped", props({{"svg:fill-rule", text("a\"b")}}),
-                  "<g id=\"Layer1000\" fill-rule=\"a&quot;b\" >\n"}),
+INSTANTIATE_TEST_SUITE_P(
+    Layers, LayerTest,
+    ::testing::Values(LayerCase{"named", props({{"draw:layer", text("Guides")}}), "<g id=\"LayerGuides\" >\n"},
+                      LayerCase{"byId", props({{"svg:id", test::integer(7)}}), "<g id=\"Layer7\" >\n"},
+                      LayerCase{"nameWinsOverId", props({{"draw:layer", text("Top")}, {"svg:id", text("9")}}),
+                                "<g id=\"LayerTop\" >\n"},
+                      LayerCase{"unnamed", props({}), "<g id=\"Layer1000\" >\n"},
+                      LayerCase{"nameEscaped", props({{"draw:layer", text("A&B")}}), "<g id=\"LayerA&amp;B\" >\n"},
+                      LayerCase{"fillRule", props({{"draw:layer", text("X")}, {"svg:fill-rule", text("evenodd")}}),
+                                "<g id=\"LayerX\" fill-rule=\"evenodd\" >\n"},
+                      LayerCase{"fillRuleEscaped", props({{"svg:fill-rule", text("a\"b")}}),
+                                "<g id=\"Layer1000\" fill-rule=\"a&quot;b\" >\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(LayerNumbering, OnlyUnnamedLayersTakeNumbersIndependentOfGroups)
@@ -268,7 +274,8 @@ TEST(GroupClose, ClosesWithPrefixedTag)
     harness.writer.startLayer(props({}));
     harness.writer.endLayer();
     harness.writer.endPage();
-    EXPECT_EQ(harness.page(0), "<ns:g id=\"Group1000\" >\n</ns:g>\n<ns:g id=\"Layer1000\" >\n</ns:g>\n" + test::pageEnd("ns:"));
+    EXPECT_EQ(harness.page(0),
+              "<ns:g id=\"Group1000\" >\n</ns:g>\n<ns:g id=\"Layer1000\" >\n</ns:g>\n" + test::pageEnd("ns:"));
 }
 
 TEST(DocumentCalls, WriteNothing)

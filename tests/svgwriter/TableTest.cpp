@@ -26,7 +26,8 @@ std::string cell(const char *x, const char *y)
 // Table at (1, 2) inches with columns of 1 and 0.5 inches.
 RVNGPropertyList sampleTable()
 {
-    return props({{"svg:x", inch(1)}, {"svg:y", inch(2)}, {"librevenge:table-columns", children({column(1), column(0.5)})}});
+    return props(
+        {{"svg:x", inch(1)}, {"svg:y", inch(2)}, {"librevenge:table-columns", children({column(1), column(0.5)})}});
 }
 
 void emptyCell(RVNGSVGDrawingGenerator &writer, const RVNGPropertyList &properties)
@@ -50,8 +51,9 @@ TEST(Table, CellsFollowColumnsAndRows)
     emptyCell(writer, props({{"librevenge:column", integer(0)}}));
     writer.closeTableRow();
     writer.endTableObject();
-    EXPECT_EQ(harness.takeBody(), cell("72.0000", "144.0000") + cell("144.0000", "144.0000") + cell("180.0000", "144.0000")
-                                      + cell("180.0000", "144.0000") + cell("72.0000", "162.0000"));
+    EXPECT_EQ(harness.takeBody(),
+              cell("72.0000", "144.0000") + cell("144.0000", "144.0000") + cell("180.0000", "144.0000")
+                  + cell("180.0000", "144.0000") + cell("72.0000", "162.0000"));
 }
 
 TEST(Table, SpannedCellAdvancesByItsSpan)
@@ -108,7 +110,8 @@ TEST(Table, RowWithoutHeightSharesTopEdgeAndNumbersAreClamped)
     emptyCell(writer, props({{"librevenge:row", integer(99)}, {"librevenge:column", integer(99)}}));
     writer.insertCoveredTableCell(props({}));
     writer.endTableObject();
-    EXPECT_EQ(harness.takeBody(), cell("72.0000", "144.0000") + cell("144.0000", "144.0000") + cell("180.0000", "216.0000"));
+    EXPECT_EQ(harness.takeBody(),
+              cell("72.0000", "144.0000") + cell("144.0000", "144.0000") + cell("180.0000", "216.0000"));
 }
 
 TEST(Table, HugeSpanDoesNotWrapAround)
@@ -116,7 +119,9 @@ TEST(Table, HugeSpanDoesNotWrapAround)
     test::WriterHarness harness;
     auto &writer = harness.writer;
     writer.startTableObject(sampleTable());
-    emptyCell(writer, props({{"librevenge:column", integer(2147483647)}, {"table:number-columns-spanned", integer(2147483647)}}));
+    emptyCell(
+        writer,
+        props({{"librevenge:column", integer(2147483647)}, {"table:number-columns-spanned", integer(2147483647)}}));
     emptyCell(writer, props({}));
     writer.endTableObject();
     EXPECT_EQ(harness.takeBody(), cell("180.0000", "144.0000") + cell("180.0000", "144.0000"));

@@ -30,18 +30,21 @@ using test::text;
 // The XHTML document the pages are shown in, page comments included.
 QByteArray wrapAsXhtml(const librevenge::RVNGStringVector &pages)
 {
-    QByteArray xhtml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
-                       "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
-                       "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
-                       "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
-                       "<body>\n"
-                       "<?import namespace=\"svg\" urn=\"http://www.w3.org/2000/svg\"?>\n";
+    QByteArray xhtml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:svg=\"http://www.w3.org/2000/svg\" "
+        "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n"
+        "<body>\n"
+        "<?import namespace=\"svg\" urn=\"http://www.w3.org/2000/svg\"?>\n";
     for (unsigned i = 0; i < pages.size(); ++i) {
         if (i != 0)
             xhtml += "<hr/>\n";
-        xhtml += "<!-- \n<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
-                 "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n -->\n";
+        xhtml +=
+            "<!-- \n<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+            "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">\n "
+            "-->\n";
         xhtml += pages[i].cstr();
         xhtml += '\n';
     }
@@ -52,7 +55,7 @@ QByteArray wrapAsXhtml(const librevenge::RVNGStringVector &pages)
 struct ParsedDocument
 {
     QString error;
-    QStringList elementNames;            // namespace-qualified, in document order
+    QStringList elementNames;              // namespace-qualified, in document order
     QMap<QString, QStringList> attributes; // attribute name -> values in order
     QString characterData;
 };
@@ -85,25 +88,52 @@ void drawHostilePage(RVNGSVGDrawingGenerator &writer, const char *value)
     writer.startPage(props({{"svg:width", inch(nan)}, {"svg:height", inch(infinity)}}));
     writer.startLayer(props({{"draw:layer", text(value)}, {"svg:fill-rule", text(value)}}));
     writer.startLayer(props({{"svg:id", text(value)}}));
-    writer.setStyle(props({{"draw:stroke", text("dash")}, {"svg:stroke-color", text(value)}, {"svg:stroke-linecap", text(value)},
-                           {"svg:stroke-linejoin", text(value)}, {"draw:fill", text("solid")}, {"draw:fill-color", text(value)},
-                           {"svg:fill-rule", text(value)}, {"draw:dots1", test::integer(1)}, {"svg:stroke-width", inch(nan)},
-                           {"draw:shadow", text("visible")}, {"draw:shadow-opacity", generic(nan)}, {"draw:shadow-color", text(value)},
+    writer.setStyle(props({{"draw:stroke", text("dash")},
+                           {"svg:stroke-color", text(value)},
+                           {"svg:stroke-linecap", text(value)},
+                           {"svg:stroke-linejoin", text(value)},
+                           {"draw:fill", text("solid")},
+                           {"draw:fill-color", text(value)},
+                           {"svg:fill-rule", text(value)},
+                           {"draw:dots1", test::integer(1)},
+                           {"svg:stroke-width", inch(nan)},
+                           {"draw:shadow", text("visible")},
+                           {"draw:shadow-opacity", generic(nan)},
+                           {"draw:shadow-color", text(value)},
                            {"draw:opacity", generic(-infinity)}}));
-    writer.drawRectangle(props({{"svg:x", inch(nan)}, {"svg:y", inch(infinity)}, {"svg:width", inch(1)}, {"svg:height", inch(1)}}));
-    writer.setStyle(props({{"draw:fill", text("gradient")}, {"draw:style", text("radial")}, {"svg:cx", text(value)},
-                           {"draw:cy", text(value)}, {"svg:r", text(value)},
-                           {"svg:radialGradient", children({props({{"svg:offset", text(value)}, {"svg:stop-color", text(value)},
-                                                                  {"svg:stop-opacity", generic(nan)}})})}}));
-    writer.drawEllipse(props({{"svg:cx", inch(1)}, {"svg:cy", inch(1)}, {"svg:rx", inch(1)}, {"svg:ry", inch(1)},
+    writer.drawRectangle(
+        props({{"svg:x", inch(nan)}, {"svg:y", inch(infinity)}, {"svg:width", inch(1)}, {"svg:height", inch(1)}}));
+    writer.setStyle(props(
+        {{"draw:fill", text("gradient")},
+         {"draw:style", text("radial")},
+         {"svg:cx", text(value)},
+         {"draw:cy", text(value)},
+         {"svg:r", text(value)},
+         {"svg:radialGradient",
+          children({props(
+              {{"svg:offset", text(value)}, {"svg:stop-color", text(value)}, {"svg:stop-opacity", generic(nan)}})})}}));
+    writer.drawEllipse(props({{"svg:cx", inch(1)},
+                              {"svg:cy", inch(1)},
+                              {"svg:rx", inch(1)},
+                              {"svg:ry", inch(1)},
                               {"librevenge:rotate", generic(nan)}}));
-    writer.setStyle(props({{"draw:fill", text("gradient")}, {"draw:style", text("axial")}, {"draw:angle", generic(nan)},
-                           {"draw:start-color", text(value)}, {"draw:end-color", text(value)}}));
-    writer.drawPath(props({{"svg:d", children({props({{"librevenge:path-action", text("M")}, {"svg:x", inch(nan)}, {"svg:y", inch(1)}}),
-                                               props({{"librevenge:path-action", text(value)}})})}}));
-    writer.defineCharacterStyle(props({{"librevenge:span-id", test::integer(1)}, {"style:font-name", text(value)},
-                                       {"fo:font-style", text(value)}, {"fo:font-weight", text(value)}, {"fo:font-variant", text(value)},
-                                       {"fo:color", text(value)}, {"fo:text-transform", text(value)}, {"fo:font-size", generic(nan)}}));
+    writer.setStyle(props({{"draw:fill", text("gradient")},
+                           {"draw:style", text("axial")},
+                           {"draw:angle", generic(nan)},
+                           {"draw:start-color", text(value)},
+                           {"draw:end-color", text(value)}}));
+    writer.drawPath(
+        props({{"svg:d",
+                children({props({{"librevenge:path-action", text("M")}, {"svg:x", inch(nan)}, {"svg:y", inch(1)}}),
+                          props({{"librevenge:path-action", text(value)}})})}}));
+    writer.defineCharacterStyle(props({{"librevenge:span-id", test::integer(1)},
+                                       {"style:font-name", text(value)},
+                                       {"fo:font-style", text(value)},
+                                       {"fo:font-weight", text(value)},
+                                       {"fo:font-variant", text(value)},
+                                       {"fo:color", text(value)},
+                                       {"fo:text-transform", text(value)},
+                                       {"fo:font-size", generic(nan)}}));
     writer.startTextObject(props({{"svg:x", inch(nan)}, {"svg:y", inch(1)}, {"librevenge:rotate", generic(infinity)}}));
     writer.openSpan(props({{"librevenge:span-id", test::integer(1)}}));
     writer.insertText(librevenge::RVNGString(value));
@@ -131,8 +161,7 @@ struct HostileCase
 };
 
 class HostileTextTest : public ::testing::TestWithParam<HostileCase>
-{
-};
+{};
 
 TEST_P(HostileTextTest, PageStaysWellFormedAndKeepsTheText)
 {
@@ -152,24 +181,34 @@ TEST_P(HostileTextTest, PageStaysWellFormedAndKeepsTheText)
     const QString family = QString::fromUtf8(GetParam().family);
     EXPECT_EQ(parsed.attributes.value(QStringLiteral("font-family")), QStringList({family, family}));
     // ids: svgRoot, rootGroup, then the two layers.
-    EXPECT_EQ(parsed.attributes.value(QStringLiteral("id")).mid(2, 2), QStringList({QStringLiteral("Layer") + cleaned, QStringLiteral("Layer") + cleaned}));
+    EXPECT_EQ(parsed.attributes.value(QStringLiteral("id")).mid(2, 2),
+              QStringList({QStringLiteral("Layer") + cleaned, QStringLiteral("Layer") + cleaned}));
     EXPECT_EQ(parsed.attributes.value(QStringLiteral("fill-rule")).value(0), cleaned);
     EXPECT_EQ(parsed.attributes.value(QStringLiteral("stop-color")), QStringList({cleaned, cleaned, cleaned, cleaned}));
     EXPECT_EQ(parsed.characterData.count(cleaned), 2) << parsed.characterData.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, HostileTextTest,
-    ::testing::Values(
-        HostileCase{"ordinary", "Arial", "Arial", "Arial, sans-serif"},
-        HostileCase{"elementInjection", "A\"/><script>alert(1)</script>", "A\"/><script>alert(1)</script>",
-                    "'A\"/><script>alert(1)</script>', sans-serif"},
-        HostileCase{"singleQuoteAndAmpersand", "it's &amp; <b>", "it's &amp; <b>", "'it\\'s &amp; <b>', sans-serif"},
-        HostileCase{"cdataEnd", "]]><x>", "]]><x>", "']]><x>', sans-serif"},
-        // The form feed cannot stand in a CSS string: it becomes a space.
-        HostileCase{"controlCharacters", "a\x01" "b\x1B" "c\x0C" "d", "abcd", "'abc d', sans-serif"},
-        HostileCase{"invalidUtf8", "caf\xE9 \xFF\xFE ok", "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok",
-                    "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok, sans-serif"},
-        HostileCase{"nonCharacter", "a\xEF\xBF\xBF" "b", "ab", "ab, sans-serif"}),
+INSTANTIATE_TEST_SUITE_P(
+    Texts, HostileTextTest,
+    ::testing::Values(HostileCase{"ordinary", "Arial", "Arial", "Arial, sans-serif"},
+                      HostileCase{"elementInjection", "A\"/><script>alert(1)</script>",
+                                  "A\"/><script>alert(1)</script>", "'A\"/><script>alert(1)</script>', sans-serif"},
+                      HostileCase{"singleQuoteAndAmpersand", "it's &amp; <b>", "it's &amp; <b>",
+                                  "'it\\'s &amp; <b>', sans-serif"},
+                      HostileCase{"cdataEnd", "]]><x>", "]]><x>", "']]><x>', sans-serif"},
+                      // The form feed cannot stand in a CSS string: it becomes a space.
+                      HostileCase{"controlCharacters",
+                                  "a\x01"
+                                  "b\x1B"
+                                  "c\x0C"
+                                  "d",
+                                  "abcd", "'abc d', sans-serif"},
+                      HostileCase{"invalidUtf8", "caf\xE9 \xFF\xFE ok", "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok",
+                                  "caf\xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD ok, sans-serif"},
+                      HostileCase{"nonCharacter",
+                                  "a\xEF\xBF\xBF"
+                                  "b",
+                                  "ab", "ab, sans-serif"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // With a namespace prefix every element the writer opens carries it, so the
@@ -179,13 +218,18 @@ TEST(NamespacePrefix, EveryElementIsQualified)
     test::WriterHarness harness("svg");
     drawHostilePage(harness.writer, "x");
     harness.writer.startPage(props({}));
-    harness.writer.setStyle(props({{"draw:marker-start-path", text("m")}, {"draw:marker-end-path", text("m")}, {"draw:fill", text("gradient")},
-                                   {"draw:shadow", text("visible")}, {"draw:shadow-opacity", generic(1)}}));
-    harness.writer.drawPolyline(props({{"svg:points", children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}),
-                                                                props({{"svg:x", inch(1)}, {"svg:y", inch(0)}}),
-                                                                props({{"svg:x", inch(1)}, {"svg:y", inch(1)}})})}}));
-    harness.writer.drawPolygon(props({{"svg:points", children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}),
-                                                               props({{"svg:x", inch(1)}, {"svg:y", inch(0)}})})}}));
+    harness.writer.setStyle(props({{"draw:marker-start-path", text("m")},
+                                   {"draw:marker-end-path", text("m")},
+                                   {"draw:fill", text("gradient")},
+                                   {"draw:shadow", text("visible")},
+                                   {"draw:shadow-opacity", generic(1)}}));
+    harness.writer.drawPolyline(props(
+        {{"svg:points",
+          children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}), props({{"svg:x", inch(1)}, {"svg:y", inch(0)}}),
+                    props({{"svg:x", inch(1)}, {"svg:y", inch(1)}})})}}));
+    harness.writer.drawPolygon(props({{"svg:points",
+                                       children({props({{"svg:x", inch(0)}, {"svg:y", inch(0)}}),
+                                                 props({{"svg:x", inch(1)}, {"svg:y", inch(0)}})})}}));
     harness.writer.openGroup(props({}));
     harness.writer.closeGroup();
     harness.writer.endPage();
@@ -196,7 +240,8 @@ TEST(NamespacePrefix, EveryElementIsQualified)
         reader.readNext();
         if (!reader.isStartElement() || reader.namespaceUri() == QLatin1String("http://www.w3.org/1999/xhtml"))
             continue;
-        EXPECT_TRUE(reader.qualifiedName().startsWith(QLatin1String("svg:"))) << reader.qualifiedName().toString().toStdString();
+        EXPECT_TRUE(reader.qualifiedName().startsWith(QLatin1String("svg:")))
+            << reader.qualifiedName().toString().toStdString();
         EXPECT_EQ(reader.namespaceUri(), QLatin1String("http://www.w3.org/2000/svg"));
         ++qualified;
     }
@@ -225,7 +270,8 @@ constexpr qint64 CorpusSizeLimit = 1024 * 1024;
 QStringList corpusDrawings()
 {
     QStringList files;
-    QDirIterator it(QStringLiteral(TESSALY_CORPUS_DIR), {QStringLiteral("*.cdr"), QStringLiteral("*.CDR")}, QDir::Files);
+    QDirIterator it(QStringLiteral(TESSALY_CORPUS_DIR), {QStringLiteral("*.cdr"), QStringLiteral("*.CDR")},
+                    QDir::Files);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
         if (file.size() <= CorpusSizeLimit)

@@ -10,27 +10,37 @@ namespace tessaly::test {
 
 Value inch(double value)
 {
-    return {[value](librevenge::RVNGPropertyList &list, const char *key) { list.insert(key, value, librevenge::RVNG_INCH); }};
+    return {[value](librevenge::RVNGPropertyList &list, const char *key) {
+        list.insert(key, value, librevenge::RVNG_INCH);
+    }};
 }
 
 Value point(double value)
 {
-    return {[value](librevenge::RVNGPropertyList &list, const char *key) { list.insert(key, value, librevenge::RVNG_POINT); }};
+    return {[value](librevenge::RVNGPropertyList &list, const char *key) {
+        list.insert(key, value, librevenge::RVNG_POINT);
+    }};
 }
 
 Value twip(double value)
 {
-    return {[value](librevenge::RVNGPropertyList &list, const char *key) { list.insert(key, value, librevenge::RVNG_TWIP); }};
+    return {[value](librevenge::RVNGPropertyList &list, const char *key) {
+        list.insert(key, value, librevenge::RVNG_TWIP);
+    }};
 }
 
 Value percent(double value)
 {
-    return {[value](librevenge::RVNGPropertyList &list, const char *key) { list.insert(key, value, librevenge::RVNG_PERCENT); }};
+    return {[value](librevenge::RVNGPropertyList &list, const char *key) {
+        list.insert(key, value, librevenge::RVNG_PERCENT);
+    }};
 }
 
 Value generic(double value)
 {
-    return {[value](librevenge::RVNGPropertyList &list, const char *key) { list.insert(key, value, librevenge::RVNG_GENERIC); }};
+    return {[value](librevenge::RVNGPropertyList &list, const char *key) {
+        list.insert(key, value, librevenge::RVNG_GENERIC);
+    }};
 }
 
 Value integer(int value)
@@ -47,8 +57,9 @@ Value text(const char *value)
 Value bytes(const QByteArray &value)
 {
     return {[value](librevenge::RVNGPropertyList &list, const char *key) {
-        list.insert(key, librevenge::RVNGBinaryData(reinterpret_cast<const unsigned char *>(value.constData()),
-                                                    static_cast<unsigned long>(value.size())));
+        list.insert(key,
+                    librevenge::RVNGBinaryData(reinterpret_cast<const unsigned char *>(value.constData()),
+                                               static_cast<unsigned long>(value.size())));
     }};
 }
 

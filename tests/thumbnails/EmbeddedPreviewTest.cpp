@@ -64,8 +64,7 @@ void PrintTo(const PreviewRow &row, std::ostream *out)
 }
 
 class EmbeddedPreviews : public ::testing::TestWithParam<PreviewRow>
-{
-};
+{};
 
 TEST_P(EmbeddedPreviews, AreFoundWhereCorelDrawKeepsThem)
 {
@@ -80,30 +79,49 @@ TEST_P(EmbeddedPreviews, AreFoundWhereCorelDrawKeepsThem)
     EXPECT_EQ(QColor(preview.pixel(170, 128)), QColor(Qt::white));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, EmbeddedPreviews,
+INSTANTIATE_TEST_SUITE_P(
+    Files, EmbeddedPreviews,
     ::testing::Values(
         PreviewRow{"pngInPackage",
-            [](const QImage &p) { return packageWith(QStringLiteral("previews/page1.png"), encoded(p, "PNG")); }, true},
+                   [](const QImage &p) { return packageWith(QStringLiteral("previews/page1.png"), encoded(p, "PNG")); },
+                   true},
         PreviewRow{"bmpInPackage",
-            [](const QImage &p) { return packageWith(QStringLiteral("metadata/thumbnails/page1.bmp"), encoded(p, "BMP")); },
-            true},
-        PreviewRow{"dispChunk", [](const QImage &p) { return tessaly::testing::riffWithPreview(tessaly::testing::deviceIndependentBitmapOf(p)); },
-            true},
+                   [](const QImage &p) {
+                       return packageWith(QStringLiteral("metadata/thumbnails/page1.bmp"), encoded(p, "BMP"));
+                   },
+                   true},
+        PreviewRow{"dispChunk",
+                   [](const QImage &p) {
+                       return tessaly::testing::riffWithPreview(tessaly::testing::deviceIndependentBitmapOf(p));
+                   },
+                   true},
         // The square "thumbnail" pads the page; it would not keep the drawing's proportions.
-        PreviewRow{"onlySquareThumbnail",
-            [](const QImage &p) { return packageWith(QStringLiteral("previews/thumbnail.png"), encoded(p, "PNG")); }, false},
+        PreviewRow{
+            "onlySquareThumbnail",
+            [](const QImage &p) { return packageWith(QStringLiteral("previews/thumbnail.png"), encoded(p, "PNG")); },
+            false},
         PreviewRow{"packageWithoutPreview",
-            [](const QImage &) { return packageWith(QStringLiteral("content/data/page1.dat"), "xyz"); }, false},
-        PreviewRow{"previewNotAPicture",
-            [](const QImage &) { return packageWith(QStringLiteral("previews/page1.png"), QByteArray(300, 'p')); }, false},
-        PreviewRow{"riffWithoutDisp", [](const QImage &) { return tessaly::testing::riffWithPreview(QByteArray()); }, false},
-        PreviewRow{"dispCutShort",
-            [](const QImage &p) { return tessaly::testing::riffWithPreview(tessaly::testing::deviceIndependentBitmapOf(p)).left(600); },
+                   [](const QImage &) { return packageWith(QStringLiteral("content/data/page1.dat"), "xyz"); }, false},
+        PreviewRow{
+            "previewNotAPicture",
+            [](const QImage &) { return packageWith(QStringLiteral("previews/page1.png"), QByteArray(300, 'p')); },
+            false},
+        PreviewRow{"riffWithoutDisp", [](const QImage &) { return tessaly::testing::riffWithPreview(QByteArray()); },
+                   false},
+        PreviewRow{
+            "dispCutShort",
+            [](const QImage &p) {
+                return tessaly::testing::riffWithPreview(tessaly::testing::deviceIndependentBitmapOf(p)).left(600);
+            },
             false},
         PreviewRow{"dispHeaderOnly",
-            [](const QImage &p) { return tessaly::testing::riffWithPreview(tessaly::testing::deviceIndependentBitmapOf(p).left(40)); },
-            false},
-        PreviewRow{"plainText", [](const QImage &) { return QByteArray("RIFX is not RIFF, and this is text"); }, false}),
+                   [](const QImage &p) {
+                       return tessaly::testing::riffWithPreview(
+                           tessaly::testing::deviceIndependentBitmapOf(p).left(40));
+                   },
+                   false},
+        PreviewRow{"plainText", [](const QImage &) { return QByteArray("RIFX is not RIFF, and this is text"); },
+                   false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct CoverRow
@@ -120,8 +138,7 @@ void PrintTo(const CoverRow &row, std::ostream *out)
 }
 
 class PreviewCover : public ::testing::TestWithParam<CoverRow>
-{
-};
+{};
 
 TEST_P(PreviewCover, OnlyWhenNoEnlargingIsNeeded)
 {
@@ -131,12 +148,12 @@ TEST_P(PreviewCover, OnlyWhenNoEnlargingIsNeeded)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PreviewCover,
-    ::testing::Values(CoverRow{"portraitExactly", QSize(181, 256), 256, true},
-        CoverRow{"landscapeExactly", QSize(256, 181), 256, true},
-        CoverRow{"smallerRequest", QSize(181, 256), 128, true},
-        CoverRow{"largerRequest", QSize(181, 256), 512, false},
-        CoverRow{"shorterSideIsNotEnough", QSize(181, 256), 200, true},
-        CoverRow{"noPreview", QSize(), 128, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(CoverRow{"portraitExactly", QSize(181, 256), 256, true},
+                                           CoverRow{"landscapeExactly", QSize(256, 181), 256, true},
+                                           CoverRow{"smallerRequest", QSize(181, 256), 128, true},
+                                           CoverRow{"largerRequest", QSize(181, 256), 512, false},
+                                           CoverRow{"shorterSideIsNotEnough", QSize(181, 256), 200, true},
+                                           CoverRow{"noPreview", QSize(), 128, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

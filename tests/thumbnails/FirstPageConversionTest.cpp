@@ -102,8 +102,7 @@ void PrintTo(const PagesRow &row, std::ostream *out)
 }
 
 class FirstPages : public ::testing::TestWithParam<PagesRow>
-{
-};
+{};
 
 // The thumbnail's page is the viewer's first page, and the pages after it
 // cost nothing: none of their bitmaps is written.
@@ -125,12 +124,12 @@ TEST_P(FirstPages, AreTheWholeConversionsFirstPageWithoutTheRest)
     EXPECT_EQ(first.bitmapsWritten, pages.front() == Content::Bitmap ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, FirstPages,
-    ::testing::Values(PagesRow{"onePage", {Content::Rectangle}},
-        PagesRow{"onePageWithBitmap", {Content::Bitmap}},
-        PagesRow{"bitmapOnTheFirstOfTwo", {Content::Bitmap, Content::Rectangle}},
-        PagesRow{"bitmapsOnLaterPages", {Content::Rectangle, Content::Bitmap, Content::Bitmap}},
-        PagesRow{"bitmapsOnEveryPage", {Content::Bitmap, Content::Bitmap, Content::Bitmap}}),
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, FirstPages,
+    ::testing::Values(PagesRow{"onePage", {Content::Rectangle}}, PagesRow{"onePageWithBitmap", {Content::Bitmap}},
+                      PagesRow{"bitmapOnTheFirstOfTwo", {Content::Bitmap, Content::Rectangle}},
+                      PagesRow{"bitmapsOnLaterPages", {Content::Rectangle, Content::Bitmap, Content::Bitmap}},
+                      PagesRow{"bitmapsOnEveryPage", {Content::Bitmap, Content::Bitmap, Content::Bitmap}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The drawing is opened once for libcdr's test and its parse; what is not a
@@ -148,8 +147,7 @@ void PrintTo(const SourceRow &row, std::ostream *out)
 }
 
 class NoRegularFile : public ::testing::TestWithParam<SourceRow>
-{
-};
+{};
 
 TEST_P(NoRegularFile, GivesNoThumbnail)
 {
@@ -163,11 +161,12 @@ TEST_P(NoRegularFile, GivesNoThumbnail)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, NoRegularFile,
-    ::testing::Values(SourceRow{"namedPipe", [](const QString &path) {
-                          return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-                      }},
-        SourceRow{"folder", [](const QString &path) { return QDir().mkdir(path); }},
-        SourceRow{"missing", [](const QString &) { return true; }}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(SourceRow{"namedPipe",
+                                                     [](const QString &path) {
+                                                         return mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+                                                     }},
+                                           SourceRow{"folder", [](const QString &path) { return QDir().mkdir(path); }},
+                                           SourceRow{"missing", [](const QString &) { return true; }}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -9,9 +9,9 @@ namespace tessaly::testing {
 struct GeneratedDrawing
 {
     enum class Kind {
-        RedRectangleOnPortraitPage,     // A4 portrait, red rectangle in the middle
-        BlueEllipseOnLandscapePage,     // A4 landscape, blue ellipse in the middle
-        GreenBitmapOnSquarePage,        // 100 mm square, green bitmap in the middle
+        RedRectangleOnPortraitPage, // A4 portrait, red rectangle in the middle
+        BlueEllipseOnLandscapePage, // A4 landscape, blue ellipse in the middle
+        GreenBitmapOnSquarePage,    // 100 mm square, green bitmap in the middle
     };
 
     // Writes the drawing to path; false when it could not be written.

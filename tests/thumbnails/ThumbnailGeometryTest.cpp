@@ -24,8 +24,7 @@ void PrintTo(const FitRow &row, std::ostream *out)
 }
 
 class FittedSizes : public ::testing::TestWithParam<FitRow>
-{
-};
+{};
 
 TEST_P(FittedSizes, HaveTheLongerSideAskedForAndKeepTheProportions)
 {
@@ -45,18 +44,17 @@ TEST_P(FittedSizes, HaveTheLongerSideAskedForAndKeepTheProportions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, FittedSizes,
-    ::testing::Values(FitRow{"a4Portrait", QSizeF(595.2756, 841.8898), 256},
-        FitRow{"a4Landscape", QSizeF(841.8898, 595.2756), 128},
-        FitRow{"square", QSizeF(100, 100), 1024},
-        FitRow{"letterAtOnePixel", QSizeF(612, 792), 1},
-        FitRow{"hairline", QSizeF(100000, 0.01), 256},
-        FitRow{"tinyPage", QSizeF(0.001, 0.002), 512},
-        FitRow{"largest", QSizeF(3000, 2000), ThumbnailGeometry::MaximumLongerSide}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(FitRow{"a4Portrait", QSizeF(595.2756, 841.8898), 256},
+                                           FitRow{"a4Landscape", QSizeF(841.8898, 595.2756), 128},
+                                           FitRow{"square", QSizeF(100, 100), 1024},
+                                           FitRow{"letterAtOnePixel", QSizeF(612, 792), 1},
+                                           FitRow{"hairline", QSizeF(100000, 0.01), 256},
+                                           FitRow{"tinyPage", QSizeF(0.001, 0.002), 512},
+                                           FitRow{"largest", QSizeF(3000, 2000), ThumbnailGeometry::MaximumLongerSide}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 class RefusedSizes : public ::testing::TestWithParam<FitRow>
-{
-};
+{};
 
 TEST_P(RefusedSizes, GiveNoSize)
 {
@@ -64,14 +62,13 @@ TEST_P(RefusedSizes, GiveNoSize)
     EXPECT_TRUE(ThumbnailGeometry::fitLongerSide(row.source, row.longerSide).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, RefusedSizes,
-    ::testing::Values(FitRow{"zeroWidth", QSizeF(0, 100), 256},
-        FitRow{"negativeHeight", QSizeF(100, -5), 256},
-        FitRow{"notANumber", QSizeF(std::numeric_limits<double>::quiet_NaN(), 100), 256},
-        FitRow{"infinite", QSizeF(std::numeric_limits<double>::infinity(), 100), 256},
-        FitRow{"zeroPixels", QSizeF(100, 100), 0},
-        FitRow{"negativePixels", QSizeF(100, 100), -128},
-        FitRow{"beyondTheLimit", QSizeF(100, 100), ThumbnailGeometry::MaximumLongerSide + 1}),
+INSTANTIATE_TEST_SUITE_P(
+    Refused, RefusedSizes,
+    ::testing::Values(FitRow{"zeroWidth", QSizeF(0, 100), 256}, FitRow{"negativeHeight", QSizeF(100, -5), 256},
+                      FitRow{"notANumber", QSizeF(std::numeric_limits<double>::quiet_NaN(), 100), 256},
+                      FitRow{"infinite", QSizeF(std::numeric_limits<double>::infinity(), 100), 256},
+                      FitRow{"zeroPixels", QSizeF(100, 100), 0}, FitRow{"negativePixels", QSizeF(100, 100), -128},
+                      FitRow{"beyondTheLimit", QSizeF(100, 100), ThumbnailGeometry::MaximumLongerSide + 1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

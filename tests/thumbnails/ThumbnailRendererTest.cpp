@@ -42,7 +42,8 @@ bool isCloseTo(const QColor &actual, const QColor &expected)
     const double shorterSide = std::min(image.width(), image.height());
     const double exactShorter = longerSide * std::min(aspect, 1.0 / aspect);
     if (std::abs(shorterSide - exactShorter) > 1.0 || (image.width() >= image.height()) != (aspect >= 1.0))
-        return ::testing::AssertionFailure() << "size " << image.width() << "x" << image.height() << " for aspect " << aspect;
+        return ::testing::AssertionFailure()
+            << "size " << image.width() << "x" << image.height() << " for aspect " << aspect;
     return ::testing::AssertionSuccess();
 }
 
@@ -51,7 +52,7 @@ struct GeneratedRow
     const char *name;
     GeneratedDrawing::Kind kind;
     int longerSide;
-    QColor ink;     // expected in the middle of the picture
+    QColor ink; // expected in the middle of the picture
 };
 
 void PrintTo(const GeneratedRow &row, std::ostream *out)
@@ -60,8 +61,7 @@ void PrintTo(const GeneratedRow &row, std::ostream *out)
 }
 
 class GeneratedThumbnails : public ::testing::TestWithParam<GeneratedRow>
-{
-};
+{};
 
 TEST_P(GeneratedThumbnails, HaveTheSizeAskedForAndShowTheInk)
 {
@@ -82,7 +82,8 @@ TEST_P(GeneratedThumbnails, HaveTheSizeAskedForAndShowTheInk)
     EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(Qt::white));
 }
 
-INSTANTIATE_TEST_SUITE_P(Drawings, GeneratedThumbnails,
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, GeneratedThumbnails,
     ::testing::Values(
         GeneratedRow{"rectangle256", GeneratedDrawing::Kind::RedRectangleOnPortraitPage, 256, QColor(Qt::red)},
         GeneratedRow{"rectangle1024", GeneratedDrawing::Kind::RedRectangleOnPortraitPage, 1024, QColor(Qt::red)},
@@ -96,13 +97,14 @@ TEST(ThumbnailBitmaps, AreRemovedOnceThePageIsPainted)
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("bitmap.cdr"));
     QString error;
-    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::GreenBitmapOnSquarePage, path, &error)) << qPrintable(error);
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::GreenBitmapOnSquarePage, path, &error))
+        << qPrintable(error);
     const QSet<QString> before = tessaly::TMPManager::instance()->savedFileURLs();
 
     ASSERT_TRUE(ThumbnailRenderer(64).render(path).isValid());
 
     const QSet<QString> written = tessaly::TMPManager::instance()->savedFileURLs() - before;
-    EXPECT_FALSE(written.isEmpty());   // the page did use a temporary bitmap
+    EXPECT_FALSE(written.isEmpty()); // the page did use a temporary bitmap
     for (const QString &url : written)
         EXPECT_FALSE(QFileInfo::exists(QUrl(url).toLocalFile())) << qPrintable(url);
 }
@@ -119,8 +121,7 @@ void PrintTo(const UnsupportedRow &row, std::ostream *out)
 }
 
 class UnsupportedFiles : public ::testing::TestWithParam<UnsupportedRow>
-{
-};
+{};
 
 TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
 {
@@ -137,9 +138,10 @@ TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnsupportedFiles,
-    ::testing::Values(UnsupportedRow{"empty", QByteArray()}, UnsupportedRow{"text", QByteArray("Just some words.\n")},
-        UnsupportedRow{"otherRiff", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12)}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(UnsupportedRow{"empty", QByteArray()},
+                                           UnsupportedRow{"text", QByteArray("Just some words.\n")},
+                                           UnsupportedRow{"otherRiff", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12)}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // Real drawings, where the shared corpus is at hand.
 struct CorpusRow
@@ -156,8 +158,7 @@ void PrintTo(const CorpusRow &row, std::ostream *out)
 }
 
 class CorpusThumbnails : public ::testing::TestWithParam<CorpusRow>
-{
-};
+{};
 
 TEST_P(CorpusThumbnails, HaveTheSizeAskedForAndAreNotBlank)
 {
@@ -173,12 +174,13 @@ TEST_P(CorpusThumbnails, HaveTheSizeAskedForAndAreNotBlank)
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusThumbnails,
-    ::testing::Values(CorpusRow{"pngPreview", "aspose-imaging__SimpleShapes.cdr", 256, true},
-        CorpusRow{"pngPreviewTooSmall", "aspose-imaging__SimpleShapes.cdr", 512, false},
-        CorpusRow{"bmpPreview", "danielkami-cif__Button.cdr", 128, true},
-        CorpusRow{"dispPreview", "xapian__test1.cdr", 128, true},
-        CorpusRow{"version12", "cellular-automaton__logo.cdr", 256, false},
-        CorpusRow{"withBitmaps", "wrafab-radelg__dolphin.cdr", 512, false}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(CorpusRow{"pngPreview", "aspose-imaging__SimpleShapes.cdr", 256, true},
+                                           CorpusRow{"pngPreviewTooSmall", "aspose-imaging__SimpleShapes.cdr", 512,
+                                                     false},
+                                           CorpusRow{"bmpPreview", "danielkami-cif__Button.cdr", 128, true},
+                                           CorpusRow{"dispPreview", "xapian__test1.cdr", 128, true},
+                                           CorpusRow{"version12", "cellular-automaton__logo.cdr", 256, false},
+                                           CorpusRow{"withBitmaps", "wrafab-radelg__dolphin.cdr", 512, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

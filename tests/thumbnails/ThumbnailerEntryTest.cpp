@@ -51,8 +51,8 @@ protected:
         ASSERT_TRUE(m_prefix.isValid());
         QProcess install;
         install.start(QStringLiteral(CMAKE_COMMAND_PATH),
-            {QStringLiteral("--install"), QStringLiteral(TESSALY_BUILD_DIR), QStringLiteral("--component"),
-             QStringLiteral("Thumbnailer"), QStringLiteral("--prefix"), m_prefix.path()});
+                      {QStringLiteral("--install"), QStringLiteral(TESSALY_BUILD_DIR), QStringLiteral("--component"),
+                       QStringLiteral("Thumbnailer"), QStringLiteral("--prefix"), m_prefix.path()});
         ASSERT_TRUE(install.waitForFinished(120000));
         ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().constData();
         m_entry = groupOf(m_prefix.filePath(QStringLiteral("share/thumbnailers/tessaly.thumbnailer")), EntryGroup);
@@ -73,7 +73,9 @@ TEST_F(InstalledEntry, NamesTheProgramThatIsInstalledBesideIt)
 TEST_F(InstalledEntry, RunsTheProgramWithSizeInputAndOutput)
 {
     const QStringList command = m_entry.value(QStringLiteral("Exec")).split(u' ', Qt::SkipEmptyParts);
-    EXPECT_EQ(command, QStringList({ProgramName, QStringLiteral("-s"), QStringLiteral("%s"), QStringLiteral("%i"), QStringLiteral("%o")}));
+    EXPECT_EQ(command,
+              QStringList({ProgramName, QStringLiteral("-s"), QStringLiteral("%s"), QStringLiteral("%i"),
+                           QStringLiteral("%o")}));
 }
 
 TEST_F(InstalledEntry, CoversTheTypeTheSystemGivesCorelDrawings)
@@ -87,7 +89,8 @@ TEST_F(InstalledEntry, CoversTheTypeTheSystemGivesCorelDrawings)
     const QString drawing = folder.filePath(QStringLiteral("drawing.cdr"));
     QString error;
     ASSERT_TRUE(tessaly::testing::GeneratedDrawing::write(
-        tessaly::testing::GeneratedDrawing::Kind::RedRectangleOnPortraitPage, drawing, &error)) << qPrintable(error);
+        tessaly::testing::GeneratedDrawing::Kind::RedRectangleOnPortraitPage, drawing, &error))
+        << qPrintable(error);
     const QMimeDatabase database;
     const QString byName = database.mimeTypeForFile(drawing, QMimeDatabase::MatchExtension).name();
     const QString byContent = database.mimeTypeForFile(drawing, QMimeDatabase::MatchContent).name();
@@ -103,27 +106,56 @@ TEST_F(InstalledEntry, CoversTheTypeTheSystemGivesCorelDrawings)
 // installed prefix added read-only, as /usr/local is when installed there).
 QStringList fileManagerSandbox(const QString &prefix, const QString &privateTmp, const QString &input)
 {
-    return {QStringLiteral("--ro-bind"), QStringLiteral("/usr"), QStringLiteral("/usr"),
-            QStringLiteral("--ro-bind-try"), QStringLiteral("/etc/ld.so.cache"), QStringLiteral("/etc/ld.so.cache"),
-            QStringLiteral("--symlink"), QStringLiteral("usr/bin"), QStringLiteral("/bin"),
-            QStringLiteral("--symlink"), QStringLiteral("usr/lib64"), QStringLiteral("/lib64"),
-            QStringLiteral("--symlink"), QStringLiteral("usr/lib"), QStringLiteral("/lib"),
-            QStringLiteral("--symlink"), QStringLiteral("usr/sbin"), QStringLiteral("/sbin"),
-            QStringLiteral("--ro-bind-try"), QStringLiteral("/var/cache/fontconfig"), QStringLiteral("/var/cache/fontconfig"),
-            QStringLiteral("--proc"), QStringLiteral("/proc"), QStringLiteral("--dev"), QStringLiteral("/dev"),
-            QStringLiteral("--chdir"), QStringLiteral("/"), QStringLiteral("--unshare-all"),
-            QStringLiteral("--die-with-parent"), QStringLiteral("--clearenv"),
-            QStringLiteral("--setenv"), QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"),
-            QStringLiteral("--bind"), privateTmp, QStringLiteral("/tmp"),
-            QStringLiteral("--ro-bind"), input, QStringLiteral("/tmp/file-to-thumbnail.cdr"),
-            QStringLiteral("--ro-bind"), prefix, prefix};
+    return {QStringLiteral("--ro-bind"),
+            QStringLiteral("/usr"),
+            QStringLiteral("/usr"),
+            QStringLiteral("--ro-bind-try"),
+            QStringLiteral("/etc/ld.so.cache"),
+            QStringLiteral("/etc/ld.so.cache"),
+            QStringLiteral("--symlink"),
+            QStringLiteral("usr/bin"),
+            QStringLiteral("/bin"),
+            QStringLiteral("--symlink"),
+            QStringLiteral("usr/lib64"),
+            QStringLiteral("/lib64"),
+            QStringLiteral("--symlink"),
+            QStringLiteral("usr/lib"),
+            QStringLiteral("/lib"),
+            QStringLiteral("--symlink"),
+            QStringLiteral("usr/sbin"),
+            QStringLiteral("/sbin"),
+            QStringLiteral("--ro-bind-try"),
+            QStringLiteral("/var/cache/fontconfig"),
+            QStringLiteral("/var/cache/fontconfig"),
+            QStringLiteral("--proc"),
+            QStringLiteral("/proc"),
+            QStringLiteral("--dev"),
+            QStringLiteral("/dev"),
+            QStringLiteral("--chdir"),
+            QStringLiteral("/"),
+            QStringLiteral("--unshare-all"),
+            QStringLiteral("--die-with-parent"),
+            QStringLiteral("--clearenv"),
+            QStringLiteral("--setenv"),
+            QStringLiteral("PATH"),
+            QStringLiteral("/usr/bin:/bin"),
+            QStringLiteral("--bind"),
+            privateTmp,
+            QStringLiteral("/tmp"),
+            QStringLiteral("--ro-bind"),
+            input,
+            QStringLiteral("/tmp/file-to-thumbnail.cdr"),
+            QStringLiteral("--ro-bind"),
+            prefix,
+            prefix};
 }
 
 bool sandboxWorks(const QString &bwrap)
 {
     QProcess probe;
-    probe.start(bwrap, {QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
-                        QStringLiteral("--unshare-all"), QStringLiteral("true")});
+    probe.start(bwrap,
+                {QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("--unshare-all"),
+                 QStringLiteral("true")});
     return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
@@ -138,11 +170,13 @@ TEST_F(InstalledEntry, MakesAPictureInsideAFileManagersSandbox)
     const QString drawing = folder.filePath(QStringLiteral("drawing.cdr"));
     QString error;
     ASSERT_TRUE(tessaly::testing::GeneratedDrawing::write(
-        tessaly::testing::GeneratedDrawing::Kind::GreenBitmapOnSquarePage, drawing, &error)) << qPrintable(error);
+        tessaly::testing::GeneratedDrawing::Kind::GreenBitmapOnSquarePage, drawing, &error))
+        << qPrintable(error);
 
     QStringList arguments = fileManagerSandbox(m_prefix.path(), privateTmp.path(), drawing);
-    arguments << m_prefix.filePath(QStringLiteral("bin/") + ProgramName) << QStringLiteral("-s") << QStringLiteral("128")
-              << QStringLiteral("/tmp/file-to-thumbnail.cdr") << QStringLiteral("/tmp/thumbnail.png");
+    arguments << m_prefix.filePath(QStringLiteral("bin/") + ProgramName) << QStringLiteral("-s")
+              << QStringLiteral("128") << QStringLiteral("/tmp/file-to-thumbnail.cdr")
+              << QStringLiteral("/tmp/thumbnail.png");
     QProcess sandboxed;
     sandboxed.start(bwrap, arguments);
     ASSERT_TRUE(sandboxed.waitForFinished(120000));

@@ -105,8 +105,7 @@ void PrintTo(const FailingRow &row, std::ostream *out)
 }
 
 class FailingInputs : public ::testing::TestWithParam<FailingRow>
-{
-};
+{};
 
 TEST_P(FailingInputs, ExitNonZeroAndWriteNothing)
 {
@@ -130,19 +129,21 @@ TEST_P(FailingInputs, ExitNonZeroAndWriteNothing)
     EXPECT_EQ(left, bytes ? QStringList{QStringLiteral("input.cdr")} : QStringList{}) << qPrintable(left.join(u' '));
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, FailingInputs,
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FailingInputs,
     ::testing::Values(FailingRow{"missing", [] { return std::optional<QByteArray>(); }},
-        FailingRow{"empty", [] { return std::optional<QByteArray>(QByteArray()); }},
-        FailingRow{"text", [] { return std::optional<QByteArray>("not a drawing\n"); }},
-        FailingRow{"truncatedDrawing", [] { return std::optional<QByteArray>(generatedDrawingBytes().left(300)); }},
-        // A package with a preview but no drawing in it: the preview must not
-        // pass for a thumbnail of a drawing that cannot be converted.
-        FailingRow{"previewWithoutDrawing",
-            [] {
-                tessaly::testing::ZipBuilder zip;
-                zip.add(QStringLiteral("previews/page1.png"), pngOf(QSize(181, 256)));
-                return std::optional<QByteArray>(zip.build());
-            }}),
+                      FailingRow{"empty", [] { return std::optional<QByteArray>(QByteArray()); }},
+                      FailingRow{"text", [] { return std::optional<QByteArray>("not a drawing\n"); }},
+                      FailingRow{"truncatedDrawing",
+                                 [] { return std::optional<QByteArray>(generatedDrawingBytes().left(300)); }},
+                      // A package with a preview but no drawing in it: the preview must not
+                      // pass for a thumbnail of a drawing that cannot be converted.
+                      FailingRow{"previewWithoutDrawing",
+                                 [] {
+                                     tessaly::testing::ZipBuilder zip;
+                                     zip.add(QStringLiteral("previews/page1.png"), pngOf(QSize(181, 256)));
+                                     return std::optional<QByteArray>(zip.build());
+                                 }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct InputFormRow
@@ -158,8 +159,7 @@ void PrintTo(const InputFormRow &row, std::ostream *out)
 }
 
 class ConvertibleInputs : public ::testing::TestWithParam<InputFormRow>
-{
-};
+{};
 
 TEST_P(ConvertibleInputs, GiveAPngOfTheSizeAskedFor)
 {
@@ -168,22 +168,28 @@ TEST_P(ConvertibleInputs, GiveAPngOfTheSizeAskedFor)
     ASSERT_TRUE(folder.isValid());
     const QString input = folder.filePath(QStringLiteral("My drawing.cdr"));
     QString error;
-    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, input, &error)) << qPrintable(error);
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, input, &error))
+        << qPrintable(error);
     const QString output = folder.filePath(QStringLiteral("thumbnail.png"));
 
-    const ToolRun run = runThumbnailer({QStringLiteral("-s"), QString::number(row.longerSide), row.inputArgument(input), output});
+    const ToolRun run =
+        runThumbnailer({QStringLiteral("-s"), QString::number(row.longerSide), row.inputArgument(input), output});
 
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
     QImage png;
     ASSERT_TRUE(png.load(output, "PNG"));
-    EXPECT_EQ(png.width(), row.longerSide);   // a landscape page
+    EXPECT_EQ(png.width(), row.longerSide); // a landscape page
     EXPECT_LT(png.height(), png.width());
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ConvertibleInputs,
-    ::testing::Values(InputFormRow{"path", [](const QString &p) { return p; }, 128},
-        InputFormRow{"fileUrl", [](const QString &p) { return QUrl::fromLocalFile(p).toString(QUrl::FullyEncoded); }, 256}),
-    [](const auto &info) { return std::string(info.param.name); });
+                         ::testing::Values(InputFormRow{"path", [](const QString &p) { return p; }, 128},
+                                           InputFormRow{"fileUrl",
+                                                        [](const QString &p) {
+                                                            return QUrl::fromLocalFile(p).toString(QUrl::FullyEncoded);
+                                                        },
+                                                        256}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ThumbnailerOutput, FullDiskLeavesNoPng)
 {
@@ -191,7 +197,8 @@ TEST(ThumbnailerOutput, FullDiskLeavesNoPng)
     ASSERT_TRUE(folder.isValid());
     const QString input = folder.filePath(QStringLiteral("input.cdr"));
     QString error;
-    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, input, &error)) << qPrintable(error);
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, input, &error))
+        << qPrintable(error);
     const QString output = folder.filePath(QStringLiteral("output.png"));
 
     const ToolRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("256"), input, output}, 64);
@@ -232,8 +239,7 @@ void PrintTo(const LimitRow &row, std::ostream *out)
 }
 
 class ReadingLimits : public ::testing::TestWithParam<LimitRow>
-{
-};
+{};
 
 // File managers run the thumbnailer unattended: a drawing that needs too
 // much gets no thumbnail and a line saying which limit it met.
@@ -259,16 +265,21 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("deep.cdr")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, ReadingLimits,
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ReadingLimits,
     ::testing::Values(
         // A failed allocation is reported as such; a parser recursing too
         // deep to grow its stack under the limit crashes instead.
-        LimitRow{"memory", QStringLiteral("--memory-limit=200"),
+        LimitRow{"memory",
+                 QStringLiteral("--memory-limit=200"),
                  {QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
-                  QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")},
+                  QStringLiteral(
+                      "Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")},
                  true},
-        LimitRow{"processorTime", QStringLiteral("--time-limit=1"),
-                 {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")}, false}),
+        LimitRow{"processorTime",
+                 QStringLiteral("--time-limit=1"),
+                 {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")},
+                 false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Groups nested past what librsvg reads (256 elements) are flattened by the
@@ -303,8 +314,7 @@ void PrintTo(const NotADrawingRow &row, std::ostream *out)
 }
 
 class NotADrawingFile : public ::testing::TestWithParam<NotADrawingRow>
-{
-};
+{};
 
 TEST_P(NotADrawingFile, SaysWhatItIs)
 {
@@ -323,12 +333,14 @@ TEST_P(NotADrawingFile, SaysWhatItIs)
     EXPECT_FALSE(QFile::exists(output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, NotADrawingFile,
+INSTANTIATE_TEST_SUITE_P(
+    Paths, NotADrawingFile,
     ::testing::Values(
         NotADrawingRow{"missing", [](const QString &) { return true; }, tessaly::DrawingFileCheck::Problem::Missing},
         NotADrawingRow{"folder", [](const QString &path) { return QDir().mkdir(path); },
                        tessaly::DrawingFileCheck::Problem::Folder},
-        NotADrawingRow{"namedPipe", [](const QString &path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
+        NotADrawingRow{"namedPipe",
+                       [](const QString &path) { return mkfifo(QFile::encodeName(path).constData(), 0600) == 0; },
                        tessaly::DrawingFileCheck::Problem::NotRegularFile}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -340,7 +352,8 @@ TEST(NameNotUtf8, IsOpenedByItsBytes)
     ASSERT_TRUE(folder.isValid());
     QString error;
     const QString plain = folder.filePath(QStringLiteral("plain.cdr"));
-    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, plain, &error)) << qPrintable(error);
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::BlueEllipseOnLandscapePage, plain, &error))
+        << qPrintable(error);
     const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/caf\xe9 \xff.cdr";
     ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), latin1Name.constData()), 0);
 

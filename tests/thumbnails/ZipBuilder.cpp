@@ -54,14 +54,15 @@ QByteArray ZipBuilder::build() const
         const QByteArray name = entry.name.toUtf8();
         const bool deflated = entry.method == Method::Deflated;
         const QByteArray data = deflated ? rawDeflate(entry.bytes) : entry.bytes;
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.bytes.constData()), uInt(entry.bytes.size())));
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(entry.bytes.constData()), uInt(entry.bytes.size())));
         const quint32 localOffset = quint32(archive.size());
 
         appendU32(archive, 0x04034b50);
         appendU16(archive, 20);
         appendU16(archive, 0x0800);
         appendU16(archive, deflated ? 8 : 0);
-        appendU32(archive, 0);   // time and date
+        appendU32(archive, 0); // time and date
         appendU32(archive, crc);
         appendU32(archive, quint32(data.size()));
         appendU32(archive, quint32(entry.bytes.size()));
@@ -80,11 +81,11 @@ QByteArray ZipBuilder::build() const
         appendU32(directory, quint32(data.size()));
         appendU32(directory, quint32(entry.bytes.size()));
         appendU16(directory, quint16(name.size()));
-        appendU16(directory, 0);   // extra
-        appendU16(directory, 0);   // comment
-        appendU16(directory, 0);   // disk
-        appendU16(directory, 0);   // internal attributes
-        appendU32(directory, 0);   // external attributes
+        appendU16(directory, 0); // extra
+        appendU16(directory, 0); // comment
+        appendU16(directory, 0); // disk
+        appendU16(directory, 0); // internal attributes
+        appendU32(directory, 0); // external attributes
         appendU32(directory, localOffset);
         directory.append(name);
     }

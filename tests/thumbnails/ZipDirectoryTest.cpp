@@ -67,8 +67,7 @@ void PrintTo(const EntryRow &row, std::ostream *out)
 }
 
 class ZipEntries : public ::testing::TestWithParam<EntryRow>
-{
-};
+{};
 
 TEST_P(ZipEntries, GivesBackWhatWasStoredWithinTheLimit)
 {
@@ -81,7 +80,8 @@ TEST_P(ZipEntries, GivesBackWhatWasStoredWithinTheLimit)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, ZipEntries,
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ZipEntries,
     ::testing::Values(
         EntryRow{"stored", QStringLiteral("mimetype"), 1024, QByteArray("application/vnd.corel-draw")},
         EntryRow{"deflated", QStringLiteral("content/riffData.cdr"), 1 << 20, sampleBytes()},
@@ -98,7 +98,8 @@ TEST(ZipDirectoryListing, NamesEveryEntry)
     ZipDirectory zip(&buffer);
     ASSERT_TRUE(zip.read());
     EXPECT_EQ(zip.entryNames(),
-        QStringList({QStringLiteral("content/riffData.cdr"), QStringLiteral("mimetype"), QStringLiteral("previews/page1.png")}));
+              QStringList({QStringLiteral("content/riffData.cdr"), QStringLiteral("mimetype"),
+                           QStringLiteral("previews/page1.png")}));
 }
 
 // Damage done to a good archive; whatever the damage, reading must fail
@@ -127,8 +128,7 @@ QByteArray withU32(QByteArray archive, qsizetype at, quint32 value)
 }
 
 class ZipDamage : public ::testing::TestWithParam<DamageRow>
-{
-};
+{};
 
 TEST_P(ZipDamage, GivesNothingRatherThanGarbage)
 {
@@ -137,47 +137,51 @@ TEST_P(ZipDamage, GivesNothingRatherThanGarbage)
     EXPECT_FALSE(outcome.directoryRead && outcome.entry.has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, ZipDamage,
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ZipDamage,
     ::testing::Values(
         DamageRow{"empty", [](QByteArray) { return QByteArray(); }, QStringLiteral("mimetype")},
         DamageRow{"notAZip", [](QByteArray) { return QByteArray(4096, 'x'); }, QStringLiteral("mimetype")},
         DamageRow{"endRecordOnly", [](QByteArray a) { return a.right(22); }, QStringLiteral("mimetype")},
         DamageRow{"cutInTheDirectory", [](QByteArray a) { return a.left(a.size() - 40); }, QStringLiteral("mimetype")},
         DamageRow{"directoryOffsetPastTheEnd",
-            [](QByteArray a) { return withU32(a, endRecordOffset(a) + 16, 0x7fffffff); }, QStringLiteral("mimetype")},
+                  [](QByteArray a) { return withU32(a, endRecordOffset(a) + 16, 0x7fffffff); },
+                  QStringLiteral("mimetype")},
         DamageRow{"directorySizePastTheEnd",
-            [](QByteArray a) { return withU32(a, endRecordOffset(a) + 12, 0x7fffffff); }, QStringLiteral("mimetype")},
+                  [](QByteArray a) { return withU32(a, endRecordOffset(a) + 12, 0x7fffffff); },
+                  QStringLiteral("mimetype")},
         DamageRow{"entryCountTooHigh",
-            [](QByteArray a) {
-                qToLittleEndian<quint16>(4, a.data() + endRecordOffset(a) + 8);
-                qToLittleEndian<quint16>(4, a.data() + endRecordOffset(a) + 10);
-                return a;
-            },
-            QStringLiteral("mimetype")},
-        DamageRow{"localHeaderOverwritten", [](QByteArray a) { return withU32(a, 0, 0xdeadbeef); }, QStringLiteral("mimetype")},
+                  [](QByteArray a) {
+                      qToLittleEndian<quint16>(4, a.data() + endRecordOffset(a) + 8);
+                      qToLittleEndian<quint16>(4, a.data() + endRecordOffset(a) + 10);
+                      return a;
+                  },
+                  QStringLiteral("mimetype")},
+        DamageRow{"localHeaderOverwritten", [](QByteArray a) { return withU32(a, 0, 0xdeadbeef); },
+                  QStringLiteral("mimetype")},
         DamageRow{"deflatedDataCorrupted",
-            [](QByteArray a) {
-                const qsizetype data = a.indexOf("content/riffData.cdr") + 20;
-                for (qsizetype i = data; i < data + 64; ++i)
-                    a[i] = char(0xff);
-                return a;
-            },
-            QStringLiteral("content/riffData.cdr")},
+                  [](QByteArray a) {
+                      const qsizetype data = a.indexOf("content/riffData.cdr") + 20;
+                      for (qsizetype i = data; i < data + 64; ++i)
+                          a[i] = char(0xff);
+                      return a;
+                  },
+                  QStringLiteral("content/riffData.cdr")},
         DamageRow{"deflatedSizeUnderstated",
-            [](QByteArray a) {
-                // The uncompressed size in the central directory entry of the
-                // second file: the inflated data no longer fits it.
-                const qsizetype central = a.lastIndexOf("content/riffData.cdr") - 46;
-                return withU32(a, central + 24, 100);
-            },
-            QStringLiteral("content/riffData.cdr")},
+                  [](QByteArray a) {
+                      // The uncompressed size in the central directory entry of the
+                      // second file: the inflated data no longer fits it.
+                      const qsizetype central = a.lastIndexOf("content/riffData.cdr") - 46;
+                      return withU32(a, central + 24, 100);
+                  },
+                  QStringLiteral("content/riffData.cdr")},
         DamageRow{"storedSizeOverstated",
-            [](QByteArray a) {
-                const qsizetype central = a.lastIndexOf("previews/page1.png") - 46;
-                a = withU32(a, central + 20, 600000);
-                return withU32(a, central + 24, 600000);
-            },
-            QStringLiteral("previews/page1.png")}),
+                  [](QByteArray a) {
+                      const qsizetype central = a.lastIndexOf("previews/page1.png") - 46;
+                      a = withU32(a, central + 20, 600000);
+                      return withU32(a, central + 24, 600000);
+                  },
+                  QStringLiteral("previews/page1.png")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

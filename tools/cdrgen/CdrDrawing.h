@@ -36,16 +36,16 @@ struct Fill
 {
     enum class Kind { None, Solid, Linear, Radial, Bitmap };
     Kind kind = Kind::None;
-    Rgb color;                            // Solid
-    std::vector<GradientStop> stops;      // Linear, Radial: at least two
-    double angleDegrees = 0.0;            // Linear: 0 runs left to right, 90 bottom to top
-    int edgePercent = 0;                  // Linear, Radial: padding before the ramp starts
-    int centreXPercent = 0;               // Radial: offset of the centre from the middle
+    Rgb color;                       // Solid
+    std::vector<GradientStop> stops; // Linear, Radial: at least two
+    double angleDegrees = 0.0;       // Linear: 0 runs left to right, 90 bottom to top
+    int edgePercent = 0;             // Linear, Radial: padding before the ramp starts
+    int centreXPercent = 0;          // Radial: offset of the centre from the middle
     int centreYPercent = 0;
-    int imageIndex = -1;                  // Bitmap: index into Drawing::images
-    double tileWidthMm = 20.0;            // Bitmap: size of one tile
+    int imageIndex = -1;       // Bitmap: index into Drawing::images
+    double tileWidthMm = 20.0; // Bitmap: size of one tile
     double tileHeightMm = 20.0;
-    double opacity = 1.0;                 // 0 transparent … 1 opaque
+    double opacity = 1.0; // 0 transparent … 1 opaque
 };
 
 struct Outline
@@ -55,7 +55,7 @@ struct Outline
     bool visible = false;
     double widthMm = 0.35;
     Rgb color;
-    std::vector<int> dashes;              // dash, gap, dash, gap … in line widths
+    std::vector<int> dashes; // dash, gap, dash, gap … in line widths
     Cap cap = Cap::Butt;
     Join join = Join::Miter;
     bool arrowAtStart = false;
@@ -75,7 +75,7 @@ struct PathNode
 
 struct TextRun
 {
-    std::string text;                     // UTF-8; "\n" breaks the line
+    std::string text; // UTF-8; "\n" breaks the line
     std::string font = "Arial";
     double sizePoints = 12.0;
     Rgb color;
@@ -101,18 +101,18 @@ struct Shape
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
-    double cornerRadius = 0.0;            // Rectangle
-    double rotationDegrees = 0.0;         // Rectangle, Ellipse, Bitmap: counter-clockwise about the centre
-    std::vector<PathNode> path;           // Curve
-    std::vector<TextRun> runs;            // Text
-    int imageIndex = -1;                  // Bitmap
-    std::vector<Shape> children;          // Group, in paint order
+    double cornerRadius = 0.0;    // Rectangle
+    double rotationDegrees = 0.0; // Rectangle, Ellipse, Bitmap: counter-clockwise about the centre
+    std::vector<PathNode> path;   // Curve
+    std::vector<TextRun> runs;    // Text
+    int imageIndex = -1;          // Bitmap
+    std::vector<Shape> children;  // Group, in paint order
 };
 
 struct Layer
 {
     std::string name = "Layer 1";
-    std::vector<Shape> shapes;            // paint order: first is at the bottom
+    std::vector<Shape> shapes; // paint order: first is at the bottom
 };
 
 struct Page

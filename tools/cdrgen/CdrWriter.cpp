@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint WriterStackBytes = 1024u * 1024u * 1024u;
 
-
 // CorelDRAW's length unit is 1/254000 inch, i.e. a ten-thousandth of a mm.
 constexpr double UnitsPerMm = 10000.0;
 constexpr double UnitsPerPoint = 254000.0 / 72.0;
@@ -68,7 +67,7 @@ std::int32_t angleUnits(double degrees)
 
 void writeColor(ByteWriter &out, const Rgb &color)
 {
-    out.u16(5);                      // RGB model: exact round trip, no CMYK profile involved
+    out.u16(5); // RGB model: exact round trip, no CMYK profile involved
     out.u16(0);
     out.zeros(4);
     out.u32(std::uint32_t(color.b) | std::uint32_t(color.g) << 8 | std::uint32_t(color.r) << 16);
@@ -100,7 +99,10 @@ struct Placement
 class Session
 {
 public:
-    explicit Session(const Drawing &drawing) : m_drawing(drawing) {}
+    explicit Session(const Drawing &drawing)
+        : m_drawing(drawing)
+    {
+    }
 
     QByteArray write();
 
@@ -142,7 +144,7 @@ private:
 
     const Drawing &m_drawing;
     RiffWriter m_riff;
-    std::map<QByteArray, std::uint32_t> m_fillIds;     // body with id 0 -> id
+    std::map<QByteArray, std::uint32_t> m_fillIds; // body with id 0 -> id
     std::vector<QByteArray> m_fillOrder;
     std::map<QByteArray, std::uint32_t> m_outlineIds;
     std::vector<QByteArray> m_outlineOrder;
@@ -271,8 +273,8 @@ QByteArray Session::fillBody(const Fill &fill, std::uint32_t id) const
         out.s32(fill.centreXPercent);
         out.s32(fill.centreYPercent);
         out.zeros(2);
-        out.u32(0);                  // blend mode: straight between the stops
-        out.u8(50);                  // midpoint
+        out.u32(0); // blend mode: straight between the stops
+        out.u8(50); // midpoint
         out.zeros(1);
         out.u32(std::uint32_t(fill.stops.size()));
         for (const GradientStop &stop : fill.stops) {
@@ -287,8 +289,8 @@ QByteArray Session::fillBody(const Fill &fill, std::uint32_t id) const
         out.u32(std::uint32_t(units(fill.tileWidthMm)));
         out.u32(std::uint32_t(units(fill.tileHeightMm)));
         out.zeros(4);
-        out.u16(0);                  // no row offset
-        out.u8(0);                   // tile size is absolute, not scaled with the object
+        out.u16(0); // no row offset
+        out.u8(0);  // tile size is absolute, not scaled with the object
         out.zeros(21);
         out.u32(std::uint32_t(fill.imageIndex + 1));
         break;
@@ -307,7 +309,7 @@ QByteArray Session::outlineBody(const Outline &outline, std::uint32_t id) const
     out.u16(std::uint16_t(outline.join));
     out.zeros(2);
     out.s32(units(outline.widthMm));
-    out.u16(100);                    // stretch: the width multiplies by this percentage
+    out.u16(100); // stretch: the width multiplies by this percentage
     out.zeros(2);
     out.s32(0);
     out.zeros(52);
@@ -335,7 +337,7 @@ void Session::writeImages()
         ByteWriter out;
         out.u32(std::uint32_t(i + 1));
         out.zeros(50);
-        out.u32(1);                  // RGB
+        out.u32(1); // RGB
         out.zeros(4);
         out.u32(std::uint32_t(image.width));
         out.u32(std::uint32_t(image.height));
@@ -399,7 +401,7 @@ void Session::writeDocument()
         arrow.u8(NodeLine | NodeClose);
         arrow.zeros(1);
         for (const auto &[x, y] : points) {
-            arrow.s32(units(y));     // arrow points are stored y first
+            arrow.s32(units(y)); // arrow points are stored y first
             arrow.s32(units(x));
         }
         m_riff.record("arrw", arrow.data());
@@ -618,7 +620,7 @@ QByteArray Session::ellipseGeometry(const Shape &shape) const
     ByteWriter out;
     out.s32(units(shape.width));
     out.s32(-units(shape.height));
-    out.s32(0);                      // equal start and end angles: a whole ellipse
+    out.s32(0); // equal start and end angles: a whole ellipse
     out.s32(0);
     out.u32(0);
     return out.data();
@@ -686,7 +688,7 @@ Placement Session::placementOf(const Shape &shape) const
 {
     Placement placement;
     if (shape.kind == Shape::Kind::Curve)
-        return placement;            // curve points are already in page units
+        return placement; // curve points are already in page units
     const double radians = shape.rotationDegrees * M_PI / 180.0;
     placement.a = std::cos(radians);
     placement.b = -std::sin(radians);
@@ -710,7 +712,7 @@ QByteArray Session::trfd(const Placement &placement) const
     out.u32(0xffff);
     out.u32(24);
     out.u32(80);
-    out.u16(8);                      // matrix transform
+    out.u16(8); // matrix transform
     out.zeros(6);
     out.f64(placement.a);
     out.f64(placement.b);
@@ -759,15 +761,15 @@ void Session::writeText(const Shape &shape)
 QByteArray Session::textBody(const Shape &shape, std::uint32_t textId)
 {
     ByteWriter out;
-    out.u32(0xffffffff);             // artistic text, not a paragraph frame
+    out.u32(0xffffffff); // artistic text, not a paragraph frame
     out.zeros(32);
     out.u32(1);
     out.u32(textId);
     for (double value : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
         out.f64(value);
-    out.u32(0);                      // not fitted to a path
-    out.u32(1);                      // one paragraph record; line breaks are CRs inside it
-    out.u32(0);                      // no paragraph style
+    out.u32(0); // not fitted to a path
+    out.u32(1); // one paragraph record; line breaks are CRs inside it
+    out.u32(0); // no paragraph style
     out.zeros(1);
     out.u32(std::uint32_t(shape.runs.size()));
 
@@ -778,11 +780,11 @@ QByteArray Session::textBody(const Shape &shape, std::uint32_t textId)
         std::string content = run.text;
         for (char &c : content)
             if (c == '\n')
-                c = '\r';            // CorelDRAW's line break
+                c = '\r'; // CorelDRAW's line break
         const QByteArray runText = utf16(content);
         const auto unitCount = std::uint16_t(runText.size() / 2);
         out.u16(unitCount);
-        out.u8(0x01 | 0x04 | 0x40);  // font, size and colour follow
+        out.u8(0x01 | 0x04 | 0x40); // font, size and colour follow
         out.u8(0);
         out.u16(fontId(run.font));
         out.u16(0);
@@ -900,7 +902,8 @@ QString CdrWriter::validate(const Drawing &drawing)
             return QStringLiteral("an image's pixel data does not match its size");
     }
     for (const Page &page : drawing.pages) {
-        if (page.widthMm <= 0.0 || page.heightMm <= 0.0 || page.widthMm > MaxPageSideMm || page.heightMm > MaxPageSideMm)
+        if (page.widthMm <= 0.0 || page.heightMm <= 0.0 || page.widthMm > MaxPageSideMm
+            || page.heightMm > MaxPageSideMm)
             return QStringLiteral("page sides run from just above 0 to %1 mm").arg(MaxPageSideMm);
         for (const Layer &layer : page.layers)
             for (const Shape &shape : layer.shapes)

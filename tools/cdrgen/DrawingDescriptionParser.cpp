@@ -59,7 +59,11 @@ bool tokenize(const QString &line, QStringList *words, QString *error)
 class LineReader
 {
 public:
-    LineReader(const QStringList &words, QString *error) : m_words(words), m_error(error) {}
+    LineReader(const QStringList &words, QString *error)
+        : m_words(words)
+        , m_error(error)
+    {
+    }
 
     bool atEnd() const { return m_next >= m_words.size(); }
     bool failed() const { return m_failed; }
@@ -115,7 +119,7 @@ public:
 private:
     const QStringList &m_words;
     QString *m_error;
-    qsizetype m_next = 1;            // word 0 is the command
+    qsizetype m_next = 1; // word 0 is the command
     bool m_failed = false;
 };
 
@@ -376,7 +380,10 @@ void readBitmap(LineReader &reader, Context &context)
 
 } // namespace
 
-DrawingDescriptionParser::DrawingDescriptionParser(ImageLoader loader) : m_loader(std::move(loader)) {}
+DrawingDescriptionParser::DrawingDescriptionParser(ImageLoader loader)
+    : m_loader(std::move(loader))
+{
+}
 
 bool DrawingDescriptionParser::parse(const QString &description, Drawing *drawing, QString *error) const
 {
@@ -496,7 +503,7 @@ bool DrawingDescriptionParser::readPpm(const QByteArray &bytes, Image *image, QS
         *error = QStringLiteral("only 8-bit PPM pictures (maxval 255) are supported");
         return false;
     }
-    ++pos;                           // the single whitespace byte before the pixels
+    ++pos; // the single whitespace byte before the pixels
     const qsizetype needed = qsizetype(width) * height * 3;
     if (bytes.size() - pos < needed) {
         *error = QStringLiteral("the PPM picture is truncated");

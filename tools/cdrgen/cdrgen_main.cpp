@@ -41,7 +41,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Writes a CorelDRAW 12 drawing (.cdr) from a text description.\n\n")
         + DrawingDescriptionParser::descriptionHelp());
     options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("description"), QStringLiteral("Description file, or - for standard input."));
+    options.addPositionalArgument(QStringLiteral("description"),
+                                  QStringLiteral("Description file, or - for standard input."));
     options.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The .cdr file to write."));
     options.process(app);
 
@@ -62,7 +63,8 @@ int main(int argc, char *argv[])
     const QDir base = arguments[0] == QLatin1String("-") ? QDir::current() : QFileInfo(arguments[0]).absoluteDir();
     DrawingDescriptionParser parser([&base](const QString &fileName, Image *image, QString *loadError) {
         QByteArray bytes;
-        return readAll(base.filePath(fileName), &bytes, loadError) && DrawingDescriptionParser::readPpm(bytes, image, loadError);
+        return readAll(base.filePath(fileName), &bytes, loadError)
+            && DrawingDescriptionParser::readPpm(bytes, image, loadError);
     });
 
     Drawing drawing;

@@ -23,8 +23,8 @@ namespace {
 // The page-shaped pictures only: the packages also carry a "thumbnail" that
 // pads the page into a square, which would not keep the drawing's proportions.
 constexpr std::array<const char *, 2> PagePreviewEntries = {
-    "previews/page1.png",               // X6 and later
-    "metadata/thumbnails/page1.bmp",    // X4, X5
+    "previews/page1.png",            // X6 and later
+    "metadata/thumbnails/page1.bmp", // X4, X5
 };
 
 constexpr int MaximumRiffChunksScanned = 64;
@@ -77,7 +77,8 @@ QImage decodeDeviceIndependentBitmap(const QByteArray &dib)
 
 std::optional<QByteArray> readExactly(QIODevice *device, qint64 offset, qint64 length)
 {
-    if (offset < 0 || length < 0 || offset > device->size() || length > device->size() - offset || !device->seek(offset))
+    if (offset < 0 || length < 0 || offset > device->size() || length > device->size() - offset
+        || !device->seek(offset))
         return std::nullopt;
     QByteArray bytes = device->read(length);
     if (bytes.size() != length)
@@ -149,7 +150,8 @@ QImage EmbeddedPreview::loadFromRiff(QIODevice *device)
         if (header->startsWith("DISP")) {
             if (length <= DispPrefixSize || qint64(length) > MaximumPictureBytes)
                 return QImage();
-            const std::optional<QByteArray> chunk = readExactly(device, at + 8 + DispPrefixSize, length - DispPrefixSize);
+            const std::optional<QByteArray> chunk =
+                readExactly(device, at + 8 + DispPrefixSize, length - DispPrefixSize);
             return chunk ? decodeDeviceIndependentBitmap(*chunk) : QImage();
         }
         at += 8 + qint64(length) + (length & 1);

@@ -16,8 +16,7 @@ namespace {
 // are not read, so a drawing broken only there still gets its first page; a
 // drawing of one page must parse as a whole conversion needs it to. Anything
 // else thrown is a drawing that could not be read.
-bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGStringVector &pages,
-                    BitmapStore &bitmaps)
+bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGStringVector &pages, BitmapStore &bitmaps)
 {
     try {
         FirstPageWriter writer(pages, bitmaps);

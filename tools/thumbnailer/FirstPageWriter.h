@@ -21,8 +21,7 @@ class FirstPageWriter : public RVNGSVGDrawingGenerator
 public:
     // Thrown from startPage() once a page is written; the caller catches it.
     struct PageWritten
-    {
-    };
+    {};
 
     FirstPageWriter(librevenge::RVNGStringVector &pages, BitmapStore &bitmaps);
 

@@ -53,10 +53,7 @@ public:
         : m_recorder(recorder)
     {
     }
-    ~RecordedBitmapsRemover()
-    {
-        m_recorder.removeRecordedFiles();
-    }
+    ~RecordedBitmapsRemover() { m_recorder.removeRecordedFiles(); }
     RecordedBitmapsRemover(const RecordedBitmapsRemover &) = delete;
     RecordedBitmapsRemover &operator=(const RecordedBitmapsRemover &) = delete;
 
@@ -118,8 +115,8 @@ Thumbnail ThumbnailRenderer::fromDrawing(librevenge::RVNGInputStream &drawing) c
 
     Thumbnail thumbnail;
     // The temporary bitmap store keeps every bitmap in the temporary folder.
-    thumbnail.image = SvgRasterizer::render(PageSvg::withoutLineBreakNodes(page), QDir::tempPath(), m_longerSide,
-                                            &thumbnail.error);
+    thumbnail.image =
+        SvgRasterizer::render(PageSvg::withoutLineBreakNodes(page), QDir::tempPath(), m_longerSide, &thumbnail.error);
     return thumbnail;
 }
 

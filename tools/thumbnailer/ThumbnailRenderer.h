@@ -12,8 +12,8 @@ namespace tessaly {
 // What a thumbnail request gives back: the picture, or why there is none.
 struct Thumbnail
 {
-    QImage image;                   // Format_RGB32, white where the page has no ink
-    QString error;                  // set when image is null
+    QImage image;  // Format_RGB32, white where the page has no ink
+    QString error; // set when image is null
     bool fromEmbeddedPreview = false;
 
     bool isValid() const { return !image.isNull(); }
@@ -30,8 +30,8 @@ class ThumbnailRenderer
 {
 public:
     enum class Source {
-        EmbeddedPreviewOrDrawing,   // the usual, fastest way
-        DrawingOnly,                // always convert, e.g. to measure the conversion's share
+        EmbeddedPreviewOrDrawing, // the usual, fastest way
+        DrawingOnly,              // always convert, e.g. to measure the conversion's share
     };
 
     explicit ThumbnailRenderer(int longerSide, Source source = Source::EmbeddedPreviewOrDrawing);

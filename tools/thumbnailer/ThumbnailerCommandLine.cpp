@@ -64,8 +64,8 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &allArgum
     while (!arguments.isEmpty()
            && (readLimitOption(arguments.first(), QLatin1String("memory-limit"), maximumMegabytes,
                                &memoryLimitMegabytes, &error)
-               || readLimitOption(arguments.first(), QLatin1String("time-limit"), maximumSeconds,
-                                  &timeLimitSeconds, &error))) {
+               || readLimitOption(arguments.first(), QLatin1String("time-limit"), maximumSeconds, &timeLimitSeconds,
+                                  &error))) {
         if (!error.isEmpty())
             return invalid(error);
         arguments.removeFirst();
@@ -97,10 +97,11 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &allArgum
 
 QString ThumbnailerCommandLine::usage()
 {
-    return QStringLiteral("Usage: tessaly-thumbnailer [--memory-limit=MB] [--time-limit=SECONDS] -s SIZE INPUT OUTPUT.png\n"
-                          "Writes a PNG of the first page of the CorelDRAW drawing INPUT (a path or a file URL),\n"
-                          "its longer side SIZE pixels, on a white background. A drawing that needs more than\n"
-                          "%1 MB of memory or %2 s of processor time to read gets no thumbnail.")
+    return QStringLiteral(
+               "Usage: tessaly-thumbnailer [--memory-limit=MB] [--time-limit=SECONDS] -s SIZE INPUT OUTPUT.png\n"
+               "Writes a PNG of the first page of the CorelDRAW drawing INPUT (a path or a file URL),\n"
+               "its longer side SIZE pixels, on a white background. A drawing that needs more than\n"
+               "%1 MB of memory or %2 s of processor time to read gets no thumbnail.")
         .arg(DefaultMemoryLimitMegabytes)
         .arg(DefaultTimeLimitSeconds);
 }

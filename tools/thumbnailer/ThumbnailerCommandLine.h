@@ -26,7 +26,7 @@ public:
     QString outputPath;
     int memoryLimitMegabytes = DefaultMemoryLimitMegabytes;
     int timeLimitSeconds = DefaultTimeLimitSeconds;
-    QString error;          // set when the arguments cannot be used
+    QString error; // set when the arguments cannot be used
 
     bool isValid() const { return error.isEmpty(); }
 

@@ -60,7 +60,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const InterruptionWatcher interruption(stopAfter);
     // Not app.arguments(): that loses the bytes of names that are not UTF-8.
-    const ThumbnailerCommandLine commandLine = ThumbnailerCommandLine::parse(LocalFileName::arguments(argc, argv).mid(1));
+    const ThumbnailerCommandLine commandLine =
+        ThumbnailerCommandLine::parse(LocalFileName::arguments(argc, argv).mid(1));
     if (!commandLine.isValid()) {
         printError(commandLine.error);
         return BadArguments;
@@ -68,7 +69,8 @@ int main(int argc, char *argv[])
     ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds);
     const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
     if (!thumbnail.isValid()) {
-        printError(QStringLiteral("%1: %2").arg(commandLine.inputPath, ThumbnailerLimits::failureText(thumbnail.error)));
+        printError(
+            QStringLiteral("%1: %2").arg(commandLine.inputPath, ThumbnailerLimits::failureText(thumbnail.error)));
         return NoThumbnail;
     }
     ThumbnailerLimits::readingDone();

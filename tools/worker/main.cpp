@@ -48,11 +48,12 @@ int main(int argc, char *argv[])
     // later on, the parent still knows which files to delete.
     bool announced = true;
     tessaly::TMPManager *const store = tessaly::TMPManager::instance();
-    QObject::connect(store, &tessaly::TMPManager::didSaveFile, store,
-                     [&out, &announced](const QUrl &file) {
-                         announced = send(out, WorkerProtocol::bitmapRecord(file)) && announced;
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        store, &tessaly::TMPManager::didSaveFile, store,
+        [&out, &announced](const QUrl &file) {
+            announced = send(out, WorkerProtocol::bitmapRecord(file)) && announced;
+        },
+        Qt::DirectConnection);
 
     // A drawing that needs more memory than the parent allows fails like a
     // broken one inside libcdr; the watch tells the two apart.

@@ -10,7 +10,7 @@ namespace tessaly::cdrgen::samples {
 
 namespace {
 
-constexpr double W = 297.0;   // A4 landscape
+constexpr double W = 297.0; // A4 landscape
 constexpr double H = 210.0;
 
 void road(DrawingBuilder &b, double top, double bottom, Rgb asphalt)
@@ -39,7 +39,8 @@ void hills(DrawingBuilder &b, double baseY, double height, Rgb color, std::uint3
     while (x < W + 10) {
         const double next = x + dice.uniform(30, 60);
         const double peak = baseY - dice.uniform(0.4, 1.0) * height;
-        path.cubicTo(x + (next - x) * 0.3, peak, x + (next - x) * 0.7, peak, next, baseY - dice.uniform(0.0, 0.3) * height);
+        path.cubicTo(x + (next - x) * 0.3, peak, x + (next - x) * 0.7, peak, next,
+                     baseY - dice.uniform(0.0, 0.3) * height);
         x = next;
     }
     path.lineTo(W + 10, H).lineTo(-10, H).close();
@@ -119,7 +120,9 @@ Drawing vintagePoster()
         const double a0 = (i * 15.0) * 3.14159265 / 180.0, a1 = (i * 15.0 + 7.5) * 3.14159265 / 180.0;
         b.setSolidFill(i % 2 == 0 ? hex(0xe9c46a) : hex(0xf4a261));
         b.setNoOutline();
-        b.curve(polygonPath({{cx, cy}, {cx + 160 * std::cos(a0), cy + 160 * std::sin(a0)}, {cx + 160 * std::cos(a1), cy + 160 * std::sin(a1)}}));
+        b.curve(polygonPath({{cx, cy},
+                             {cx + 160 * std::cos(a0), cy + 160 * std::sin(a0)},
+                             {cx + 160 * std::cos(a1), cy + 160 * std::sin(a1)}}));
     }
     b.setNoFill();
     b.setOutline(3, hex(0x264653));
@@ -158,7 +161,9 @@ void house(DrawingBuilder &b, double x, double groundY, double width, Rgb wall, 
     b.rectangle(x, groundY - height, width, height);
     b.setSolidFill(roof);
     b.setOutline(0.5, darker(roof, 0.4));
-    b.curve(polygonPath({{x - 4, groundY - height}, {x + width / 2, groundY - height - width * 0.45}, {x + width + 4, groundY - height}}));
+    b.curve(polygonPath({{x - 4, groundY - height},
+                         {x + width / 2, groundY - height - width * 0.45},
+                         {x + width + 4, groundY - height}}));
     b.setLinearFill(90, ramp(hex(0x90caf9), hex(0xe3f2fd)));
     b.setOutline(0.8, hex(0xffffff));
     b.rectangle(x + width * 0.12, groundY - height * 0.75, width * 0.25, width * 0.22);
@@ -257,7 +262,8 @@ void gauge(DrawingBuilder &b, double cx, double cy, double r, double value, cons
         b.setNoFill();
         b.setOutline(i % 5 == 0 ? 1.0 : 0.4, i > 32 ? hex(0xff5252) : hex(0xeceff1));
         PathBuilder tick;
-        tick.moveTo(cx + std::cos(a) * inner, cy + std::sin(a) * inner).lineTo(cx + std::cos(a) * r * 0.93, cy + std::sin(a) * r * 0.93);
+        tick.moveTo(cx + std::cos(a) * inner, cy + std::sin(a) * inner)
+            .lineTo(cx + std::cos(a) * r * 0.93, cy + std::sin(a) * r * 0.93);
         b.curve(tick);
         if (i % 10 == 0) {
             const std::string number = std::to_string(maxValue * i / 40);
@@ -268,7 +274,9 @@ void gauge(DrawingBuilder &b, double cx, double cy, double r, double value, cons
     const double px = -std::sin(a), py = std::cos(a);
     b.setLinearFill(0, ramp(hex(0xff8a65), hex(0xd84315)));
     b.setNoOutline();
-    b.curve(polygonPath({{cx + px * 2.2, cy + py * 2.2}, {cx + std::cos(a) * r * 0.85, cy + std::sin(a) * r * 0.85}, {cx - px * 2.2, cy - py * 2.2}}));
+    b.curve(polygonPath({{cx + px * 2.2, cy + py * 2.2},
+                         {cx + std::cos(a) * r * 0.85, cy + std::sin(a) * r * 0.85},
+                         {cx - px * 2.2, cy - py * 2.2}}));
     b.setRadialFill(ramp(hex(0x90a4ae), hex(0x263238)));
     b.ellipse(cx, cy, r * 0.1, r * 0.1);
     centredText(b, cx, cy + r * 0.4, label, 11, hex(0xb0bec5));
@@ -287,7 +295,10 @@ Drawing dashboard()
     b.setLinearFill(90, ramp(hex(0x003b46), hex(0x00838f)));
     b.setOutline(0.8, hex(0x4dd0e1));
     b.rectangle(128, 140, 41, 22, 3);
-    centredText(b, 148.5, 143, "21\xc2\xb0" "C", 14, hex(0xe0f7fa));
+    centredText(b, 148.5, 143,
+                "21\xc2\xb0"
+                "C",
+                14, hex(0xe0f7fa));
     centredText(b, W / 2, 12, "DRIVER DISPLAY", 18, hex(0xcfd8dc));
     return b.takeDrawing();
 }
@@ -317,9 +328,13 @@ Drawing brochure()
     b.setSolidFill(hex(0x8e1b1b));
     b.rectangle(0, 0, w, 40);
     b.text(16, 12, {TextRun{"Technical data", "DejaVu Sans", 26, hex(0xffffff)}});
-    const char *rows[][2] = {{"Engine", "2.0 l four-cylinder, 180 kW"}, {"Gearbox", "8-speed automatic"},
-                             {"0-100 km/h", "6.9 s"}, {"Top speed", "235 km/h"},
-                             {"Length", "4 780 mm"}, {"Boot", "510 l"}, {"Consumption", "6.1 l / 100 km"}};
+    const char *rows[][2] = {{"Engine", "2.0 l four-cylinder, 180 kW"},
+                             {"Gearbox", "8-speed automatic"},
+                             {"0-100 km/h", "6.9 s"},
+                             {"Top speed", "235 km/h"},
+                             {"Length", "4 780 mm"},
+                             {"Boot", "510 l"},
+                             {"Consumption", "6.1 l / 100 km"}};
     double y = 55;
     for (std::size_t i = 0; i < std::size(rows); ++i, y += 16) {
         b.setSolidFill(i % 2 == 0 ? hex(0xf5f5f5) : hex(0xffffff));
@@ -333,14 +348,16 @@ Drawing brochure()
     b.addPage(w, h);
     solidBackground(b, w, h, hex(0xf4f1ea));
     b.text(16, 14, {TextRun{"Choose your colour", "DejaVu Sans", 24, hex(0x333333)}});
-    const std::pair<const char *, std::uint32_t> paints[] = {{"Rosso", 0x8e1b1b}, {"Artic", 0xeceff1}, {"Nero", 0x212121},
-                                                              {"Oceano", 0x1565c0}, {"Salvia", 0x558b2f}, {"Sabbia", 0xc8a165}};
+    const std::pair<const char *, std::uint32_t> paints[] = {{"Rosso", 0x8e1b1b},  {"Artic", 0xeceff1},
+                                                             {"Nero", 0x212121},   {"Oceano", 0x1565c0},
+                                                             {"Salvia", 0x558b2f}, {"Sabbia", 0xc8a165}};
     for (int i = 0; i < 6; ++i) {
         const double x = 12 + (i % 2) * 96, top = 50 + (i / 2) * 80;
         b.setSolidFill(hex(0xffffff));
         b.setOutline(0.3, hex(0xd7ccc8));
         b.rectangle(x, top, 90, 72, 4);
-        car(b, x + 5, top + 52, 80, CarStyle{CarStyle::Body::Sedan, hex(paints[i].second), hex(0x1a1a1a), hex(0xa7d8f2), false});
+        car(b, x + 5, top + 52, 80,
+            CarStyle{CarStyle::Body::Sedan, hex(paints[i].second), hex(0x1a1a1a), hex(0xa7d8f2), false});
         b.text(x + 6, top + 57, {TextRun{paints[i].first, "DejaVu Sans", 11, hex(0x424242)}});
     }
     return b.takeDrawing();
@@ -357,7 +374,8 @@ Drawing desertPickup()
     car(b, 50, 192, 200, CarStyle{CarStyle::Body::Pickup, hex(0xef6c00), hex(0x3e2723), hex(0xb3e5fc), false});
     b.setSolidFill(hex(0x000000), 0.45);
     b.rectangle(0, 0, W, 36);
-    b.text(16, 8, {TextRun{"RANGE ", "DejaVu Sans", 26, hex(0xffffff)}, TextRun{"4x4", "DejaVu Sans", 26, hex(0xffb74d)}});
+    b.text(16, 8,
+           {TextRun{"RANGE ", "DejaVu Sans", 26, hex(0xffffff)}, TextRun{"4x4", "DejaVu Sans", 26, hex(0xffb74d)}});
     b.text(200, 14, {TextRun{"Built for the long road", "DejaVu Serif", 11, hex(0xffe0b2)}});
     return b.takeDrawing();
 }
@@ -435,8 +453,8 @@ Drawing parkingLot()
             b.curve(line);
         }
     }
-    const Rgb paints[] = {hex(0xe53935), hex(0x1e88e5), hex(0xfafafa), hex(0x212121), hex(0xfdd835), hex(0x43a047),
-                          hex(0x8d6e63), hex(0x90a4ae), hex(0xff7043), hex(0x5e35b1)};
+    const Rgb paints[] = {hex(0xe53935), hex(0x1e88e5), hex(0xfafafa), hex(0x212121), hex(0xfdd835),
+                          hex(0x43a047), hex(0x8d6e63), hex(0x90a4ae), hex(0xff7043), hex(0x5e35b1)};
     Dice dice(17);
     for (int row = 0; row < 2; ++row)
         for (int i = 0; i < 10; ++i) {
@@ -468,16 +486,26 @@ Drawing parkingLot()
 Drawing autoSample(int index)
 {
     switch (index) {
-    case 0: return sunsetCoupe();
-    case 1: return citySedan();
-    case 2: return vintagePoster();
-    case 3: return streetScene();
-    case 4: return grandPrix();
-    case 5: return dashboard();
-    case 6: return brochure();
-    case 7: return desertPickup();
-    case 8: return blueprint();
-    default: return parkingLot();
+    case 0:
+        return sunsetCoupe();
+    case 1:
+        return citySedan();
+    case 2:
+        return vintagePoster();
+    case 3:
+        return streetScene();
+    case 4:
+        return grandPrix();
+    case 5:
+        return dashboard();
+    case 6:
+        return brochure();
+    case 7:
+        return desertPickup();
+    case 8:
+        return blueprint();
+    default:
+        return parkingLot();
     }
 }
 
@@ -493,7 +521,9 @@ Drawing menuCarSample()
     b.setRadialFill(ramp(hex(0xffffff), hex(0xe0e0e0)));
     b.ellipse(W / 2, 172, 140, 22);
     car(b, 28, 176, 240, CarStyle{CarStyle::Body::Coupe, hex(0xb3001b), hex(0x111111), hex(0x37474f), false});
-    b.text(20, 20, {TextRun{"ROSSO ", "DejaVu Sans", 34, hex(0xb3001b)}, TextRun{"coup\xc3\xa9", "DejaVu Serif", 34, hex(0x212121)}});
+    b.text(20, 20,
+           {TextRun{"ROSSO ", "DejaVu Sans", 34, hex(0xb3001b)},
+            TextRun{"coup\xc3\xa9", "DejaVu Serif", 34, hex(0x212121)}});
     b.text(21, 40, {TextRun{"Studio edition \xc2\xb7 deep red, hand polished", "DejaVu Sans", 12, hex(0x616161)}});
     return b.takeDrawing();
 }

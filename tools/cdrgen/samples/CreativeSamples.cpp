@@ -34,8 +34,11 @@ Drawing formAndColour()
     b.curve(line);
     b.setOutline(1.0, hex(0x111111));
     b.ellipse(160, 210, 28, 28);
-    b.text(18, 252, {TextRun{"FORM\xc2\xa0", "DejaVu Sans", 40, hex(0x111111)}, TextRun{"&", "DejaVu Sans", 40, hex(0xd62828)},
-                     TextRun{"\xc2\xa0" "COLOUR", "DejaVu Sans", 40, hex(0x003049)}});
+    b.text(18, 252,
+           {TextRun{"FORM\xc2\xa0", "DejaVu Sans", 40, hex(0x111111)}, TextRun{"&", "DejaVu Sans", 40, hex(0xd62828)},
+            TextRun{"\xc2\xa0"
+                    "COLOUR",
+                    "DejaVu Sans", 40, hex(0x003049)}});
     b.text(20, 275, {TextRun{"An exhibition of the modern school \xc2\xb7 Hall 3", "DejaVu Sans", 11, hex(0x333333)}});
     return b.takeDrawing();
 }
@@ -54,7 +57,8 @@ Drawing tiles()
             const Rgb c = palette[(row + column) % 5];
             b.setLinearFill((row * 12 + column) * 15.0, ramp(c, lighter(c, 0.45)));
             b.setOutline(0.4, hex(0x22223b));
-            Shape &tile = b.rectangle(cx - size * 0.36, cy - size * 0.36, size * 0.72, size * 0.72, (row + column) % 3 == 0 ? 4 : 0);
+            Shape &tile = b.rectangle(cx - size * 0.36, cy - size * 0.36, size * 0.72, size * 0.72,
+                                      (row + column) % 3 == 0 ? 4 : 0);
             tile.rotationDegrees = 45.0 * std::sin((row + column) * 0.5);
         }
     b.setSolidFill(hex(0x22223b), 0.85);
@@ -101,7 +105,9 @@ Drawing starryNight()
         b.setOutline(swirl);
         PathBuilder path;
         const double y = 70 + i * 10;
-        path.moveTo(20 + i * 15, y).cubicTo(80, y - 30, 120, y + 30, 170, y).cubicTo(200, y - 18, 190, y - 40, 172, y - 30);
+        path.moveTo(20 + i * 15, y)
+            .cubicTo(80, y - 30, 120, y + 30, 170, y)
+            .cubicTo(200, y - 18, 190, y - 40, 172, y - 30);
         b.curve(path);
     }
     // Hills and a village.
@@ -173,10 +179,16 @@ Drawing mandala()
     b.setNoOutline();
     b.rectangle(0, 0, s, s);
     const double c = s / 2;
-    struct Ring { int petals; double length, width; std::uint32_t from, to; double offset; };
+    struct Ring
+    {
+        int petals;
+        double length, width;
+        std::uint32_t from, to;
+        double offset;
+    };
     const Ring rings[] = {{24, 100, 16, 0x6a040f, 0xd00000, 0}, {20, 84, 18, 0xdc2f02, 0xf48c06, 9},
-                          {16, 66, 20, 0xffba08, 0xfff3b0, 0}, {12, 48, 20, 0x1b4965, 0x5fa8d3, 15},
-                          {10, 32, 16, 0x2a9d8f, 0xb7efc5, 0}, {8, 18, 12, 0x9d0208, 0xffb4a2, 22.5}};
+                          {16, 66, 20, 0xffba08, 0xfff3b0, 0},  {12, 48, 20, 0x1b4965, 0x5fa8d3, 15},
+                          {10, 32, 16, 0x2a9d8f, 0xb7efc5, 0},  {8, 18, 12, 0x9d0208, 0xffb4a2, 22.5}};
     for (const Ring &ring : rings)
         for (int i = 0; i < ring.petals; ++i) {
             const double angle = ring.offset + 360.0 * i / ring.petals;
@@ -210,7 +222,8 @@ Drawing lowPoly()
     for (int r = 0; r <= rows; ++r)
         for (int c = 0; c <= columns; ++c) {
             const bool edge = r == 0 || c == 0 || r == rows || c == columns;
-            grid.push_back({c * w / columns + (edge ? 0 : dice.uniform(-7, 7)), r * h / rows + (edge ? 0 : dice.uniform(-7, 7))});
+            grid.push_back(
+                {c * w / columns + (edge ? 0 : dice.uniform(-7, 7)), r * h / rows + (edge ? 0 : dice.uniform(-7, 7))});
         }
     auto at = [&](int r, int c) { return grid[std::size_t(r * (columns + 1) + c)]; };
     for (int r = 0; r < rows; ++r)
@@ -220,7 +233,8 @@ Drawing lowPoly()
                 const PointMm a = p[0], m = t == 0 ? p[1] : p[3], z = p[2];
                 const double cy = (a.y + m.y + z.y) / 3 / h, cx = (a.x + m.x + z.x) / 3 / w;
                 // A mountain ridge in the middle, sky above, lake below.
-                const double ridge = 0.55 - 0.3 * std::exp(-std::pow((cx - 0.45) * 4.0, 2.0)) - 0.12 * std::exp(-std::pow((cx - 0.8) * 6.0, 2.0));
+                const double ridge = 0.55 - 0.3 * std::exp(-std::pow((cx - 0.45) * 4.0, 2.0))
+                    - 0.12 * std::exp(-std::pow((cx - 0.8) * 6.0, 2.0));
                 Rgb colour;
                 if (cy < ridge)
                     colour = mix(hex(0x355070), hex(0xeaac8b), cy / ridge);
@@ -273,7 +287,9 @@ Drawing retroSunset()
     b.setOutline(0.6, hex(0x00f0ff));
     b.curve(polygonPath({{0, 130}, {30, 98}, {55, 115}, {80, 90}, {105, 130}}));
     b.curve(polygonPath({{190, 130}, {215, 95}, {240, 112}, {268, 86}, {297, 130}}));
-    b.text(70, 20, {TextRun{"NEON\xc2\xa0", "DejaVu Sans", 40, hex(0x00f0ff)}, TextRun{"DRIVE", "DejaVu Sans", 40, hex(0xff2975)}});
+    b.text(70, 20,
+           {TextRun{"NEON\xc2\xa0", "DejaVu Sans", 40, hex(0x00f0ff)},
+            TextRun{"DRIVE", "DejaVu Sans", 40, hex(0xff2975)}});
     return b.takeDrawing();
 }
 
@@ -299,7 +315,11 @@ Drawing typography()
     b.text(24, 174, {TextRun{"and leave out the rest.", "DejaVu Serif", 13, hex(0xbc6c25)}});
     const char *glyphs = "Aa Bb Cc Dd Ee Ff Gg";
     b.text(24, 215, {TextRun{glyphs, "DejaVu Sans Mono", 18, hex(0x606c38)}});
-    b.text(24, 235, {TextRun{"\xce\xb1\xce\xb2\xce\xb3 \xc3\xa5\xc3\xa4\xc3\xb6 \xc3\xa7\xc3\xa9\xc3\xa8 \xc5\x93\xc3\xa6 \xe2\x82\xac", "DejaVu Serif", 18, hex(0xdda15e)}});
+    b.text(
+        24, 235,
+        {TextRun{
+            "\xce\xb1\xce\xb2\xce\xb3 \xc3\xa5\xc3\xa4\xc3\xb6 \xc3\xa7\xc3\xa9\xc3\xa8 \xc5\x93\xc3\xa6 \xe2\x82\xac",
+            "DejaVu Serif", 18, hex(0xdda15e)}});
     b.setSolidFill(hex(0x283618));
     b.rectangle(24, 262, 60, 14, 7);
     b.text(31, 264.5, {TextRun{"TYPE WEEK", "DejaVu Sans", 11, hex(0xfefae0)}});
@@ -330,7 +350,9 @@ Drawing paperWaves()
             b.curve(PathBuilder().moveTo(110, 118).lineTo(150, 118).lineTo(143, 126).lineTo(117, 126).close());
         }
     }
-    b.text(16, 16, {TextRun{"paper\xc2\xa0", "DejaVu Serif", 30, hex(0x023e8a)}, TextRun{"sea", "DejaVu Serif", 30, hex(0x0096c7)}});
+    b.text(16, 16,
+           {TextRun{"paper\xc2\xa0", "DejaVu Serif", 30, hex(0x023e8a)},
+            TextRun{"sea", "DejaVu Serif", 30, hex(0x0096c7)}});
     return b.takeDrawing();
 }
 
@@ -342,9 +364,16 @@ Drawing collage()
     b.setBitmapFill(b.addImage(texture(96, 96, Grain::Wood, hex(0x8d5a2b), hex(0xc58c52), 5)), 60, 60);
     b.setNoOutline();
     b.rectangle(0, 0, w, h);
-    struct Snap { Scenery scenery; double x, y, angle; const char *caption; };
-    const Snap snaps[] = {{Scenery::Mountains, 20, 22, 6, "Alps, August"}, {Scenery::Sea, 160, 16, -5, "Blue bay"},
-                          {Scenery::Meadow, 30, 112, -4, "Spring meadow"}, {Scenery::CityNight, 165, 108, 5, "City lights"}};
+    struct Snap
+    {
+        Scenery scenery;
+        double x, y, angle;
+        const char *caption;
+    };
+    const Snap snaps[] = {{Scenery::Mountains, 20, 22, 6, "Alps, August"},
+                          {Scenery::Sea, 160, 16, -5, "Blue bay"},
+                          {Scenery::Meadow, 30, 112, -4, "Spring meadow"},
+                          {Scenery::CityNight, 165, 108, 5, "City lights"}};
     std::uint32_t seed = 1;
     for (const Snap &snap : snaps) {
         const int image = b.addImage(sceneryPhoto(160, 110, snap.scenery, seed++));
@@ -370,16 +399,26 @@ Drawing collage()
 Drawing creativeSample(int index)
 {
     switch (index) {
-    case 0: return formAndColour();
-    case 1: return tiles();
-    case 2: return starryNight();
-    case 3: return festivalPoster();
-    case 4: return mandala();
-    case 5: return lowPoly();
-    case 6: return retroSunset();
-    case 7: return typography();
-    case 8: return paperWaves();
-    default: return collage();
+    case 0:
+        return formAndColour();
+    case 1:
+        return tiles();
+    case 2:
+        return starryNight();
+    case 3:
+        return festivalPoster();
+    case 4:
+        return mandala();
+    case 5:
+        return lowPoly();
+    case 6:
+        return retroSunset();
+    case 7:
+        return typography();
+    case 8:
+        return paperWaves();
+    default:
+        return collage();
     }
 }
 

@@ -10,7 +10,7 @@ namespace tessaly::cdrgen::samples {
 
 namespace {
 
-constexpr double PW = 210.0;   // A4 portrait
+constexpr double PW = 210.0; // A4 portrait
 constexpr double PH = 297.0;
 
 FigureStyle gown(std::uint32_t dress, std::uint32_t shade, std::uint32_t hair, double flare, bool longSkirt)
@@ -63,8 +63,10 @@ Drawing springTrio()
     fashionFigure(b, 75, 30, 150, left);
     fashionFigure(b, 148, 22, 158, middle);
     fashionFigure(b, 221, 30, 150, right);
-    b.text(16, 10, {TextRun{"SPRING", "DejaVu Sans", 22, hex(0x0288d1)}, TextRun{"\xc2\xa0/\xc2\xa0", "DejaVu Sans", 22, hex(0x9e9e9e)},
-                    TextRun{"SUMMER", "DejaVu Sans", 22, hex(0xc2185b)}});
+    b.text(16, 10,
+           {TextRun{"SPRING", "DejaVu Sans", 22, hex(0x0288d1)},
+            TextRun{"\xc2\xa0/\xc2\xa0", "DejaVu Sans", 22, hex(0x9e9e9e)},
+            TextRun{"SUMMER", "DejaVu Sans", 22, hex(0xc2185b)}});
     b.text(205, 190, {TextRun{"Collection no. 12", "DejaVu Serif", 12, hex(0x616161)}});
     return b.takeDrawing();
 }
@@ -77,11 +79,14 @@ void dressFlat(DrawingBuilder &b, double cx, double top, double scale, Rgb fill)
         .lineTo(cx + 22 * scale, top + 8 * scale)
         .lineTo(cx + 17 * scale, top + 16 * scale)
         .lineTo(cx + 13 * scale, top + 13 * scale)
-        .cubicTo(cx + 11 * scale, top + 25 * scale, cx + 10 * scale, top + 30 * scale, cx + 11 * scale, top + 36 * scale)
+        .cubicTo(cx + 11 * scale, top + 25 * scale, cx + 10 * scale, top + 30 * scale, cx + 11 * scale,
+                 top + 36 * scale)
         .lineTo(cx + 30 * scale, top + 90 * scale)
-        .cubicTo(cx + 10 * scale, top + 95 * scale, cx - 10 * scale, top + 95 * scale, cx - 30 * scale, top + 90 * scale)
+        .cubicTo(cx + 10 * scale, top + 95 * scale, cx - 10 * scale, top + 95 * scale, cx - 30 * scale,
+                 top + 90 * scale)
         .lineTo(cx - 11 * scale, top + 36 * scale)
-        .cubicTo(cx - 10 * scale, top + 30 * scale, cx - 11 * scale, top + 25 * scale, cx - 13 * scale, top + 13 * scale)
+        .cubicTo(cx - 10 * scale, top + 30 * scale, cx - 11 * scale, top + 25 * scale, cx - 13 * scale,
+                 top + 13 * scale)
         .lineTo(cx - 17 * scale, top + 16 * scale)
         .lineTo(cx - 22 * scale, top + 8 * scale)
         .close();
@@ -96,10 +101,13 @@ void dressFlat(DrawingBuilder &b, double cx, double top, double scale, Rgb fill)
     b.setNoFill();
     b.setOutline(stitch);
     PathBuilder waist;
-    waist.moveTo(cx - 11 * scale, top + 36 * scale).cubicTo(cx - 4 * scale, top + 38 * scale, cx + 4 * scale, top + 38 * scale, cx + 11 * scale, top + 36 * scale);
+    waist.moveTo(cx - 11 * scale, top + 36 * scale)
+        .cubicTo(cx - 4 * scale, top + 38 * scale, cx + 4 * scale, top + 38 * scale, cx + 11 * scale, top + 36 * scale);
     b.curve(waist);
     PathBuilder hem;
-    hem.moveTo(cx - 28 * scale, top + 87 * scale).cubicTo(cx - 10 * scale, top + 92 * scale, cx + 10 * scale, top + 92 * scale, cx + 28 * scale, top + 87 * scale);
+    hem.moveTo(cx - 28 * scale, top + 87 * scale)
+        .cubicTo(cx - 10 * scale, top + 92 * scale, cx + 10 * scale, top + 92 * scale, cx + 28 * scale,
+                 top + 87 * scale);
     b.curve(hem);
     PathBuilder dart;
     dart.moveTo(cx - 6 * scale, top + 20 * scale).lineTo(cx - 5 * scale, top + 36 * scale);
@@ -173,9 +181,19 @@ void handbag(DrawingBuilder &b, double x, double y, double w, Rgb colour)
     b.curve(handle);
     b.setLinearFill(90, ramp(darker(colour, 0.25), lighter(colour, 0.2)));
     b.setOutline(0.5, darker(colour, 0.5));
-    b.curve(PathBuilder().moveTo(x, y).lineTo(x + w, y).lineTo(x + w * 1.08, y + w * 0.7).cubicTo(x + w * 0.7, y + w * 0.76, x + w * 0.3, y + w * 0.76, x - w * 0.08, y + w * 0.7).close());
+    b.curve(PathBuilder()
+                .moveTo(x, y)
+                .lineTo(x + w, y)
+                .lineTo(x + w * 1.08, y + w * 0.7)
+                .cubicTo(x + w * 0.7, y + w * 0.76, x + w * 0.3, y + w * 0.76, x - w * 0.08, y + w * 0.7)
+                .close());
     b.setSolidFill(darker(colour, 0.15));
-    b.curve(PathBuilder().moveTo(x, y).lineTo(x + w, y).lineTo(x + w * 0.6, y + w * 0.3).lineTo(x + w * 0.4, y + w * 0.3).close());
+    b.curve(PathBuilder()
+                .moveTo(x, y)
+                .lineTo(x + w, y)
+                .lineTo(x + w * 0.6, y + w * 0.3)
+                .lineTo(x + w * 0.4, y + w * 0.3)
+                .close());
     b.setRadialFill(ramp(hex(0xfff8e1), hex(0xc9a227)));
     b.setOutline(0.3, hex(0x8d6e00));
     b.ellipse(x + w * 0.5, y + w * 0.3, w * 0.05, w * 0.05);
@@ -185,16 +203,22 @@ void shoe(DrawingBuilder &b, double x, double y, double length, Rgb colour)
 {
     b.setLinearFill(90, ramp(darker(colour, 0.3), lighter(colour, 0.25)));
     b.setOutline(0.5, darker(colour, 0.55));
-    b.curve(PathBuilder()
-                .moveTo(x, y)
-                .cubicTo(x + length * 0.1, y - length * 0.42, x + length * 0.2, y - length * 0.45, x + length * 0.28, y - length * 0.42)
-                .cubicTo(x + length * 0.45, y - length * 0.2, x + length * 0.7, y - length * 0.18, x + length, y - length * 0.05)
-                .cubicTo(x + length * 1.02, y, x + length * 0.95, y + length * 0.03, x + length * 0.85, y + length * 0.03)
-                .lineTo(x + length * 0.1, y + length * 0.03)
-                .close());
+    b.curve(
+        PathBuilder()
+            .moveTo(x, y)
+            .cubicTo(x + length * 0.1, y - length * 0.42, x + length * 0.2, y - length * 0.45, x + length * 0.28,
+                     y - length * 0.42)
+            .cubicTo(x + length * 0.45, y - length * 0.2, x + length * 0.7, y - length * 0.18, x + length,
+                     y - length * 0.05)
+            .cubicTo(x + length * 1.02, y, x + length * 0.95, y + length * 0.03, x + length * 0.85, y + length * 0.03)
+            .lineTo(x + length * 0.1, y + length * 0.03)
+            .close());
     b.setSolidFill(darker(colour, 0.5));
     b.setNoOutline();
-    b.curve(polygonPath({{x + length * 0.02, y}, {x + length * 0.1, y}, {x + length * 0.08, y + length * 0.3}, {x + length * 0.05, y + length * 0.3}}));
+    b.curve(polygonPath({{x + length * 0.02, y},
+                         {x + length * 0.1, y},
+                         {x + length * 0.08, y + length * 0.3},
+                         {x + length * 0.05, y + length * 0.3}}));
 }
 
 Drawing accessories()
@@ -224,7 +248,8 @@ Drawing accessories()
         const double x = 40 + t * 90, y = 170 + std::sin(t * 3.14159265) * 25;
         b.ellipse(x, y, 3, 3);
     }
-    const std::pair<double, const char *> tags[] = {{30, "Tote \xe2\x82\xac 240"}, {115, "Clutch \xe2\x82\xac 180"}, {190, "Pumps \xe2\x82\xac 150"}};
+    const std::pair<double, const char *> tags[] = {
+        {30, "Tote \xe2\x82\xac 240"}, {115, "Clutch \xe2\x82\xac 180"}, {190, "Pumps \xe2\x82\xac 150"}};
     for (const auto &[x, label] : tags)
         b.text(x, 120, {TextRun{label, "DejaVu Serif", 11, hex(0x4e342e)}});
     b.text(16, 10, {TextRun{"ACCESSORIES", "DejaVu Sans", 24, hex(0x4e342e)}});
@@ -237,11 +262,17 @@ Drawing swatches()
     const double w = 297, h = 210;
     b.addPage(w, h);
     solidBackground(b, w, h, hex(0xfbfaf7));
-    struct Swatch { Weave weave; std::uint32_t a, c; const char *name; };
-    const Swatch list[] = {{Weave::Plaid, 0x8b1e3f, 0x1b3a4b, "Tartan"}, {Weave::Stripes, 0xf1faee, 0x1d3557, "Breton"},
-                           {Weave::Dots, 0xe63946, 0xf1faee, "Polka"}, {Weave::Houndstooth, 0xf5f5f5, 0x222222, "Houndstooth"},
-                           {Weave::Checker, 0xffe8d6, 0xcb997e, "Gingham"}, {Weave::Denim, 0x1f3b73, 0x6d8fc7, "Denim"},
-                           {Weave::Plaid, 0x2d6a4f, 0xd8f3dc, "Country check"}, {Weave::Stripes, 0xfff1e6, 0xe76f51, "Candy"}};
+    struct Swatch
+    {
+        Weave weave;
+        std::uint32_t a, c;
+        const char *name;
+    };
+    const Swatch list[] = {
+        {Weave::Plaid, 0x8b1e3f, 0x1b3a4b, "Tartan"},        {Weave::Stripes, 0xf1faee, 0x1d3557, "Breton"},
+        {Weave::Dots, 0xe63946, 0xf1faee, "Polka"},          {Weave::Houndstooth, 0xf5f5f5, 0x222222, "Houndstooth"},
+        {Weave::Checker, 0xffe8d6, 0xcb997e, "Gingham"},     {Weave::Denim, 0x1f3b73, 0x6d8fc7, "Denim"},
+        {Weave::Plaid, 0x2d6a4f, 0xd8f3dc, "Country check"}, {Weave::Stripes, 0xfff1e6, 0xe76f51, "Candy"}};
     for (int i = 0; i < 8; ++i) {
         const double x = 18 + (i % 4) * 68, y = 36 + (i / 4) * 84;
         const int image = b.addImage(fabric(48, 48, list[i].weave, hex(list[i].a), hex(list[i].c)));
@@ -309,7 +340,8 @@ Drawing tshirts()
             centredText(b, cx, py - 6, "HELLO", 14, hex(0xffffff));
             break;
         }
-        b.text(cx - 20, 130, {TextRun{std::string("Tee no. ") + std::to_string(i + 1), "DejaVu Sans", 11, hex(0x3d405b)}});
+        b.text(cx - 20, 130,
+               {TextRun{std::string("Tee no. ") + std::to_string(i + 1), "DejaVu Sans", 11, hex(0x3d405b)}});
     }
     b.text(16, 12, {TextRun{"GRAPHIC TEES", "DejaVu Sans", 24, hex(0x3d405b)}});
     b.text(16, 180, {TextRun{"100% organic cotton \xc2\xb7 sizes XS\xe2\x80\x93XL", "DejaVu Sans", 11, hex(0x3d405b)}});
@@ -333,8 +365,9 @@ Drawing magazineCover()
     const char *lines[] = {"The new", "black", "is black", "", "50 looks", "for autumn"};
     for (int i = 0; i < 6; ++i)
         if (*lines[i])
-            b.text(14, 90 + i * 11, {TextRun{lines[i], i == 1 || i == 4 ? "DejaVu Serif" : "DejaVu Sans", i == 1 || i == 4 ? 20.0 : 12.0,
-                                             i == 1 || i == 4 ? hex(0x9a031e) : hex(0x22223b)}});
+            b.text(14, 90 + i * 11,
+                   {TextRun{lines[i], i == 1 || i == 4 ? "DejaVu Serif" : "DejaVu Sans", i == 1 || i == 4 ? 20.0 : 12.0,
+                            i == 1 || i == 4 ? hex(0x9a031e) : hex(0x22223b)}});
     b.setSolidFill(hex(0x9a031e));
     b.ellipse(40, 240, 24, 24);
     centredText(b, 40, 231, "NEW", 14, hex(0xffffff));
@@ -374,7 +407,10 @@ void hat(DrawingBuilder &b, double cx, double cy, double size, int kind, Rgb col
     switch (kind) {
     case 0: // fedora
         b.ellipse(cx, cy, s * 0.55, s * 0.12);
-        b.curve(PathBuilder().moveTo(cx - s * 0.3, cy).cubicTo(cx - s * 0.32, cy - s * 0.5, cx + s * 0.32, cy - s * 0.5, cx + s * 0.3, cy).close());
+        b.curve(PathBuilder()
+                    .moveTo(cx - s * 0.3, cy)
+                    .cubicTo(cx - s * 0.32, cy - s * 0.5, cx + s * 0.32, cy - s * 0.5, cx + s * 0.3, cy)
+                    .close());
         b.setSolidFill(hex(0x212121));
         b.rectangle(cx - s * 0.31, cy - s * 0.12, s * 0.62, s * 0.08);
         break;
@@ -385,15 +421,25 @@ void hat(DrawingBuilder &b, double cx, double cy, double size, int kind, Rgb col
         b.rectangle(cx - s * 0.3, cy - s * 0.1, s * 0.6, s * 0.06);
         break;
     case 2: // beanie
-        b.curve(PathBuilder().moveTo(cx - s * 0.35, cy).cubicTo(cx - s * 0.38, cy - s * 0.65, cx + s * 0.38, cy - s * 0.65, cx + s * 0.35, cy).close());
+        b.curve(PathBuilder()
+                    .moveTo(cx - s * 0.35, cy)
+                    .cubicTo(cx - s * 0.38, cy - s * 0.65, cx + s * 0.38, cy - s * 0.65, cx + s * 0.35, cy)
+                    .close());
         b.setSolidFill(darker(colour, 0.2));
         b.rectangle(cx - s * 0.37, cy - s * 0.1, s * 0.74, s * 0.16, s * 0.04);
         b.setRadialFill(ramp(lighter(colour, 0.5), colour));
         b.ellipse(cx, cy - s * 0.5, s * 0.1, s * 0.1);
         break;
     case 3: // cap
-        b.curve(PathBuilder().moveTo(cx - s * 0.33, cy).cubicTo(cx - s * 0.33, cy - s * 0.45, cx + s * 0.33, cy - s * 0.45, cx + s * 0.33, cy).close());
-        b.curve(PathBuilder().moveTo(cx + s * 0.2, cy).cubicTo(cx + s * 0.5, cy - s * 0.05, cx + s * 0.7, cy + s * 0.02, cx + s * 0.6, cy + s * 0.08).lineTo(cx + s * 0.2, cy + s * 0.06).close());
+        b.curve(PathBuilder()
+                    .moveTo(cx - s * 0.33, cy)
+                    .cubicTo(cx - s * 0.33, cy - s * 0.45, cx + s * 0.33, cy - s * 0.45, cx + s * 0.33, cy)
+                    .close());
+        b.curve(PathBuilder()
+                    .moveTo(cx + s * 0.2, cy)
+                    .cubicTo(cx + s * 0.5, cy - s * 0.05, cx + s * 0.7, cy + s * 0.02, cx + s * 0.6, cy + s * 0.08)
+                    .lineTo(cx + s * 0.2, cy + s * 0.06)
+                    .close());
         break;
     case 4: // beret
         b.curve(ellipsePath(cx, cy - s * 0.12, s * 0.42, s * 0.17, -8));
@@ -432,10 +478,19 @@ Drawing hats()
 Drawing lookbook()
 {
     DrawingBuilder b;
-    struct Look { std::uint32_t dress, shade, hair, bg1, bg2; double flare; bool longSkirt; bool hat; const char *title, *note; };
-    const Look looks[] = {{0x006d77, 0x023e45, 0x3e2723, 0xedf6f9, 0x83c5be, 1.3, true, false, "Look 01", "Teal satin column dress"},
-                          {0xffb703, 0xfb8500, 0x212121, 0xfff3d6, 0xffd670, 0.9, false, true, "Look 02", "Saffron day dress with a boater"},
-                          {0x6a4c93, 0x3c096c, 0xe07a5f, 0xf3e8ff, 0xc8b6ff, 1.6, true, false, "Look 03", "Violet tulle ball gown"}};
+    struct Look
+    {
+        std::uint32_t dress, shade, hair, bg1, bg2;
+        double flare;
+        bool longSkirt;
+        bool hat;
+        const char *title, *note;
+    };
+    const Look looks[] = {
+        {0x006d77, 0x023e45, 0x3e2723, 0xedf6f9, 0x83c5be, 1.3, true, false, "Look 01", "Teal satin column dress"},
+        {0xffb703, 0xfb8500, 0x212121, 0xfff3d6, 0xffd670, 0.9, false, true, "Look 02",
+         "Saffron day dress with a boater"},
+        {0x6a4c93, 0x3c096c, 0xe07a5f, 0xf3e8ff, 0xc8b6ff, 1.6, true, false, "Look 03", "Violet tulle ball gown"}};
     for (const Look &look : looks) {
         b.addPage(PW, PH);
         background(b, PW, PH, 90, ramp(hex(look.bg2), hex(look.bg1)));
@@ -453,16 +508,26 @@ Drawing lookbook()
 Drawing fashionSample(int index)
 {
     switch (index) {
-    case 0: return autumnGala();
-    case 1: return springTrio();
-    case 2: return technicalFlats();
-    case 3: return accessories();
-    case 4: return swatches();
-    case 5: return tshirts();
-    case 6: return magazineCover();
-    case 7: return moodBoard();
-    case 8: return hats();
-    default: return lookbook();
+    case 0:
+        return autumnGala();
+    case 1:
+        return springTrio();
+    case 2:
+        return technicalFlats();
+    case 3:
+        return accessories();
+    case 4:
+        return swatches();
+    case 5:
+        return tshirts();
+    case 6:
+        return magazineCover();
+    case 7:
+        return moodBoard();
+    case 8:
+        return hats();
+    default:
+        return lookbook();
     }
 }
 

@@ -15,7 +15,8 @@ constexpr double Pi = 3.14159265358979323846;
 constexpr double LW = 297.0;
 constexpr double LH = 210.0;
 
-FlowerStyle style(int petals, int rings, std::uint32_t petal, std::uint32_t tip, std::uint32_t heart, double roundness = 0.6)
+FlowerStyle style(int petals, int rings, std::uint32_t petal, std::uint32_t tip, std::uint32_t heart,
+                  double roundness = 0.6)
 {
     FlowerStyle s;
     s.petals = petals;
@@ -56,10 +57,15 @@ void tulip(DrawingBuilder &b, double x, double y, double size, Rgb colour)
     const double s = size;
     b.setLinearFill(90, ramp(darker(colour, 0.35), colour, lighter(colour, 0.35)));
     b.setOutline(0.4, darker(colour, 0.5));
-    b.curve(PathBuilder().moveTo(x - s * 0.35, y - s * 0.9).lineTo(x - s * 0.18, y - s * 0.7).lineTo(x, y - s * 0.95)
-                .lineTo(x + s * 0.18, y - s * 0.7).lineTo(x + s * 0.35, y - s * 0.9)
+    b.curve(PathBuilder()
+                .moveTo(x - s * 0.35, y - s * 0.9)
+                .lineTo(x - s * 0.18, y - s * 0.7)
+                .lineTo(x, y - s * 0.95)
+                .lineTo(x + s * 0.18, y - s * 0.7)
+                .lineTo(x + s * 0.35, y - s * 0.9)
                 .cubicTo(x + s * 0.42, y - s * 0.4, x + s * 0.25, y - s * 0.05, x, y)
-                .cubicTo(x - s * 0.25, y - s * 0.05, x - s * 0.42, y - s * 0.4, x - s * 0.35, y - s * 0.9).close());
+                .cubicTo(x - s * 0.25, y - s * 0.05, x - s * 0.42, y - s * 0.4, x - s * 0.35, y - s * 0.9)
+                .close());
     b.setSolidFill(lighter(colour, 0.3), 0.6);
     b.setNoOutline();
     b.curve(petalPath(x, y - s * 0.05, -90, s * 0.8, s * 0.25, 0.5));
@@ -82,7 +88,13 @@ Drawing tulipBouquet()
     // The vase and its ribbon.
     b.setLinearFill(0, ramp(hex(0x5e9fa3), hex(0xb8e0d2), hex(0x5e9fa3)));
     b.setOutline(0.6, hex(0x3c6e71));
-    b.curve(PathBuilder().moveTo(78, 200).lineTo(132, 200).cubicTo(150, 240, 140, 270, 128, 282).lineTo(82, 282).cubicTo(70, 270, 60, 240, 78, 200).close());
+    b.curve(PathBuilder()
+                .moveTo(78, 200)
+                .lineTo(132, 200)
+                .cubicTo(150, 240, 140, 270, 128, 282)
+                .lineTo(82, 282)
+                .cubicTo(70, 270, 60, 240, 78, 200)
+                .close());
     b.setSolidFill(hex(0xe63946));
     b.setNoOutline();
     b.rectangle(74, 212, 62, 7);
@@ -133,8 +145,8 @@ Drawing rose()
         const Rgb c = mix(hex(0x6a040f), hex(0xe5383b), 1.0 - t);
         b.setRadialFill(ramp(lighter(c, 0.25), c, darker(c, 0.35)));
         b.setOutline(0.4, darker(c, 0.5));
-        b.curve(ellipsePath(cx + std::cos(angle * Pi / 180) * length * 0.3, cy + std::sin(angle * Pi / 180) * length * 0.22,
-                            length * 0.62, length * 0.42, angle));
+        b.curve(ellipsePath(cx + std::cos(angle * Pi / 180) * length * 0.3,
+                            cy + std::sin(angle * Pi / 180) * length * 0.22, length * 0.62, length * 0.42, angle));
     }
     b.setRadialFill(ramp(hex(0xff758f), hex(0x9d0208)));
     b.setOutline(0.4, hex(0x6a040f));
@@ -152,7 +164,8 @@ void blossomBranch(DrawingBuilder &b, double x0, double y0, double x1, double y1
     bark.cap = Outline::Cap::Round;
     b.setNoFill();
     b.setOutline(bark);
-    b.curve(PathBuilder().moveTo(x0, y0).cubicTo(x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.3 - 6, x0 + (x1 - x0) * 0.7, y0 + (y1 - y0) * 0.7 + 6, x1, y1));
+    b.curve(PathBuilder().moveTo(x0, y0).cubicTo(x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.3 - 6, x0 + (x1 - x0) * 0.7,
+                                                 y0 + (y1 - y0) * 0.7 + 6, x1, y1));
     if (depth == 0) {
         for (int i = 0; i < 3; ++i) {
             FlowerStyle s = style(5, 1, 0xffc2d1, 0xfff0f3, 0xff8fab, 0.9);
@@ -203,11 +216,16 @@ Drawing lotusPond()
     b.setOutline(ripple);
     for (int i = 1; i <= 4; ++i)
         b.ellipse(150, 150, 30.0 * i, 8.0 * i);
-    for (const auto &[x, y, r] : {std::tuple{60.0, 160.0, 26.0}, std::tuple{235.0, 140.0, 22.0}, std::tuple{200.0, 185.0, 18.0}}) {
+    for (const auto &[x, y, r] :
+         {std::tuple{60.0, 160.0, 26.0}, std::tuple{235.0, 140.0, 22.0}, std::tuple{200.0, 185.0, 18.0}}) {
         b.setRadialFill(ramp(hex(0x95d5b2), hex(0x2d6a4f)));
         b.setOutline(0.5, hex(0x1b4332));
-        b.curve(PathBuilder().moveTo(x, y).lineTo(x + r, y - 3).cubicTo(x + r, y - r * 0.7, x - r, y - r * 0.7, x - r, y)
-                    .cubicTo(x - r, y + r * 0.4, x + r, y + r * 0.4, x + r, y + 3).close());
+        b.curve(PathBuilder()
+                    .moveTo(x, y)
+                    .lineTo(x + r, y - 3)
+                    .cubicTo(x + r, y - r * 0.7, x - r, y - r * 0.7, x - r, y)
+                    .cubicTo(x - r, y + r * 0.4, x + r, y + r * 0.4, x + r, y + 3)
+                    .close());
     }
     b.setNoOutline();
     for (int layer = 0; layer < 3; ++layer) {
@@ -250,7 +268,7 @@ Drawing wallpaper()
 Drawing birthdayCard()
 {
     DrawingBuilder b;
-    const double w = 148, h = 210;   // A5
+    const double w = 148, h = 210; // A5
     b.addPage(w, h);
     b.setBitmapFill(b.addImage(texture(64, 64, Grain::Paper, hex(0xfffaf0), hex(0xf2e8cf), 2)), 30, 30);
     b.setNoOutline();
@@ -259,8 +277,11 @@ Drawing birthdayCard()
     b.setOutline(0.8, hex(0xbc4749));
     b.rectangle(6, 6, w - 12, h - 12, 3);
     const std::tuple<double, double, double, std::uint32_t, std::uint32_t> blooms[] = {
-        {40, 60, 22, 0xf28482, 0xffe5d9}, {95, 50, 18, 0xf6bd60, 0xfff3b0}, {72, 95, 26, 0x84a59d, 0xe9f5db},
-        {118, 92, 14, 0xf5cac3, 0xffffff}, {30, 112, 14, 0xbc4749, 0xf7e1d7}};
+        {40, 60, 22, 0xf28482, 0xffe5d9},
+        {95, 50, 18, 0xf6bd60, 0xfff3b0},
+        {72, 95, 26, 0x84a59d, 0xe9f5db},
+        {118, 92, 14, 0xf5cac3, 0xffffff},
+        {30, 112, 14, 0xbc4749, 0xf7e1d7}};
     for (const auto &[x, y, r, petal, tip] : blooms) {
         leaf(b, x, y, 120, r * 1.3, hex(0x6a994e));
         leaf(b, x, y, 20, r * 1.1, hex(0x386641));
@@ -277,7 +298,10 @@ void pot(DrawingBuilder &b, double cx, double base, double width, Rgb colour)
 {
     b.setLinearFill(0, ramp(darker(colour, 0.25), lighter(colour, 0.15), darker(colour, 0.25)));
     b.setOutline(0.5, darker(colour, 0.5));
-    b.curve(polygonPath({{cx - width / 2, base - width * 0.8}, {cx + width / 2, base - width * 0.8}, {cx + width * 0.38, base}, {cx - width * 0.38, base}}));
+    b.curve(polygonPath({{cx - width / 2, base - width * 0.8},
+                         {cx + width / 2, base - width * 0.8},
+                         {cx + width * 0.38, base},
+                         {cx - width * 0.38, base}}));
     b.rectangle(cx - width * 0.55, base - width * 0.9, width * 1.1, width * 0.16, 1);
 }
 
@@ -329,7 +353,7 @@ Drawing wreath()
     const double s = 220;
     b.addPage(s, s);
     b.addPage(s, s);
-    Drawing pages = b.takeDrawing();   // two empty square pages to fill below
+    Drawing pages = b.takeDrawing(); // two empty square pages to fill below
     (void)pages;
     DrawingBuilder out;
     for (int page = 0; page < 2; ++page) {
@@ -350,8 +374,10 @@ Drawing wreath()
             fs.rotationDegrees = a;
             flower(out, x, y, 14, fs);
         }
-        centredText(out, c, c - 12, page == 0 ? "Welcome" : "Season's", 24, page == 0 ? hex(0x2d6a4f) : hex(0xfdfcdc), "DejaVu Serif");
-        centredText(out, c, c + 6, page == 0 ? "home" : "greetings", 24, page == 0 ? hex(0xe76f51) : hex(0xe9c46a), "DejaVu Serif");
+        centredText(out, c, c - 12, page == 0 ? "Welcome" : "Season's", 24, page == 0 ? hex(0x2d6a4f) : hex(0xfdfcdc),
+                    "DejaVu Serif");
+        centredText(out, c, c + 6, page == 0 ? "home" : "greetings", 24, page == 0 ? hex(0xe76f51) : hex(0xe9c46a),
+                    "DejaVu Serif");
     }
     return out.takeDrawing();
 }
@@ -361,16 +387,26 @@ Drawing wreath()
 Drawing flowerSample(int index)
 {
     switch (index) {
-    case 0: return sunflower();
-    case 1: return tulipBouquet();
-    case 2: return daisyField();
-    case 3: return rose();
-    case 4: return cherryBlossom();
-    case 5: return lotusPond();
-    case 6: return wallpaper();
-    case 7: return birthdayCard();
-    case 8: return pottedPlants();
-    default: return wreath();
+    case 0:
+        return sunflower();
+    case 1:
+        return tulipBouquet();
+    case 2:
+        return daisyField();
+    case 3:
+        return rose();
+    case 4:
+        return cherryBlossom();
+    case 5:
+        return lotusPond();
+    case 6:
+        return wallpaper();
+    case 7:
+        return birthdayCard();
+    case 8:
+        return pottedPlants();
+    default:
+        return wreath();
     }
 }
 

@@ -42,10 +42,14 @@ Drawing travelLeaflet()
     b.text(16, 250, {TextRun{"Seven days of sun, sea and small harbours.", "DejaVu Sans", 12, hex(0xe0f2fe)}});
     b.addPage(PW, PH);
     solidBackground(b, PW, PH, hex(0xf8f9fa));
-    const struct { Scenery scenery; const char *title; const char *text; } stops[] = {
-        {Scenery::Sea, "Day 1-2 \xc2\xb7 The bay", "Boat trips, swimming and grilled fish."},
-        {Scenery::Mountains, "Day 3-4 \xc2\xb7 The hills", "Walks above the lakes, mountain huts."},
-        {Scenery::Sunset, "Day 5-7 \xc2\xb7 The cape", "Sunsets from the lighthouse."}};
+    const struct
+    {
+        Scenery scenery;
+        const char *title;
+        const char *text;
+    } stops[] = {{Scenery::Sea, "Day 1-2 \xc2\xb7 The bay", "Boat trips, swimming and grilled fish."},
+                 {Scenery::Mountains, "Day 3-4 \xc2\xb7 The hills", "Walks above the lakes, mountain huts."},
+                 {Scenery::Sunset, "Day 5-7 \xc2\xb7 The cape", "Sunsets from the lighthouse."}};
     for (int i = 0; i < 3; ++i) {
         const double top = 16 + i * 92;
         b.bitmap(b.addImage(sceneryPhoto(150, 100, stops[i].scenery, 50 + i)), 14, top, 96, 80);
@@ -91,7 +95,10 @@ Drawing barChart()
     b.addPage(LW, LH);
     solidBackground(b, LW, LH, hex(0xffffff));
     b.text(20, 12, {TextRun{"Renewable energy share", "DejaVu Sans", 20, hex(0x22223b)}});
-    b.text(21, 30, {TextRun{"per cent of electricity generated, 2016\xe2\x80\x93" "2025", "DejaVu Sans", 10, hex(0x6c757d)}});
+    b.text(21, 30,
+           {TextRun{"per cent of electricity generated, 2016\xe2\x80\x93"
+                    "2025",
+                    "DejaVu Sans", 10, hex(0x6c757d)}});
     const double baseY = 180, left = 40, width = 230;
     b.setNoFill();
     b.setOutline(line(0.25, hex(0xdee2e6)));
@@ -115,7 +122,10 @@ Drawing barChart()
     trend.arrowAtEnd = true;
     b.setNoFill();
     b.setOutline(trend);
-    b.curve(PathBuilder().moveTo(left + 13, baseY - 29 * 2.5 - 12).cubicTo(left + 90, baseY - 38 * 2.5 - 12, left + 150, baseY - 44 * 2.5 - 12, left + 222, baseY - 60 * 2.5 - 12));
+    b.curve(PathBuilder()
+                .moveTo(left + 13, baseY - 29 * 2.5 - 12)
+                .cubicTo(left + 90, baseY - 38 * 2.5 - 12, left + 150, baseY - 44 * 2.5 - 12, left + 222,
+                         baseY - 60 * 2.5 - 12));
     b.setSolidFill(hex(0xf77f00));
     b.setNoOutline();
     b.ellipse(250, 48, 14, 14);
@@ -161,7 +171,11 @@ Drawing cityMap()
     for (const auto &[x, y, label] : {std::tuple{30.0, 185.0, "Station"}, std::tuple{262.0, 60.0, "Museum"}}) {
         b.setSolidFill(hex(0xe63946));
         b.setOutline(0.5, hex(0xffffff));
-        b.curve(PathBuilder().moveTo(x, y).cubicTo(x - 8, y - 8, x - 6, y - 16, x, y - 16).cubicTo(x + 6, y - 16, x + 8, y - 8, x, y).close());
+        b.curve(PathBuilder()
+                    .moveTo(x, y)
+                    .cubicTo(x - 8, y - 8, x - 6, y - 16, x, y - 16)
+                    .cubicTo(x + 6, y - 16, x + 8, y - 8, x, y)
+                    .close());
         b.setSolidFill(hex(0xffffff));
         b.setNoOutline();
         b.ellipse(x, y - 11, 2, 2);
@@ -190,7 +204,8 @@ Drawing certificate()
     b.rectangle(10, 10, LW - 20, LH - 20);
     b.setOutline(line(0.8, hex(0xc9a227)));
     b.rectangle(16, 16, LW - 32, LH - 32);
-    for (const auto &[x, y] : {std::pair{16.0, 16.0}, std::pair{LW - 16, 16.0}, std::pair{16.0, LH - 16}, std::pair{LW - 16, LH - 16}}) {
+    for (const auto &[x, y] :
+         {std::pair{16.0, 16.0}, std::pair{LW - 16, 16.0}, std::pair{16.0, LH - 16}, std::pair{LW - 16, LH - 16}}) {
         b.setSolidFill(hex(0xc9a227));
         b.setNoOutline();
         b.curve(starPath(x, y, 7, 2.5, 4, 0));
@@ -199,7 +214,8 @@ Drawing certificate()
     centredText(b, LW / 2, 52, "OF ACHIEVEMENT", 13, hex(0xc9a227), "DejaVu Serif");
     centredText(b, LW / 2, 78, "This certificate is presented to", 11, hex(0x495057), "DejaVu Serif");
     centredText(b, LW / 2, 92, "Amelia J\xc3\xb6rgensen", 30, hex(0x1b4965), "DejaVu Serif");
-    centredText(b, LW / 2, 120, "for outstanding work in the Summer Drawing Course 2026", 11, hex(0x495057), "DejaVu Serif");
+    centredText(b, LW / 2, 120, "for outstanding work in the Summer Drawing Course 2026", 11, hex(0x495057),
+                "DejaVu Serif");
     b.setNoFill();
     b.setOutline(line(0.4, hex(0x495057)));
     b.curve(PathBuilder().moveTo(50, 170).lineTo(120, 170));
@@ -235,7 +251,7 @@ Drawing calendar()
     for (int d = 0; d < 7; ++d)
         centredText(b, left + d * cell + cell / 2, 152, days[d], 10, d >= 5 ? hex(0xe76f51) : hex(0x264653));
     int day = 1;
-    const int firstColumn = 4;   // 1 May 2026 is a Friday
+    const int firstColumn = 4; // 1 May 2026 is a Friday
     for (int week = 0; day <= 31; ++week)
         for (int d = week == 0 ? firstColumn : 0; d < 7 && day <= 31; ++d, ++day) {
             const double x = left + d * cell, y = 164 + week * 22;
@@ -257,10 +273,16 @@ void fish(DrawingBuilder &b, double x, double y, double size, Rgb body, Rgb fin,
     const double s = size, d = left ? -1 : 1;
     b.setLinearFill(left ? 180 : 0, ramp(fin, body));
     b.setOutline(0.3, darker(fin, 0.4));
-    b.curve(polygonPath({{x - d * s * 0.45, y}, {x - d * s * 0.8, y - s * 0.28}, {x - d * s * 0.72, y}, {x - d * s * 0.8, y + s * 0.28}}));
+    b.curve(polygonPath({{x - d * s * 0.45, y},
+                         {x - d * s * 0.8, y - s * 0.28},
+                         {x - d * s * 0.72, y},
+                         {x - d * s * 0.8, y + s * 0.28}}));
     b.setLinearFill(90, ramp(darker(body, 0.2), lighter(body, 0.35)));
-    b.curve(PathBuilder().moveTo(x - d * s * 0.5, y).cubicTo(x - d * s * 0.2, y - s * 0.4, x + d * s * 0.35, y - s * 0.35, x + d * s * 0.5, y)
-                .cubicTo(x + d * s * 0.35, y + s * 0.35, x - d * s * 0.2, y + s * 0.4, x - d * s * 0.5, y).close());
+    b.curve(PathBuilder()
+                .moveTo(x - d * s * 0.5, y)
+                .cubicTo(x - d * s * 0.2, y - s * 0.4, x + d * s * 0.35, y - s * 0.35, x + d * s * 0.5, y)
+                .cubicTo(x + d * s * 0.35, y + s * 0.35, x - d * s * 0.2, y + s * 0.4, x - d * s * 0.5, y)
+                .close());
     b.setSolidFill(hex(0xffffff), 0.6);
     b.setNoOutline();
     b.rectangle(std::min(x, x - d * s * 0.06), y - s * 0.28, s * 0.06, s * 0.56, s * 0.03);
@@ -350,7 +372,8 @@ Drawing countryHouse()
     b.rectangle(0, 174, 96, 3);
     b.rectangle(172, 174, 125, 3);
     for (int i = 0; i < 10; ++i)
-        flower(b, 20 + i * 26 + (i > 3 ? 80 : 0) - (i > 3 ? 104 : 0), 196, 5, FlowerStyle{6, 1, hex(i % 2 ? 0xff8fab : 0xffd166), hex(0xffffff), hex(0xf77f00), 0.7, 0.0});
+        flower(b, 20 + i * 26 + (i > 3 ? 80 : 0) - (i > 3 ? 104 : 0), 196, 5,
+               FlowerStyle{6, 1, hex(i % 2 ? 0xff8fab : 0xffd166), hex(0xffffff), hex(0xf77f00), 0.7, 0.0});
     b.text(16, 12, {TextRun{"Home sweet home", "DejaVu Serif", 22, hex(0x7f2704)}});
     return b.takeDrawing();
 }
@@ -394,9 +417,11 @@ Drawing logoSheet()
         case 3:
             b.setNoFill();
             b.setOutline(line(4, hex(0x2a9d8f)));
-            b.curve(PathBuilder().moveTo(cx - 20, cy + 10).cubicTo(cx - 10, cy - 20, cx + 10, cy + 20, cx + 20, cy - 10));
+            b.curve(
+                PathBuilder().moveTo(cx - 20, cy + 10).cubicTo(cx - 10, cy - 20, cx + 10, cy + 20, cx + 20, cy - 10));
             b.setOutline(line(4, hex(0xe76f51)));
-            b.curve(PathBuilder().moveTo(cx - 20, cy + 18).cubicTo(cx - 10, cy - 12, cx + 10, cy + 28, cx + 20, cy - 2));
+            b.curve(
+                PathBuilder().moveTo(cx - 20, cy + 18).cubicTo(cx - 10, cy - 12, cx + 10, cy + 28, cx + 20, cy - 2));
             name = "Riverline";
             break;
         case 4:
@@ -411,9 +436,19 @@ Drawing logoSheet()
         default:
             b.setSolidFill(hex(0x22223b));
             b.setNoOutline();
-            b.curve(polygonPath({{cx, cy - 22}, {cx + 19, cy - 11}, {cx + 19, cy + 11}, {cx, cy + 22}, {cx - 19, cy + 11}, {cx - 19, cy - 11}}));
+            b.curve(polygonPath({{cx, cy - 22},
+                                 {cx + 19, cy - 11},
+                                 {cx + 19, cy + 11},
+                                 {cx, cy + 22},
+                                 {cx - 19, cy + 11},
+                                 {cx - 19, cy - 11}}));
             b.setSolidFill(hex(0xf2e9e4));
-            b.curve(polygonPath({{cx, cy - 12}, {cx + 10, cy - 6}, {cx + 10, cy + 6}, {cx, cy + 12}, {cx - 10, cy + 6}, {cx - 10, cy - 6}}));
+            b.curve(polygonPath({{cx, cy - 12},
+                                 {cx + 10, cy - 6},
+                                 {cx + 10, cy + 6},
+                                 {cx, cy + 12},
+                                 {cx - 10, cy + 6},
+                                 {cx - 10, cy - 6}}));
             name = "Hexa";
             break;
         }
@@ -434,21 +469,35 @@ Drawing fruitBowl()
     b.setSolidFill(hex(0x000000), 0.3);
     b.ellipse(150, 168, 80, 10);
     // Fruit.
-    const struct { double x, y, r; std::uint32_t colour; } fruits[] = {
-        {115, 108, 22, 0xc1121f}, {150, 100, 24, 0xf77f00}, {185, 110, 21, 0x70e000}, {132, 125, 20, 0xffd60a}, {168, 126, 20, 0xd00000}};
+    const struct
+    {
+        double x, y, r;
+        std::uint32_t colour;
+    } fruits[] = {{115, 108, 22, 0xc1121f},
+                  {150, 100, 24, 0xf77f00},
+                  {185, 110, 21, 0x70e000},
+                  {132, 125, 20, 0xffd60a},
+                  {168, 126, 20, 0xd00000}};
     for (const auto &f : fruits) {
         b.setRadialFill(ramp(lighter(hex(f.colour), 0.45), hex(f.colour), darker(hex(f.colour), 0.35)), -25, 25);
         b.setOutline(0.4, darker(hex(f.colour), 0.5));
         b.ellipse(f.x, f.y, f.r, f.r * 0.95);
         b.setNoFill();
         b.setOutline(line(1.2, hex(0x5e503f)));
-        b.curve(PathBuilder().moveTo(f.x, f.y - f.r * 0.9).cubicTo(f.x + 1, f.y - f.r * 1.1, f.x + 3, f.y - f.r * 1.2, f.x + 4, f.y - f.r * 1.25));
+        b.curve(PathBuilder()
+                    .moveTo(f.x, f.y - f.r * 0.9)
+                    .cubicTo(f.x + 1, f.y - f.r * 1.1, f.x + 3, f.y - f.r * 1.2, f.x + 4, f.y - f.r * 1.25));
     }
     leaf(b, 154, 77, -40, 16, hex(0x2d6a4f));
     // Bowl.
     b.setLinearFill(0, ramp(hex(0x1d3557), hex(0x457b9d), hex(0x1d3557)));
     b.setOutline(0.6, hex(0x0b2545));
-    b.curve(PathBuilder().moveTo(80, 125).lineTo(220, 125).cubicTo(215, 160, 185, 168, 150, 168).cubicTo(115, 168, 85, 160, 80, 125).close());
+    b.curve(PathBuilder()
+                .moveTo(80, 125)
+                .lineTo(220, 125)
+                .cubicTo(215, 160, 185, 168, 150, 168)
+                .cubicTo(115, 168, 85, 160, 80, 125)
+                .close());
     b.setSolidFill(hex(0xa8dadc));
     b.setNoOutline();
     b.rectangle(80, 123, 140, 4, 2);
@@ -461,16 +510,26 @@ Drawing fruitBowl()
 Drawing otherSample(int index)
 {
     switch (index) {
-    case 0: return travelLeaflet();
-    case 1: return businessCards();
-    case 2: return barChart();
-    case 3: return cityMap();
-    case 4: return certificate();
-    case 5: return calendar();
-    case 6: return aquarium();
-    case 7: return countryHouse();
-    case 8: return logoSheet();
-    default: return fruitBowl();
+    case 0:
+        return travelLeaflet();
+    case 1:
+        return businessCards();
+    case 2:
+        return barChart();
+    case 3:
+        return cityMap();
+    case 4:
+        return certificate();
+    case 5:
+        return calendar();
+    case 6:
+        return aquarium();
+    case 7:
+        return countryHouse();
+    case 8:
+        return logoSheet();
+    default:
+        return fruitBowl();
     }
 }
 
@@ -495,7 +554,9 @@ Drawing menuBirdSample()
     for (int i = 0; i < 5; ++i)
         b.ellipse(240 + (i % 3) * 6, 118 + (i / 3) * 6, 3.2, 3.2);
     bird(b, 120, 157, 90, BirdStyle{hex(0x1e88e5), hex(0xffd166), hex(0x0d47a1), hex(0xff8f00), hex(0x1565c0)});
-    b.text(16, 14, {TextRun{"Blue\xc2\xa0", "DejaVu Serif", 28, hex(0x0d47a1)}, TextRun{"songbird", "DejaVu Serif", 28, hex(0x2d6a4f)}});
+    b.text(16, 14,
+           {TextRun{"Blue\xc2\xa0", "DejaVu Serif", 28, hex(0x0d47a1)},
+            TextRun{"songbird", "DejaVu Serif", 28, hex(0x2d6a4f)}});
     return b.takeDrawing();
 }
 

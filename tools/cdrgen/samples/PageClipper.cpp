@@ -61,8 +61,8 @@ std::vector<Subpath> subpathsOf(const std::vector<PathNode> &nodes, const Box &a
         if (node.kind == PathNode::Kind::Move || subpaths.empty() || subpaths.back().closed) {
             // Drawing on after a close without a move starts again where the closed subpath began.
             const std::optional<PointMm> restart = node.kind != PathNode::Kind::Move && !subpaths.empty()
-                                                       ? std::optional<PointMm>(subpaths.back().vertices.front().point)
-                                                       : std::nullopt;
+                ? std::optional<PointMm>(subpaths.back().vertices.front().point)
+                : std::nullopt;
             subpaths.push_back(Subpath{});
             if (restart)
                 subpaths.back().vertices.push_back(Vertex{*restart, {}});
@@ -70,11 +70,14 @@ std::vector<Subpath> subpathsOf(const std::vector<PathNode> &nodes, const Box &a
         std::vector<Vertex> &vertices = subpaths.back().vertices;
         if (node.kind == PathNode::Kind::Cubic && !vertices.empty()) {
             const PointMm from = vertices.back().point;
-            if (area.contains(from) && area.contains(node.control1) && area.contains(node.control2) && area.contains(node.point)) {
+            if (area.contains(from) && area.contains(node.control1) && area.contains(node.control2)
+                && area.contains(node.point)) {
                 vertices.push_back(Vertex{node.point, std::make_pair(node.control1, node.control2)});
             } else {
                 for (int i = 1; i <= PiecesPerCrossingCubic; ++i)
-                    vertices.push_back(Vertex{cubicPoint(from, node.control1, node.control2, node.point, double(i) / PiecesPerCrossingCubic), {}});
+                    vertices.push_back(Vertex{
+                        cubicPoint(from, node.control1, node.control2, node.point, double(i) / PiecesPerCrossingCubic),
+                        {}});
             }
         } else {
             vertices.push_back(Vertex{node.point, {}});
@@ -244,7 +247,7 @@ bool allInside(const std::vector<PathNode> &nodes, const Box &area)
 {
     return std::all_of(nodes.begin(), nodes.end(), [&area](const PathNode &node) {
         return area.contains(node.point)
-               && (node.kind != PathNode::Kind::Cubic || (area.contains(node.control1) && area.contains(node.control2)));
+            && (node.kind != PathNode::Kind::Cubic || (area.contains(node.control1) && area.contains(node.control2)));
     });
 }
 
@@ -277,12 +280,17 @@ PointMm turned(PointMm p, PointMm centre, double degrees)
 std::vector<PathNode> rectangleOutline(const Shape &shape)
 {
     const PointMm centre{shape.x + shape.width / 2, shape.y + shape.height / 2};
-    const PointMm corners[] = {{shape.x, shape.y}, {shape.x + shape.width, shape.y},
-                               {shape.x + shape.width, shape.y + shape.height}, {shape.x, shape.y + shape.height}};
+    const PointMm corners[] = {{shape.x, shape.y},
+                               {shape.x + shape.width, shape.y},
+                               {shape.x + shape.width, shape.y + shape.height},
+                               {shape.x, shape.y + shape.height}};
     std::vector<PathNode> nodes;
     for (const PointMm &corner : corners)
-        nodes.push_back(PathNode{nodes.empty() ? PathNode::Kind::Move : PathNode::Kind::Line, {}, {},
-                                 turned(corner, centre, shape.rotationDegrees), false});
+        nodes.push_back(PathNode{nodes.empty() ? PathNode::Kind::Move : PathNode::Kind::Line,
+                                 {},
+                                 {},
+                                 turned(corner, centre, shape.rotationDegrees),
+                                 false});
     nodes.back().closesSubpath = true;
     return nodes;
 }
@@ -328,7 +336,8 @@ bool keepOnPage(Shape *shape, const Page &page)
     switch (shape->kind) {
     case Shape::Kind::Group: {
         auto &children = shape->children;
-        children.erase(std::remove_if(children.begin(), children.end(), [&page](Shape &child) { return !keepOnPage(&child, page); }),
+        children.erase(std::remove_if(children.begin(), children.end(),
+                                      [&page](Shape &child) { return !keepOnPage(&child, page); }),
                        children.end());
         return !children.empty();
     }
@@ -346,8 +355,7 @@ bool keepOnPage(Shape *shape, const Page &page)
         shape->rotationDegrees = 0.0;
         shape->cornerRadius = 0.0;
         [[fallthrough]];
-    case Shape::Kind::Curve:
-    {
+    case Shape::Kind::Curve: {
         const double halfStroke = shape->outline.visible ? shape->outline.widthMm / 2 : 0.0;
         bool endsCut = false;
         shape->path = cutCurve(shape->path, area, page, halfStroke, &endsCut);

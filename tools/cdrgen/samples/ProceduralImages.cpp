@@ -95,7 +95,7 @@ struct SceneryPalette
 {
     Color skyTop, skyHorizon, sun, far, near, ground, water;
     double sunX, sunY, sunRadius;
-    double horizon;            // fraction of the height
+    double horizon; // fraction of the height
     bool water_ = false;
     bool city = false;
 };
@@ -104,18 +104,90 @@ SceneryPalette paletteOf(Scenery scenery)
 {
     switch (scenery) {
     case Scenery::Sunset:
-        return {rgbOf(0x2b1055), rgbOf(0xff9a5a), rgbOf(0xfff2c0), rgbOf(0x6b3a6b), rgbOf(0x3b1f3f), rgbOf(0x1f1020), rgbOf(0x000000), 0.5, 0.55, 0.09, 0.62, false, false};
+        return {rgbOf(0x2b1055),
+                rgbOf(0xff9a5a),
+                rgbOf(0xfff2c0),
+                rgbOf(0x6b3a6b),
+                rgbOf(0x3b1f3f),
+                rgbOf(0x1f1020),
+                rgbOf(0x000000),
+                0.5,
+                0.55,
+                0.09,
+                0.62,
+                false,
+                false};
     case Scenery::Sea:
-        return {rgbOf(0x1e6fd9), rgbOf(0xbfe6ff), rgbOf(0xffffff), rgbOf(0x5a8fb0), rgbOf(0x2f6f8f), rgbOf(0xe8d6a0), rgbOf(0x1a7fb5), 0.8, 0.2, 0.05, 0.5, true, false};
+        return {rgbOf(0x1e6fd9),
+                rgbOf(0xbfe6ff),
+                rgbOf(0xffffff),
+                rgbOf(0x5a8fb0),
+                rgbOf(0x2f6f8f),
+                rgbOf(0xe8d6a0),
+                rgbOf(0x1a7fb5),
+                0.8,
+                0.2,
+                0.05,
+                0.5,
+                true,
+                false};
     case Scenery::CityNight:
-        return {rgbOf(0x050a1f), rgbOf(0x2a3d7a), rgbOf(0xf5f3ce), rgbOf(0x1b2140), rgbOf(0x0d1026), rgbOf(0x0a0a14), rgbOf(0x0f1633), 0.8, 0.18, 0.04, 0.7, false, true};
+        return {rgbOf(0x050a1f),
+                rgbOf(0x2a3d7a),
+                rgbOf(0xf5f3ce),
+                rgbOf(0x1b2140),
+                rgbOf(0x0d1026),
+                rgbOf(0x0a0a14),
+                rgbOf(0x0f1633),
+                0.8,
+                0.18,
+                0.04,
+                0.7,
+                false,
+                true};
     case Scenery::Meadow:
-        return {rgbOf(0x4aa3f0), rgbOf(0xdff3ff), rgbOf(0xfffbe0), rgbOf(0x7fb069), rgbOf(0x4c8c2b), rgbOf(0x6fbf3a), rgbOf(0x000000), 0.2, 0.18, 0.06, 0.55, false, false};
+        return {rgbOf(0x4aa3f0),
+                rgbOf(0xdff3ff),
+                rgbOf(0xfffbe0),
+                rgbOf(0x7fb069),
+                rgbOf(0x4c8c2b),
+                rgbOf(0x6fbf3a),
+                rgbOf(0x000000),
+                0.2,
+                0.18,
+                0.06,
+                0.55,
+                false,
+                false};
     case Scenery::Desert:
-        return {rgbOf(0x3f8fd2), rgbOf(0xf6e3b4), rgbOf(0xffffff), rgbOf(0xd9a066), rgbOf(0xc27c3a), rgbOf(0xe8b77a), rgbOf(0x000000), 0.7, 0.2, 0.06, 0.6, false, false};
+        return {rgbOf(0x3f8fd2),
+                rgbOf(0xf6e3b4),
+                rgbOf(0xffffff),
+                rgbOf(0xd9a066),
+                rgbOf(0xc27c3a),
+                rgbOf(0xe8b77a),
+                rgbOf(0x000000),
+                0.7,
+                0.2,
+                0.06,
+                0.6,
+                false,
+                false};
     case Scenery::Mountains:
     default:
-        return {rgbOf(0x2f80d1), rgbOf(0xcfe8ff), rgbOf(0xffffff), rgbOf(0x8fa3bf), rgbOf(0x4f6d7a), rgbOf(0x3d6b35), rgbOf(0x2f6f9f), 0.25, 0.2, 0.05, 0.6, true, false};
+        return {rgbOf(0x2f80d1),
+                rgbOf(0xcfe8ff),
+                rgbOf(0xffffff),
+                rgbOf(0x8fa3bf),
+                rgbOf(0x4f6d7a),
+                rgbOf(0x3d6b35),
+                rgbOf(0x2f6f9f),
+                0.25,
+                0.2,
+                0.05,
+                0.6,
+                true,
+                false};
     }
 }
 
@@ -213,7 +285,7 @@ Image fabric(int width, int height, Weave weave, Rgb first, Rgb second)
                 const int cell = 8, tx = x % (2 * cell), ty = y % (2 * cell);
                 const bool dark = (tx < cell) == (ty < cell);
                 const bool tooth = (tx >= cell && ty < cell && (tx - cell) < (cell - ty) / 2)
-                                   || (tx < cell && ty >= cell && (ty - cell) < (cell - tx) / 2);
+                    || (tx < cell && ty >= cell && (ty - cell) < (cell - tx) / 2);
                 c = (dark != (tx < cell)) || tooth ? b : a;
                 break;
             }

@@ -10,19 +10,19 @@ namespace {
 constexpr int SamplesPerCategory = 10;
 
 // Motifs are drawn freely past the page edge; the page shows them cut there.
-template <Drawing (*Category)(int), int Index>
+template<Drawing (*Category)(int), int Index>
 Drawing buildOne()
 {
     return PageClipper::clipped(Category(Index));
 }
 
-template <Drawing (*Sample)()>
+template<Drawing (*Sample)()>
 Drawing buildMenuSample()
 {
     return PageClipper::clipped(Sample());
 }
 
-template <Drawing (*Category)(int), int... Index>
+template<Drawing (*Category)(int), int... Index>
 void addCategory(std::vector<SampleEntry> &entries, const std::string &name, int firstNumber,
                  std::integer_sequence<int, Index...>)
 {

@@ -13,8 +13,8 @@ namespace tessaly::cdrgen::samples {
 // commands, "Images/48" (a car) and "Images/bird".
 struct SampleEntry
 {
-    std::string resourceName;   // without the ".cdr" extension
-    std::string category;       // gallery category, empty for the menu samples
+    std::string resourceName; // without the ".cdr" extension
+    std::string category;     // gallery category, empty for the menu samples
     Drawing (*build)();
 };
 

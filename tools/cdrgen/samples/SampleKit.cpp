@@ -108,8 +108,8 @@ PathBuilder polygonPath(const std::vector<PointMm> &points)
 PathBuilder petalPath(double cx, double cy, double angleDegrees, double length, double width, double roundness)
 {
     const double a = radians(angleDegrees);
-    const double ux = std::cos(a), uy = std::sin(a);      // along the petal
-    const double vx = -uy, vy = ux;                         // across it
+    const double ux = std::cos(a), uy = std::sin(a); // along the petal
+    const double vx = -uy, vy = ux;                  // across it
     auto at = [&](double along, double across) {
         return PointMm{cx + ux * along + vx * across, cy + uy * along + vy * across};
     };
@@ -182,10 +182,10 @@ namespace {
 
 struct CarProfile
 {
-    double hoodEnd, hoodY;        // where the windscreen starts
+    double hoodEnd, hoodY; // where the windscreen starts
     double roofFront, roofBack, roofY;
-    double tailU, tailY;          // top of the boot / rear
-    double rideY = 0.08;          // sill height
+    double tailU, tailY; // top of the boot / rear
+    double rideY = 0.08; // sill height
     double wheelRadius = 0.085;
     double rearWheel = 0.21, frontWheel = 0.78;
 };
@@ -237,14 +237,17 @@ void car(DrawingBuilder &b, double x, double groundY, double length, const CarSt
     body.cubicTo(X(1.0), Y(p.rideY + 0.02), X(1.0), Y(p.hoodY - 0.06), X(0.985), Y(p.hoodY - 0.04));
     body.cubicTo(X(0.95), Y(p.hoodY - 0.01), X(p.hoodEnd + 0.08), Y(p.hoodY), X(p.hoodEnd), Y(p.hoodY));
     if (style.body == CarStyle::Body::Pickup) {
-        body.cubicTo(X(p.hoodEnd - 0.03), Y(p.roofY - 0.04), X(p.roofFront + 0.02), Y(p.roofY), X(p.roofFront), Y(p.roofY));
+        body.cubicTo(X(p.hoodEnd - 0.03), Y(p.roofY - 0.04), X(p.roofFront + 0.02), Y(p.roofY), X(p.roofFront),
+                     Y(p.roofY));
         body.lineTo(X(p.roofBack), Y(p.roofY));
         body.lineTo(X(p.roofBack - 0.02), Y(p.tailY));
         body.lineTo(X(p.tailU), Y(p.tailY));
     } else {
-        body.cubicTo(X(p.hoodEnd - 0.05), Y(p.roofY - 0.06), X(p.roofFront + 0.03), Y(p.roofY), X(p.roofFront), Y(p.roofY));
+        body.cubicTo(X(p.hoodEnd - 0.05), Y(p.roofY - 0.06), X(p.roofFront + 0.03), Y(p.roofY), X(p.roofFront),
+                     Y(p.roofY));
         body.lineTo(X(p.roofBack), Y(p.roofY));
-        body.cubicTo(X(p.roofBack - 0.06), Y(p.roofY), X(p.tailU + 0.10), Y(p.tailY + 0.02), X(p.tailU + 0.03), Y(p.tailY));
+        body.cubicTo(X(p.roofBack - 0.06), Y(p.roofY), X(p.tailU + 0.10), Y(p.tailY + 0.02), X(p.tailU + 0.03),
+                     Y(p.tailY));
     }
     body.cubicTo(X(0.0), Y(p.tailY - 0.02), X(0.0), Y(p.rideY + 0.03), X(0.03), Y(p.rideY));
     body.close();
@@ -256,31 +259,45 @@ void car(DrawingBuilder &b, double x, double groundY, double length, const CarSt
     const double beltY = p.hoodY + 0.012;
     const double glassTop = p.roofY - 0.022;
     const double frontFoot = p.hoodEnd - 0.035;
-    const double rearFoot = style.body == CarStyle::Body::Pickup ? p.roofBack - 0.015 : p.roofBack - (p.roofBack - p.tailU) * 0.55;
+    const double rearFoot =
+        style.body == CarStyle::Body::Pickup ? p.roofBack - 0.015 : p.roofBack - (p.roofBack - p.tailU) * 0.55;
     const double frontTop = p.roofFront - 0.005;
     const double rearTop = p.roofBack + 0.01;
     const double pillar = (frontTop + rearTop) / 2.0;
     b.setLinearFill(90, ramp(darker(style.glass, 0.25), lighter(style.glass, 0.45)));
     b.setOutline(length * 0.006, style.trim);
-    b.curve(polygonPath({{X(frontFoot), Y(beltY)}, {X(frontTop), Y(glassTop)}, {X(pillar + 0.01), Y(glassTop)}, {X(pillar + 0.01), Y(beltY)}}));
+    b.curve(polygonPath({{X(frontFoot), Y(beltY)},
+                         {X(frontTop), Y(glassTop)},
+                         {X(pillar + 0.01), Y(glassTop)},
+                         {X(pillar + 0.01), Y(beltY)}}));
     if (style.body != CarStyle::Body::Pickup)
-        b.curve(polygonPath({{X(pillar - 0.01), Y(beltY)}, {X(pillar - 0.01), Y(glassTop)}, {X(rearTop), Y(glassTop)}, {X(rearFoot), Y(beltY)}}));
+        b.curve(polygonPath({{X(pillar - 0.01), Y(beltY)},
+                             {X(pillar - 0.01), Y(glassTop)},
+                             {X(rearTop), Y(glassTop)},
+                             {X(rearFoot), Y(beltY)}}));
 
     // Door seams and handles.
     b.setNoFill();
     b.setOutline(length * 0.003, darker(style.paint, 0.45));
     PathBuilder seam;
-    seam.moveTo(X(pillar), Y(beltY)).cubicTo(X(pillar + 0.005), Y(beltY - 0.06), X(pillar), Y(p.rideY + 0.05), X(pillar - 0.01), Y(p.rideY + 0.01));
+    seam.moveTo(X(pillar), Y(beltY))
+        .cubicTo(X(pillar + 0.005), Y(beltY - 0.06), X(pillar), Y(p.rideY + 0.05), X(pillar - 0.01), Y(p.rideY + 0.01));
     b.curve(seam);
     b.setSolidFill(style.trim);
     b.setNoOutline();
-    b.rectangle(std::min(X(pillar - 0.07), X(pillar - 0.03)), Y(beltY - 0.03), length * 0.04, length * 0.012, length * 0.005);
-    b.rectangle(std::min(X(pillar + 0.12), X(pillar + 0.16)), Y(beltY - 0.03), length * 0.04, length * 0.012, length * 0.005);
+    b.rectangle(std::min(X(pillar - 0.07), X(pillar - 0.03)), Y(beltY - 0.03), length * 0.04, length * 0.012,
+                length * 0.005);
+    b.rectangle(std::min(X(pillar + 0.12), X(pillar + 0.16)), Y(beltY - 0.03), length * 0.04, length * 0.012,
+                length * 0.005);
 
     // Highlight along the flank.
     b.setSolidFill(hex(0xffffff), 0.3);
     PathBuilder shine;
-    shine.moveTo(X(0.06), Y(beltY - 0.03)).lineTo(X(0.94), Y(p.hoodY - 0.05)).lineTo(X(0.94), Y(p.hoodY - 0.065)).lineTo(X(0.06), Y(beltY - 0.045)).close();
+    shine.moveTo(X(0.06), Y(beltY - 0.03))
+        .lineTo(X(0.94), Y(p.hoodY - 0.05))
+        .lineTo(X(0.94), Y(p.hoodY - 0.065))
+        .lineTo(X(0.06), Y(beltY - 0.045))
+        .close();
     b.curve(shine);
 
     // Lights and bumpers.
@@ -325,12 +342,13 @@ void carTopView(DrawingBuilder &b, double cx, double cy, double length, double a
     const double a = radians(angleDegrees);
     // Screen rotation (y down) by the angle, turned clockwise on screen.
     auto place = [&](double along, double across) {
-        return PointMm{cx + along * std::cos(a) - across * std::sin(a), cy + along * std::sin(a) + across * std::cos(a)};
+        return PointMm{cx + along * std::cos(a) - across * std::sin(a),
+                       cy + along * std::sin(a) + across * std::cos(a)};
     };
     auto part = [&](double along, double across, double w, double h, double radius) {
         const PointMm centre = place(along, across);
         Shape &shape = b.rectangle(centre.x - w / 2, centre.y - h / 2, w, h, radius);
-        shape.rotationDegrees = -angleDegrees;   // counter-clockwise on paper
+        shape.rotationDegrees = -angleDegrees; // counter-clockwise on paper
     };
     b.beginGroup();
     b.setSolidFill(hex(0x000000), 0.25);
@@ -360,7 +378,8 @@ void flower(DrawingBuilder &b, double cx, double cy, double radius, const Flower
     for (int ring = style.rings; ring >= 1; --ring) {
         const double ringRadius = radius * (0.55 + 0.45 * ring / style.rings);
         const double offset = style.rotationDegrees + (ring % 2 == 0 ? 180.0 / style.petals : 0.0);
-        const Rgb base = ring == style.rings ? style.petal : mix(style.petal, style.petalTip, 0.3 * (style.rings - ring));
+        const Rgb base =
+            ring == style.rings ? style.petal : mix(style.petal, style.petalTip, 0.3 * (style.rings - ring));
         for (int i = 0; i < style.petals; ++i) {
             const double angle = offset + 360.0 * i / style.petals;
             // Corel angles run counter-clockwise with y up: the opposite of the screen's.
@@ -413,7 +432,7 @@ void leaf(DrawingBuilder &b, double x, double y, double angleDegrees, double len
 
 void fashionFigure(DrawingBuilder &b, double x, double topY, double height, const FigureStyle &style)
 {
-    const double h = height / 9.0;                // one head
+    const double h = height / 9.0; // one head
     const double shoulderY = topY + 1.45 * h;
     const double waistY = topY + 3.0 * h;
     const double hemY = topY + (style.longSkirt ? 8.35 * h : 5.4 * h);
@@ -433,9 +452,11 @@ void fashionFigure(DrawingBuilder &b, double x, double topY, double height, cons
             PathBuilder leg;
             leg.moveTo(x + side * 0.05 * h, hemY - 0.2 * h)
                 .lineTo(x + side * 0.38 * h, hemY - 0.2 * h)
-                .cubicTo(x + side * 0.34 * h, hemY + 1.2 * h, x + side * 0.22 * h, topY + 7.6 * h, x + side * 0.2 * h, topY + 8.6 * h)
+                .cubicTo(x + side * 0.34 * h, hemY + 1.2 * h, x + side * 0.22 * h, topY + 7.6 * h, x + side * 0.2 * h,
+                         topY + 8.6 * h)
                 .lineTo(x + side * 0.1 * h, topY + 8.6 * h)
-                .cubicTo(x + side * 0.08 * h, topY + 7.6 * h, x + side * 0.04 * h, hemY + 1.2 * h, x + side * 0.05 * h, hemY - 0.2 * h)
+                .cubicTo(x + side * 0.08 * h, topY + 7.6 * h, x + side * 0.04 * h, hemY + 1.2 * h, x + side * 0.05 * h,
+                         hemY - 0.2 * h)
                 .close();
             b.curve(leg);
         }
@@ -458,7 +479,8 @@ void fashionFigure(DrawingBuilder &b, double x, double topY, double height, cons
     for (int side : {-1, 1}) {
         PathBuilder path;
         path.moveTo(x + side * 0.55 * h, shoulderY + 0.1 * h)
-            .cubicTo(x + side * 0.85 * h, shoulderY + 1.0 * h, x + side * 0.9 * h, waistY + 0.3 * h, x + side * 0.8 * h, waistY + 1.3 * h);
+            .cubicTo(x + side * 0.85 * h, shoulderY + 1.0 * h, x + side * 0.9 * h, waistY + 0.3 * h, x + side * 0.8 * h,
+                     waistY + 1.3 * h);
         b.curve(path);
     }
     // Hair behind the head.
@@ -507,14 +529,16 @@ void fashionFigure(DrawingBuilder &b, double x, double topY, double height, cons
     PathBuilder skirt;
     skirt.moveTo(x - 0.32 * h, waistY)
         .lineTo(x + 0.32 * h, waistY)
-        .cubicTo(x + 0.6 * h, waistY + (hemY - waistY) * 0.35, x + hem * 0.9, hemY - (hemY - waistY) * 0.3, x + hem, hemY);
+        .cubicTo(x + 0.6 * h, waistY + (hemY - waistY) * 0.35, x + hem * 0.9, hemY - (hemY - waistY) * 0.3, x + hem,
+                 hemY);
     const int folds = 5;
     for (int i = 0; i < folds; ++i) {
         const double from = x + hem - 2.0 * hem * i / folds;
         const double to = x + hem - 2.0 * hem * (i + 1) / folds;
         skirt.cubicTo(from - (from - to) * 0.3, hemY + 0.25 * h, to + (from - to) * 0.3, hemY + 0.25 * h, to, hemY);
     }
-    skirt.cubicTo(x - hem * 0.9, hemY - (hemY - waistY) * 0.3, x - 0.6 * h, waistY + (hemY - waistY) * 0.35, x - 0.32 * h, waistY);
+    skirt.cubicTo(x - hem * 0.9, hemY - (hemY - waistY) * 0.3, x - 0.6 * h, waistY + (hemY - waistY) * 0.35,
+                  x - 0.32 * h, waistY);
     skirt.close();
     b.curve(skirt);
     // Folds of the skirt.
@@ -523,7 +547,9 @@ void fashionFigure(DrawingBuilder &b, double x, double topY, double height, cons
     for (int i = 1; i < folds; ++i) {
         const double hx = x + hem - 2.0 * hem * i / folds;
         PathBuilder fold;
-        fold.moveTo(x + (hx - x) * 0.15, waistY + 0.3 * h).cubicTo(x + (hx - x) * 0.4, waistY + (hemY - waistY) * 0.4, hx * 0.95 + x * 0.05, hemY - 0.6 * h, hx, hemY + 0.1 * h);
+        fold.moveTo(x + (hx - x) * 0.15, waistY + 0.3 * h)
+            .cubicTo(x + (hx - x) * 0.4, waistY + (hemY - waistY) * 0.4, hx * 0.95 + x * 0.05, hemY - 0.6 * h, hx,
+                     hemY + 0.1 * h);
         b.curve(fold);
     }
     // Belt.

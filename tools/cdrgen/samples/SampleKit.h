@@ -27,7 +27,10 @@ std::vector<GradientStop> ramp(Rgb from, Rgb middle, Rgb to);
 class Dice
 {
 public:
-    explicit Dice(std::uint32_t seed) : m_engine(seed) {}
+    explicit Dice(std::uint32_t seed)
+        : m_engine(seed)
+    {
+    }
     double uniform(double low, double high);
     int below(int count);
 
@@ -88,7 +91,7 @@ struct FigureStyle
     Rgb skin = hex(0xf1c7a5);
     Rgb hair = hex(0x3e2723);
     Rgb shoes = hex(0x212121);
-    double skirtFlare = 1.0;          // 0.6 slim … 1.6 ball gown
+    double skirtFlare = 1.0; // 0.6 slim … 1.6 ball gown
     bool longSkirt = true;
     bool hat = false;
     Rgb accent = hex(0xffd54f);
