@@ -75,6 +75,9 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
 {
     if (!bytes && length > 0)
         return QString();
+    QMutexLocker writing(&m_writeMutex);
+    if (m_stopped)
+        return QString();
     const QString path = newBitmapPath();
     if (path.isEmpty()) {
         recordFailure(QStringLiteral("Cannot write temporary files: the temporary folder %1 does not exist")
@@ -92,6 +95,7 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
         QMutexLocker locker(&m_mutex);
         m_savedPaths.insert(path);
     }
+    writing.unlock();
 
     const QUrl url = QUrl::fromLocalFile(path);
     emit didSaveFile(url);
@@ -133,6 +137,14 @@ void TMPManager::copyAllToDirectory(const QString &directory) const
                      qUtf8Printable(
                          QStringLiteral("could not copy %1 to %2: %3").arg(path, destination, source.errorString())));
     }
+}
+
+void TMPManager::removeSavedFilesAndStop()
+{
+    QMutexLocker writing(&m_writeMutex);
+    m_stopped = true;
+    for (const QString &path : savedPaths())
+        QFile::remove(path);
 }
 
 QSet<QString> TMPManager::savedPaths() const

@@ -48,6 +48,12 @@ public:
     // writable) logs one "error: ..." line and the others go on.
     void copyAllToDirectory(const QString &directory) const;
 
+    // For a process about to exit on a signal while a conversion runs on
+    // another thread: waits for a write in progress, deletes every file
+    // saved so far, and makes every later saveBitmap fail without writing,
+    // so no bitmap escapes between the clean-up and the exit.
+    void removeSavedFilesAndStop();
+
 signals:
     // Connect with Qt::DirectConnection: it is emitted on the saving thread,
     // which is the converting thread, while the conversion waits.
@@ -58,6 +64,10 @@ private:
     void recordFailure(const QString &reason);
     QSet<QString> savedPaths() const;
 
+    // Held for the whole of a write and by removeSavedFilesAndStop, so a
+    // file is either registered before the clean-up or never written.
+    QMutex m_writeMutex;
+    bool m_stopped = false;
     mutable QMutex m_mutex;
     QSet<QString> m_savedPaths;
     QString m_lastFailure;

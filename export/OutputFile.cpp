@@ -1,10 +1,10 @@
 #include "export/OutputFile.h"
+#include "conversion/LocalFileName.h"
 
 #include "export/OutputRun.h"
 #include "export/OutputTransaction.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -66,7 +66,7 @@ bool isMissingFeature(int error)
 QString refusalReason(const QString &path, ExistingOutput existing, const OutputTransaction *transaction)
 {
     struct stat status = {};
-    if (existing == ExistingOutput::Refuse && ::lstat(QFile::encodeName(path).constData(), &status) == 0)
+    if (existing == ExistingOutput::Refuse && ::lstat(LocalFileName::encode(path).constData(), &status) == 0)
         return QStringLiteral("%1 already exists").arg(path);
     const OutputRun *run = transaction ? transaction->run() : nullptr;
     if (existing != ExistingOutput::Replace || !run)
@@ -103,7 +103,7 @@ bool OutputFile::open()
     const QString prefix = QDir(target.path()).filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
     for (int attempt = 0; attempt < MostTemporaryNameAttempts; ++attempt) {
         const QString candidate = prefix + randomSuffix();
-        const QByteArray name = QFile::encodeName(candidate);
+        const QByteArray name = LocalFileName::encode(candidate);
         // 0666: the kernel applies the umask, as for any new file.
         const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
@@ -143,7 +143,7 @@ bool OutputFile::commit()
         return failWithErrno(QStringLiteral("cannot write %1"), errno);
     if (m_existing == ExistingOutput::Replace) {
         struct stat status = {};
-        if (::lstat(QFile::encodeName(m_path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::lstat(LocalFileName::encode(m_path).constData(), &status) == 0 && S_ISREG(status.st_mode))
             ::fchmod(m_descriptor, status.st_mode & 07777);
     }
     const int descriptor = m_descriptor;
@@ -153,11 +153,11 @@ bool OutputFile::commit()
     if (!publish())
         return false;
 
-    const QByteArray temporaryName = QFile::encodeName(m_temporaryPath);
+    const QByteArray temporaryName = LocalFileName::encode(m_temporaryPath);
     setUnfinished(temporaryName, false);
     m_temporaryPath.clear();
     struct stat status = {};
-    if (m_transaction && ::lstat(QFile::encodeName(m_path).constData(), &status) == 0)
+    if (m_transaction && ::lstat(LocalFileName::encode(m_path).constData(), &status) == 0)
         m_transaction->recordWritten(m_path, status);
     return true;
 }
@@ -191,8 +191,8 @@ bool OutputFile::publish()
 
 bool OutputFile::publishExclusively(const QString &name, int *error)
 {
-    const QByteArray from = QFile::encodeName(m_temporaryPath);
-    const QByteArray to = QFile::encodeName(name);
+    const QByteArray from = LocalFileName::encode(m_temporaryPath);
+    const QByteArray to = LocalFileName::encode(name);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     *error = errno;
@@ -214,7 +214,7 @@ bool OutputFile::replace()
         m_nameRefused = true;
         return fail(refusal);
     }
-    if (::rename(QFile::encodeName(m_temporaryPath).constData(), QFile::encodeName(m_path).constData()) != 0)
+    if (::rename(LocalFileName::encode(m_temporaryPath).constData(), LocalFileName::encode(m_path).constData()) != 0)
         return failWithErrno(QStringLiteral("cannot write %1"), errno);
     return true;
 }
@@ -239,7 +239,7 @@ void OutputFile::removeTemporary()
     }
     if (m_temporaryPath.isEmpty())
         return;
-    const QByteArray name = QFile::encodeName(m_temporaryPath);
+    const QByteArray name = LocalFileName::encode(m_temporaryPath);
     ::unlink(name.constData());
     setUnfinished(name, false);
     m_temporaryPath.clear();

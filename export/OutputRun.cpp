@@ -1,6 +1,6 @@
 #include "export/OutputRun.h"
+#include "conversion/LocalFileName.h"
 
-#include <QFile>
 #include <QMutexLocker>
 
 #include <sys/stat.h>
@@ -19,7 +19,7 @@ void OutputRun::addOutput(const QString &path)
 
 void OutputRun::add(const QString &path, Role role, bool followLink)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = LocalFileName::encode(path);
     struct stat status = {};
     if ((followLink ? ::stat(name.constData(), &status) : ::lstat(name.constData(), &status)) != 0)
         return;
@@ -30,7 +30,7 @@ void OutputRun::add(const QString &path, Role role, bool followLink)
 OutputRun::Role OutputRun::roleOf(const QString &path) const
 {
     struct stat status = {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(LocalFileName::encode(path).constData(), &status) != 0)
         return Role::None;
     const FileId id{status.st_dev, status.st_ino};
     QMutexLocker locker(&m_mutex);

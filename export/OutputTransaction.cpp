@@ -1,8 +1,7 @@
 #include "export/OutputTransaction.h"
+#include "conversion/LocalFileName.h"
 
 #include "export/OutputRun.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +37,7 @@ QStringList OutputTransaction::rollback()
     QStringList removed;
     // Newest first: the main file goes before the bitmaps it refers to.
     for (auto file = m_written.crbegin(); file != m_written.crend(); ++file) {
-        const QByteArray name = QFile::encodeName(file->path);
+        const QByteArray name = LocalFileName::encode(file->path);
         struct stat now = {};
         const struct stat &then = file->status;
         const bool unchanged = ::lstat(name.constData(), &now) == 0 && now.st_dev == then.st_dev

@@ -2,6 +2,7 @@
 
 #include "conversion/IsolatedConversion.h"
 #include "shell/BatchConverter.h"
+#include "export/InterruptionWatcher.h"
 #include "export/UnixSignalWatcher.h"
 
 #include <QCommandLineOption>
@@ -40,7 +41,7 @@ QString headlessHelpText()
         "converted leaves nothing, finished ones stay.\n"
         "\n"
         "Exit status: 0 when every drawing was converted, 1 otherwise, 2 when the\n"
-        "command line is wrong.\n");
+        "command line is wrong, 128 + the signal when interrupted.\n");
 }
 
 bool isHeadlessConversionRequest(const QStringList &arguments)
@@ -97,10 +98,12 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
 
     // Interrupted (^C, logout): the file being converted stops at once and
     // loses its temporary bitmaps; the files after it are not started.
-    bool interrupted = false;
+    // The exit status then says so, as a shell reports a process the signal
+    // ended (130 for ^C, 143 for SIGTERM).
+    int interruptingSignal = 0;
     UnixSignalWatcher termination({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&termination, &UnixSignalWatcher::received, &termination, [&interrupted] {
-        interrupted = true;
+    QObject::connect(&termination, &UnixSignalWatcher::received, &termination, [&interruptingSignal](int signalNumber) {
+        interruptingSignal = signalNumber;
         IsolatedConversion::cancelAll();
     });
 
@@ -108,8 +111,8 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
     // record, one after another, in the order given.
     int failures = 0;
     for (const QString &file : options.files) {
-        if (interrupted)
-            return 1;
+        if (interruptingSignal)
+            break;
         QEventLoop loop;
         QObject::connect(&converter, &BatchConverter::allFinished, &loop, &QEventLoop::quit);
         const int index = converter.count();
@@ -121,6 +124,8 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
         if (!ok)
             ++failures;
     }
+    if (interruptingSignal)
+        return InterruptionWatcher::exitStatusFor(interruptingSignal);
     return failures == 0 ? 0 : 1;
 }
 

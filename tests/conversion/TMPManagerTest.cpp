@@ -77,6 +77,8 @@ private slots:
     void failedWriteRecordsNothing();
     void copiesAndLogsEachFailure_data();
     void copiesAndLogsEachFailure();
+    // Last: the store stays stopped for the rest of the process.
+    void stoppingWhileAnotherThreadWritesLeavesNothing();
 };
 
 void TMPManagerTest::savesBytesAndAnnouncesThem_data()
@@ -265,6 +267,32 @@ void TMPManagerTest::copiesAndLogsEachFailure()
         QCOMPARE(errorLines.filter(QFileInfo(saved[1]).fileName()).size(), 1);
     }
     QCOMPARE(contentsOf(QDir(destination.path()).filePath(QFileInfo(saved[2]).fileName())), QByteArray("third"));
+}
+
+// A program interrupted in the middle of a conversion removes its bitmaps
+// from the signal's thread while the converting thread goes on writing:
+// whatever the interleaving, no file may appear after the clean-up.
+void TMPManagerTest::stoppingWhileAnotherThreadWritesLeavesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const TemporaryDirectoryOverride temporary(folder.path());
+
+    QAtomicInt saved = 0;
+    QThread *writer = QThread::create([&saved] {
+        const QByteArray bytes(256 * 1024, '\x42');
+        while (!save(bytes).isNull())
+            saved.fetchAndAddRelaxed(1);
+    });
+    writer->start();
+    QTRY_VERIFY(saved.loadRelaxed() >= 5);
+    TMPManager::instance()->removeSavedFilesAndStop();
+    QVERIFY(writer->wait(60000));
+    delete writer;
+
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY(save("after the stop").isNull());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TMPManagerTest)

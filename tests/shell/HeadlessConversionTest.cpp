@@ -206,13 +206,19 @@ void HeadlessConversionTest::nameThatIsNotUtf8IsConverted()
                  QStringLiteral("exec \"$0\" --convert-to svg --outdir out \"$(printf 'caf\\351.cdr')\""),
                  QStringLiteral(TESSALY_PROGRAM)});
     const bool finished = shell.waitForFinished(300000);
+    // The output keeps the drawing's own bytes: "caf\xe9.svg", not a
+    // replacement character that no longer matches the drawing.
+    const QByteArray latin1Output = QFile::encodeName(dir.path()) + "/out/caf\xe9.svg";
+    const bool outputNamedByBytes = ::access(latin1Output.constData(), F_OK) == 0;
     // QTemporaryDir cannot remove a name that is not UTF-8.
     ::unlink(latin1Name.constData());
+    ::unlink(latin1Output.constData());
     QVERIFY(finished);
     const QString output = QString::fromUtf8(shell.readAllStandardOutput());
     QCOMPARE(shell.exitCode(), 0);
     QVERIFY2(output.contains(QStringLiteral(": Done: ")), qPrintable(output));
-    QCOMPARE(QDir(QDir(dir.path()).filePath(QStringLiteral("out"))).entryList({QStringLiteral("*.svg")}).size(), 1);
+    QVERIFY2(outputNamedByBytes, qPrintable(output));
+    QVERIFY(QDir(QDir(dir.path()).filePath(QStringLiteral("out"))).isEmpty());
 }
 
 void HeadlessConversionTest::wrongCommandLine_data()

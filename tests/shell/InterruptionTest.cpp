@@ -155,7 +155,7 @@ void InterruptionTest::headlessConversionStopsAtOnce()
           {QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), output, stalling, next});
     QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(m_inputs->path()).isEmpty(), ReadyTimeoutMilliseconds);
 
-    terminateAndCheck(converter, 1);
+    terminateAndCheck(converter, 143);
     // The files after the interrupted one are not started.
     QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
 }

@@ -8,8 +8,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,8 +43,7 @@ bool writePng(const QImage &image, const QString &path, QString *error)
 // has written so far and a half-written picture, and exits at once.
 [[noreturn]] void stopAfter(int signalNumber)
 {
-    for (const QString &url : TMPManager::instance()->savedFileURLs())
-        QFile::remove(QUrl(url).toLocalFile());
+    TMPManager::instance()->removeSavedFilesAndStop();
     OutputFile::removeUnfinishedFiles();
     std::_Exit(InterruptionWatcher::exitStatusFor(signalNumber));
 }
