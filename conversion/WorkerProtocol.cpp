@@ -53,25 +53,69 @@ QString WorkerProtocol::pathFromArgument(const QString &argument)
     return LocalFileName::decode(QByteArray::fromPercentEncoding(argument.toLatin1()));
 }
 
-QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
+QByteArray WorkerProtocol::requestLine(const QString &path)
+{
+    return pathArgument(path).toLatin1() + '\n';
+}
+
+namespace {
+
+// A record's contents as one byte array: its length, then its bytes.
+QByteArray framed(const QByteArray &contents)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
-    out << quint8(Record::Bitmap) << file;
+    out << contents;
     return bytes;
+}
+
+} // namespace
+
+QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
+{
+    QByteArray contents;
+    QDataStream out(&contents, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << quint8(Record::Bitmap) << file;
+    return framed(contents);
 }
 
 QByteArray WorkerProtocol::resultRecord(const Result &result)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
+    QByteArray contents;
+    QDataStream out(&contents, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
     out << quint8(Record::Result) << result.converted << result.error.domain << qint32(result.error.code)
         << result.error.description << result.xhtml << quint32(result.pageRanges.size());
     for (const CDR2SVG::PageRange &range : result.pageRanges)
         out << qint64(range.offset) << qint64(range.length);
-    return bytes;
+    return framed(contents);
+}
+
+bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
+{
+    QDataStream in(record);
+    in.setVersion(StreamVersion);
+    quint8 tag = 0;
+    in >> tag;
+    if (tag == quint8(Record::Bitmap)) {
+        QUrl file;
+        in >> file;
+        if (in.status() != QDataStream::Ok || !file.isLocalFile())
+            return false;
+        report->bitmaps.append(file);
+        return true;
+    }
+    if (tag == quint8(Record::Result)) {
+        Result result;
+        if (!readResult(in, &result))
+            return false;
+        report->result = std::move(result);
+        report->hasResult = true;
+        return true;
+    }
+    return false;
 }
 
 WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
@@ -80,23 +124,10 @@ WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
     QDataStream in(output);
     in.setVersion(StreamVersion);
     while (!in.atEnd() && !report.hasResult) {
-        quint8 tag = 0;
-        in >> tag;
-        if (tag == quint8(Record::Bitmap)) {
-            QUrl file;
-            in >> file;
-            if (in.status() != QDataStream::Ok || !file.isLocalFile())
-                break;
-            report.bitmaps.append(file);
-        } else if (tag == quint8(Record::Result)) {
-            Result result;
-            if (!readResult(in, &result))
-                break;
-            report.result = std::move(result);
-            report.hasResult = true;
-        } else {
+        QByteArray record;
+        in >> record;
+        if (in.status() != QDataStream::Ok || !readRecord(record, &report))
             break;
-        }
     }
     return report;
 }
