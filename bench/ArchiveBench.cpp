@@ -39,7 +39,9 @@ qint64 childrenCpuNanoseconds()
 {
     rusage usage = {};
     getrusage(RUSAGE_CHILDREN, &usage);
-    auto nanoseconds = [](const timeval &time) { return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000; };
+    auto nanoseconds = [](const timeval &time) {
+        return qint64(time.tv_sec) * 1000000000 + qint64(time.tv_usec) * 1000;
+    };
     return nanoseconds(usage.ru_utime) + nanoseconds(usage.ru_stime);
 }
 
@@ -76,9 +78,9 @@ qint64 median(QList<qint64> values)
 
 QStringList convertArguments(const QString &outputFolder, int jobs, const QStringList &drawings)
 {
-    return QStringList{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--force"),
-                       QStringLiteral("-o"), outputFolder}
-        + drawings;
+    return QStringList{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("--force"), QStringLiteral("-o"),
+                       outputFolder}
+    + drawings;
 }
 
 // Callgrind's instructions of the program and every process it starts.

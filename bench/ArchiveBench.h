@@ -7,10 +7,10 @@ namespace tessaly::bench {
 
 struct ArchiveBenchOptions
 {
-    QString convertProgram;   // tessaly-convert
-    QString bareParseProgram; // tessaly-bench-bare-parse
-    QString sampleDrawing;    // a small built-in sample, for the one-shot case
-    QStringList archive;      // public drawings, for the archive cases
+    QString convertProgram;        // tessaly-convert
+    QString bareParseProgram;      // tessaly-bench-bare-parse
+    QString sampleDrawing;         // a small built-in sample, for the one-shot case
+    QStringList archive;           // public drawings, for the archive cases
     bool countInstructions = true; // callgrind for the archive's cost, else processor time
     int oneShotRepeats = 15;
 };

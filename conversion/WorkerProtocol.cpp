@@ -4,6 +4,9 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
+
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -60,37 +63,48 @@ QByteArray WorkerProtocol::requestLine(const QString &path)
 
 namespace {
 
-// A record's contents as one byte array: its length, then its bytes.
-QByteArray framed(const QByteArray &contents)
+// A record is written as a QDataStream byte array: its length as a
+// big-endian quint32, then its contents. The length goes in last, over a
+// placeholder, so a large XHTML text is copied into the record only once.
+class RecordWriter
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
-    out << contents;
-    return bytes;
-}
+public:
+    RecordWriter()
+        : m_out(&m_bytes, QIODevice::WriteOnly)
+    {
+        m_out.setVersion(StreamVersion);
+        m_out << quint32(0);
+    }
+    QDataStream &stream() { return m_out; }
+    QByteArray take()
+    {
+        qToBigEndian<quint32>(quint32(m_bytes.size() - sizeof(quint32)), m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_out;
+};
 
 } // namespace
 
 QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
 {
-    QByteArray contents;
-    QDataStream out(&contents, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
-    out << quint8(Record::Bitmap) << file;
-    return framed(contents);
+    RecordWriter record;
+    record.stream() << quint8(Record::Bitmap) << file;
+    return record.take();
 }
 
 QByteArray WorkerProtocol::resultRecord(const Result &result)
 {
-    QByteArray contents;
-    QDataStream out(&contents, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
+    RecordWriter record;
+    QDataStream &out = record.stream();
     out << quint8(Record::Result) << result.converted << result.error.domain << qint32(result.error.code)
         << result.error.description << result.xhtml << quint32(result.pageRanges.size());
     for (const CDR2SVG::PageRange &range : result.pageRanges)
         out << qint64(range.offset) << qint64(range.length);
-    return framed(contents);
+    return record.take();
 }
 
 bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)

@@ -31,7 +31,9 @@ void WorkerReportReader::readCompleteRecords()
         }
         if (m_buffer.size() - m_used - LengthBytes < qsizetype(length))
             return; // still arriving
-        const QByteArray record = m_buffer.mid(m_used + LengthBytes, qsizetype(length));
+        // Read in place: the buffer does not change while the record is read.
+        const QByteArray record =
+            QByteArray::fromRawData(m_buffer.constData() + m_used + LengthBytes, qsizetype(length));
         m_used += LengthBytes + qsizetype(length);
         if (!WorkerProtocol::readRecord(record, &m_report))
             m_broken = true;

@@ -117,8 +117,8 @@ void WorkerReportReaderTest::distrustsBrokenRecords()
 // The one-shot worker's output is the same records, read in one piece.
 void WorkerReportReaderTest::readsWhatTheOneShotWorkerWrites()
 {
-    const QByteArray output = WorkerProtocol::bitmapRecord(bitmap(7))
-        + WorkerProtocol::resultRecord(converted("<svg/>", 1));
+    const QByteArray output =
+        WorkerProtocol::bitmapRecord(bitmap(7)) + WorkerProtocol::resultRecord(converted("<svg/>", 1));
     const WorkerProtocol::Report report = WorkerProtocol::read(output);
     QVERIFY(report.hasResult);
     QCOMPARE(report.bitmaps, QList<QUrl>{bitmap(7)});

@@ -95,8 +95,8 @@ QStringList ArchiveToolTest::writeArchive() const
     QStringList drawings;
     for (const char *name : {"a", "b", "c", "d"}) {
         drawings.append(QStringLiteral("in/%1.cdr").arg(QLatin1String(name)));
-        const QList<QSizeF> pages = drawings.size() == 2 ? QList<QSizeF>{QSizeF(90, 60), QSizeF(60, 90)}
-                                                         : QList<QSizeF>{QSizeF(90, 60)};
+        const QList<QSizeF> pages =
+            drawings.size() == 2 ? QList<QSizeF>{QSizeF(90, 60), QSizeF(60, 90)} : QList<QSizeF>{QSizeF(90, 60)};
         if (!tessaly::test::writeDrawing(path(drawings.last()), pages, drawings.size() % 2 == 1))
             return {};
     }
@@ -115,8 +115,8 @@ void ArchiveToolTest::commandLine_data()
     QTest::newRow("jobs not a number") << QStringList{"-j", "many", "in/x.cdr"} << 2 << "not \"many\"";
     QTest::newRow("force and skip") << QStringList{"--force", "--skip-existing", "in/x.cdr"} << 2
                                     << "contradict each other";
-    QTest::newRow("manifest in a missing folder") << QStringList{"--manifest", "absent/m.jsonl", "in/x.cdr"} << 1
-                                                  << "cannot open the manifest absent/m.jsonl";
+    QTest::newRow("manifest in a missing folder")
+        << QStringList{"--manifest", "absent/m.jsonl", "in/x.cdr"} << 1 << "cannot open the manifest absent/m.jsonl";
 }
 
 void ArchiveToolTest::commandLine()
@@ -133,15 +133,16 @@ void ArchiveToolTest::convertsInOrderThenSkipsOnRerun()
 {
     const QStringList drawings = writeArchive();
     QVERIFY(!drawings.isEmpty());
-    const QStringList arguments = QStringList{"--jobs", "2", "--skip-existing", "--manifest", "run.jsonl", "-o", "out"}
-        + drawings;
+    const QStringList arguments =
+        QStringList{"--jobs", "2", "--skip-existing", "--manifest", "run.jsonl", "-o", "out"} + drawings;
 
     const Run first = run(QStringLiteral(TESSALY_CONVERT_PATH), arguments);
     QCOMPARE(first.exitCode, 1);
-    QCOMPARE(first.out, QStringLiteral("a.cdr -> out/a.svg (1 page)\n"
-                                       "b.cdr -> out/b.svg (2 pages)\n"
-                                       "c.cdr -> out/c.svg (1 page)\n"
-                                       "d.cdr -> out/d.svg (1 page)\n"));
+    QCOMPARE(first.out,
+             QStringLiteral("a.cdr -> out/a.svg (1 page)\n"
+                            "b.cdr -> out/b.svg (2 pages)\n"
+                            "c.cdr -> out/c.svg (1 page)\n"
+                            "d.cdr -> out/d.svg (1 page)\n"));
     QCOMPARE(first.err, QStringLiteral("notes.cdr: Unsupported file format!\n4 converted, 1 failed\n"));
     QCOMPARE(jsonLines(path(QStringLiteral("run.jsonl"))).size(), 5);
 
@@ -151,10 +152,11 @@ void ArchiveToolTest::convertsInOrderThenSkipsOnRerun()
     QVERIFY(QFile::remove(path(QStringLiteral("out/c.svg"))));
     const Run second = run(QStringLiteral(TESSALY_CONVERT_PATH), arguments);
     QCOMPARE(second.exitCode, 1);
-    QCOMPARE(second.out, QStringLiteral("a.cdr: skipped, out/a.svg exists\n"
-                                        "b.cdr: skipped, out/b.svg exists\n"
-                                        "c.cdr -> out/c.svg (1 page)\n"
-                                        "d.cdr: skipped, out/d.svg exists\n"));
+    QCOMPARE(second.out,
+             QStringLiteral("a.cdr: skipped, out/a.svg exists\n"
+                            "b.cdr: skipped, out/b.svg exists\n"
+                            "c.cdr -> out/c.svg (1 page)\n"
+                            "d.cdr: skipped, out/d.svg exists\n"));
     QCOMPARE(second.err, QStringLiteral("notes.cdr: Unsupported file format!\n1 converted, 1 failed, 3 skipped\n"));
     QCOMPARE(QFileInfo(path(QStringLiteral("out/a.svg"))).lastModified(), keptTime);
 
@@ -177,8 +179,9 @@ void ArchiveToolTest::parallelRecipe()
     const QStringList drawings = writeArchive();
     QVERIFY(!drawings.isEmpty());
     // As the README runs it: --xargs packs many drawings into each call.
-    const QStringList arguments = QStringList{"--will-cite", "-j2", "--xargs", "-n", "2", TESSALY_CONVERT_PATH,
-                                              "--skip-existing", "--manifest", "m.jsonl", "-o", "out", ":::"}
+    const QStringList arguments =
+        QStringList{"--will-cite",     "-j2",        "--xargs", "-n", "2",   TESSALY_CONVERT_PATH,
+                    "--skip-existing", "--manifest", "m.jsonl", "-o", "out", ":::"}
         + drawings;
 
     const Run first = run(parallel, arguments);

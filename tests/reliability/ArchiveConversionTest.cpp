@@ -129,9 +129,8 @@ Run ArchiveConversionTest::convert(const QStringList &drawings, ArchiveConversio
     options.outputFolder = path(QStringLiteral("out"));
     Run run;
     ArchiveConversion archive(options);
-    run.summary = archive.run(drawings, [&run](const ArchiveConversion::DrawingResult &drawing) {
-        run.reported.append(drawing);
-    });
+    run.summary = archive.run(
+        drawings, [&run](const ArchiveConversion::DrawingResult &drawing) { run.reported.append(drawing); });
     run.workerStarts = archive.workerStarts();
     return run;
 }
