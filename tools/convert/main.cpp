@@ -40,7 +40,7 @@ const char *const description =
     "replaces a drawing of the same run or a file the run has written (two\n"
     "drawings with one base name). A file appears complete or not at all, and a\n"
     "drawing that fails leaves nothing behind. ^C or SIGTERM stops at once:\n"
-    "the drawing being converted leaves nothing, finished ones stay.\n"
+    "the drawings being converted leave nothing, finished ones stay.\n"
     "\n"
     "Drawings are read several at a time (--jobs), each in a worker process\n"
     "that reads many drawings in turn. One line is printed per drawing, in the\n"
@@ -50,8 +50,8 @@ const char *const description =
     "--manifest appends one JSON line per drawing to FILE as it finishes.\n"
     "\n"
     "Exit status: 0 when every drawing was converted or skipped, 1 when any\n"
-    "failed (or the manifest could not be written),\n"
-    "2 when the command line is wrong, 128 + the signal when interrupted.";
+    "failed or the manifest could not be written, 2 when the command line is\n"
+    "wrong, 128 + the signal when interrupted.";
 
 QString pagesText(int pageCount)
 {
