@@ -6,7 +6,6 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <atomic>
 #include <utility>
 
 namespace tessaly {
@@ -19,8 +18,6 @@ using Outcome = IsolatedConversion::Outcome;
 constexpr int cancellationPollMilliseconds = 50;
 // How long an idle worker whose input was closed may take to leave.
 constexpr int idleExitMilliseconds = 5000;
-
-std::atomic<int> startsInThisProcess{0};
 
 } // namespace
 
@@ -38,11 +35,6 @@ ConversionWorker::ConversionWorker(Settings settings)
 ConversionWorker::~ConversionWorker()
 {
     finishIdle();
-}
-
-int ConversionWorker::processStartsInThisProcess()
-{
-    return startsInThisProcess.load();
 }
 
 IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
@@ -93,7 +85,6 @@ bool ConversionWorker::ensureRunning()
     const qint64 addressSpace = ProcessLimits::workerAddressSpace(m_settings.limits.memoryBytes);
     m_process->setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });
     ++m_starts;
-    ++startsInThisProcess;
     m_process->start();
     if (!m_process->waitForStarted()) {
         // The user only sees "Unsupported file format!"; the log says why.

@@ -49,10 +49,9 @@ public:
 
     IsolatedConversion::Result convert(const QString &filePath);
 
-    // Worker processes this instance has started, and every instance of the
-    // process together: how tests see that workers are reused.
+    // Worker processes this instance has started: how tests see that
+    // workers are reused.
     int processStarts() const { return m_starts; }
-    static int processStartsInThisProcess();
 
 private:
     enum class Wait { Reported, Stopped, TimedOut, Cancelled };

@@ -53,6 +53,14 @@ QString expectedError(const QString &mode, int seconds)
         : QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 256 MB)");
 }
 
+// Only a run with a hanging worker needs the time limit to run out; the
+// others get plenty, so a loaded machine does not turn a crash or a memory
+// limit into a timeout.
+IsolatedConversion::Limits limitsFor(const QStringList &modes)
+{
+    return IsolatedConversion::Limits{modes.contains(QStringLiteral("hang")) ? 3000 : 120000, MemoryLimit};
+}
+
 bool succeeds(const QString &mode)
 {
     return mode == QLatin1String("good") || mode == QLatin1String("slow");
@@ -82,6 +90,7 @@ private slots:
     void cleanup();
     void reportsInOrderAndFailsAlone_data();
     void reportsInOrderAndFailsAlone();
+    void realDrawingsPastLimitsFailAlone_data();
     void realDrawingsPastLimitsFailAlone();
     void workersServeManyDrawings_data();
     void workersServeManyDrawings();
@@ -161,7 +170,7 @@ void ArchiveConversionTest::reportsInOrderAndFailsAlone()
     ArchiveConversion::Options options;
     options.jobs = jobs;
     options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
-    options.worker.limits = IsolatedConversion::Limits{2000, MemoryLimit};
+    options.worker.limits = limitsFor(modes);
 
     const Run run = convert(drawings, options);
 
@@ -179,7 +188,7 @@ void ArchiveConversionTest::reportsInOrderAndFailsAlone()
             QVERIFY2(workerIdIn(svg) > 0, qPrintable(svg));
         } else {
             QCOMPARE(drawing.status, Status::Failed);
-            QCOMPARE(drawing.result.error, expectedError(modes[index], 2));
+            QCOMPARE(drawing.result.error, expectedError(modes[index], 3));
             QVERIFY(!QFile::exists(svg));
         }
     }
@@ -190,62 +199,69 @@ void ArchiveConversionTest::reportsInOrderAndFailsAlone()
 }
 
 // The real worker, two at a time, on drawings of our own writer, one that is
-// not a drawing, one that reads for minutes and one that needs more memory
-// than allowed: the good ones convert, each bad one fails with its cause.
+// not a drawing and one past a limit: one that reads for minutes under a
+// short time limit, or one that needs more memory than allowed (with time
+// to spare, so a loaded machine does not make it a timeout). The good
+// ones convert, each bad one fails with its cause.
+void ArchiveConversionTest::realDrawingsPastLimitsFailAlone_data()
+{
+    QTest::addColumn<bool>("timeLimit");
+    QTest::addColumn<QStringList>("errors"); // any one of them
+    QTest::newRow("time") << true << QStringList{QStringLiteral("The drawing took too long to read: more than 3 s")};
+    if (!ProcessLimits::addressSpaceIsShadowed()) {
+        QTest::newRow("memory") << false
+                                << QStringList{
+                                       QStringLiteral("The drawing is too large to read: it needed more than 200 MB "
+                                                      "of memory"),
+                                       QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of "
+                                                      "memory (the limit is 200 MB)")};
+    }
+}
+
 void ArchiveConversionTest::realDrawingsPastLimitsFailAlone()
 {
+    QFETCH(bool, timeLimit);
+    QFETCH(QStringList, errors);
     const QString first = path(QStringLiteral("in/first.cdr"));
     const QString second = path(QStringLiteral("in/second.cdr"));
     const QString third = path(QStringLiteral("in/third.cdr"));
     const QString notADrawing = path(QStringLiteral("in/notes.cdr"));
-    const QString deep = path(QStringLiteral("in/deep.cdr"));
-    const QString stalling = path(QStringLiteral("in/stalling.cdr"));
+    const QString pastLimit = path(QStringLiteral("in/past-limit.cdr"));
     QVERIFY(test::writeDrawing(first, {QSizeF(100, 80)}, true));
     QVERIFY(test::writeDrawing(second, {QSizeF(100, 80), QSizeF(50, 50)}));
     QVERIFY(test::writeDrawing(third, {QSizeF(60, 60)}, true));
     QVERIFY(writeFile(notADrawing, "plain text\n"));
-    QVERIFY(writeFile(deep, nestedGroupsBytes(6000)));
-    // A drawing followed by zeros the reader walks for minutes; sparse.
-    QVERIFY(test::writeDrawing(stalling, {QSizeF(100, 80)}));
-    QFile stallingFile(stalling);
-    QVERIFY(stallingFile.open(QIODevice::ReadWrite) && stallingFile.resize(stallingFile.size() + (qint64(8) << 30)));
-    stallingFile.close();
+    if (timeLimit) {
+        // A drawing followed by zeros the reader walks for minutes; sparse.
+        QVERIFY(test::writeDrawing(pastLimit, {QSizeF(100, 80)}));
+        QFile stalling(pastLimit);
+        QVERIFY(stalling.open(QIODevice::ReadWrite) && stalling.resize(stalling.size() + (qint64(8) << 30)));
+    } else {
+        QVERIFY(writeFile(pastLimit, nestedGroupsBytes(6000)));
+    }
 
     ArchiveConversion::Options options;
     options.jobs = 2;
     options.worker.program = QStringLiteral(TESSALY_WORKER_PATH);
-    options.worker.limits = IsolatedConversion::Limits{3000, qint64(200) << 20};
-    const QStringList drawings{first, stalling, second, notADrawing, deep, third};
+    options.worker.limits = IsolatedConversion::Limits{timeLimit ? 3000 : 120000, qint64(200) << 20};
+    const QStringList drawings{first, pastLimit, second, notADrawing, third};
     const Run run = convert(drawings, options);
 
     QCOMPARE(run.reported.size(), drawings.size());
     for (int index = 0; index < drawings.size(); ++index)
         QCOMPARE(run.reported[index].drawing, drawings[index]);
-    const QList<int> pages{1, 0, 2, 0, 0, 1};
-    for (int index : {0, 2, 5}) {
+    const QList<int> pages{1, 0, 2, 0, 1};
+    for (int index : {0, 2, 4}) {
         QCOMPARE(run.reported[index].status, Status::Converted);
         QCOMPARE(run.reported[index].result.pageCount, pages[index]);
         QVERIFY(readAll(run.reported[index].result.outputPath).startsWith(QStringLiteral("<?xml")));
     }
     QCOMPARE(run.reported[1].status, Status::Failed);
-    QCOMPARE(run.reported[1].result.error, QStringLiteral("The drawing took too long to read: more than 3 s"));
+    QVERIFY2(errors.contains(run.reported[1].result.error), qPrintable(run.reported[1].result.error));
     QCOMPARE(run.reported[3].status, Status::Failed);
     QCOMPARE(run.reported[3].result.error, QStringLiteral("Unsupported file format!"));
-    QCOMPARE(run.reported[5].status, Status::Converted);
-    if (ProcessLimits::addressSpaceIsShadowed()) {
-        // No memory limit in sanitizer builds: the deep drawing only meets
-        // the time limit, if any.
-        QVERIFY(run.reported[4].status == Status::Converted
-                || run.reported[4].result.error == QStringLiteral("The drawing took too long to read: more than 3 s"));
-        return;
-    }
-    QCOMPARE(run.reported[4].status, Status::Failed);
-    const QStringList memoryErrors{
-        QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
-        QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")};
-    QVERIFY2(memoryErrors.contains(run.reported[4].result.error), qPrintable(run.reported[4].result.error));
     QCOMPARE(run.summary.converted, 3);
-    QCOMPARE(run.summary.failed, 3);
+    QCOMPARE(run.summary.failed, 2);
 }
 
 void ArchiveConversionTest::workersServeManyDrawings_data()
@@ -281,7 +297,7 @@ void ArchiveConversionTest::workersServeManyDrawings()
     ArchiveConversion::Options options;
     options.jobs = 1;
     options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
-    options.worker.limits = IsolatedConversion::Limits{2000, MemoryLimit};
+    options.worker.limits = limitsFor(modes);
     options.worker.drawingsPerWorker = drawingsPerWorker;
 
     const Run run = convert(drawingsFor(modes), options);
