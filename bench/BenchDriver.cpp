@@ -1,5 +1,6 @@
 #include "bench/BenchDriver.h"
 
+#include "bench/ArchiveBench.h"
 #include "bench/CaseProcess.h"
 #include "bench/StressDrawings.h"
 
@@ -430,6 +431,23 @@ int runBenchmarks(const BenchOptions &options)
                 || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
                 viewerDrawings.append(drawing.path);
         allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;
+    }
+
+    if (selected("archive")) {
+        print(QString());
+        print(QStringLiteral("tessaly-convert as a whole program against libcdr's parse in a bare process"));
+        ArchiveBenchOptions archive;
+        archive.convertProgram = options.convertProgram;
+        archive.bareParseProgram = options.bareParseProgram;
+        archive.countInstructions = options.countInstructions;
+        archive.archive = drawingsIn(options.corpusDirectory).mid(0, options.archiveSize);
+        // The smallest built-in sample: where start-up weighs most.
+        QStringList samples = drawingsIn(options.samplesDirectory);
+        std::sort(samples.begin(), samples.end(), [](const QString &left, const QString &right) {
+            return QFileInfo(left).size() < QFileInfo(right).size();
+        });
+        archive.sampleDrawing = samples.value(0);
+        allHold = runArchiveBenchmarks(archive) && allHold;
     }
 
     print(QString());

@@ -9,12 +9,15 @@ struct BenchOptions
 {
     QString program;               // this program, run again as the measuring child
     QString viewerProgram;         // the viewer benchmark; empty to leave it out
+    QString convertProgram;        // tessaly-convert, for the archive part
+    QString bareParseProgram;      // tessaly-bench-bare-parse, the archive part's floor
+    int archiveSize = 200;         // public drawings in the archive part
     QString samplesDirectory;      // generated samples (*.cdr); may not exist
     QString corpusDirectory;       // public drawings (*.cdr); may not exist
     bool countInstructions = true; // callgrind for the ratios, else processor time
     int largestCountedScale = 100; // stress drawings above use processor time
     // Which parts to measure: samples, corpus, paths, bitmap, export,
-    // viewer. Empty for all of them.
+    // viewer, archive. Empty for all of them.
     QStringList parts;
 };
 

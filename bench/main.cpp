@@ -68,6 +68,14 @@ int main(int argc, char *argv[])
                                     QStringLiteral("folder"));
     const QCommandLineOption viewer(QStringLiteral("viewer"), QStringLiteral("The viewer benchmark program."),
                                     QStringLiteral("program"));
+    const QCommandLineOption convert(
+        QStringLiteral("convert"), QStringLiteral("tessaly-convert, for the archive part."), QStringLiteral("program"));
+    const QCommandLineOption bareParse(QStringLiteral("bare-parse"),
+                                       QStringLiteral("tessaly-bench-bare-parse, the archive part's floor."),
+                                       QStringLiteral("program"));
+    const QCommandLineOption archiveSize(QStringLiteral("archive-size"),
+                                         QStringLiteral("Public drawings in the archive part (default 200)."),
+                                         QStringLiteral("count"), QStringLiteral("200"));
     const QCommandLineOption wallOnly(QStringLiteral("cpu-time"),
                                       QStringLiteral("Use processor time instead of callgrind for every ratio."));
     const QCommandLineOption largestCounted(
@@ -77,9 +85,9 @@ int main(int argc, char *argv[])
         QStringLiteral("scale"), QStringLiteral("100"));
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Measure only these parts (comma-separated): samples, corpus, "
-                                                 "paths, bitmap, export, viewer."),
+                                                 "paths, bitmap, export, viewer, archive."),
                                   QStringLiteral("parts"));
-    parser.addOptions({samples, corpus, viewer, wallOnly, largestCounted, only});
+    parser.addOptions({samples, corpus, viewer, convert, bareParse, archiveSize, wallOnly, largestCounted, only});
     parser.process(app);
 
     tessaly::bench::BenchOptions options;
@@ -87,6 +95,9 @@ int main(int argc, char *argv[])
     options.samplesDirectory = parser.value(samples);
     options.corpusDirectory = parser.value(corpus);
     options.viewerProgram = parser.value(viewer);
+    options.convertProgram = parser.value(convert);
+    options.bareParseProgram = parser.value(bareParse);
+    options.archiveSize = parser.value(archiveSize).toInt();
     options.countInstructions = !parser.isSet(wallOnly);
     options.largestCountedScale = parser.value(largestCounted).toInt();
     if (parser.isSet(only))

@@ -10,12 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <atomic>
-#include <csignal>
 #include <utility>
 
 namespace tessaly {
@@ -27,21 +23,6 @@ std::atomic<quint64> cancellationRound{0};
 
 // How often a waiting conversion looks for cancelAll().
 constexpr int cancellationPollMilliseconds = 50;
-
-// Runs in the child between fork and exec: only async-signal-safe calls.
-// The child dies with the thread that started it, so a parent that is
-// killed outright leaves no orphan parsing on. No core file either, so a
-// crash leaves nothing behind in the folder the child happened to run in.
-void limitChild(rlim_t addressSpace)
-{
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    if (addressSpace > 0) {
-        const rlimit memory{addressSpace, addressSpace};
-        setrlimit(RLIMIT_AS, &memory);
-    }
-}
 
 } // namespace
 
@@ -65,7 +46,12 @@ void IsolatedConversion::cancelAll()
 
 bool IsolatedConversion::isCancelled() const
 {
-    return cancellationRound.load() != m_cancellationRound;
+    return cancelledSince(m_cancellationRound);
+}
+
+quint64 IsolatedConversion::currentCancellationRound()
+{
+    return cancellationRound.load();
 }
 
 QString IsolatedConversion::defaultWorkerProgram()
@@ -105,8 +91,8 @@ IsolatedConversion::Result IsolatedConversion::run()
     worker.setStandardInputFile(QProcess::nullDevice());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const rlim_t addressSpace = ProcessLimits::addressSpaceIsShadowed() ? 0 : rlim_t(m_limits.memoryBytes);
-    worker.setChildProcessModifier([addressSpace] { limitChild(addressSpace); });
+    const qint64 addressSpace = ProcessLimits::workerAddressSpace(m_limits.memoryBytes);
+    worker.setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });
 
     worker.start();
     if (!worker.waitForStarted()) {
@@ -120,7 +106,7 @@ IsolatedConversion::Result IsolatedConversion::run()
         worker.kill();
         worker.waitForFinished(-1);
     }
-    const WorkerProtocol::Report report = WorkerProtocol::read(worker.readAllStandardOutput());
+    WorkerProtocol::Report report = WorkerProtocol::read(worker.readAllStandardOutput());
     const bool exitedNormally = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
 
     if (wait != Wait::Finished || !exitedNormally || !report.hasResult) {
@@ -131,20 +117,28 @@ IsolatedConversion::Result IsolatedConversion::run()
         return fail(outcome);
     }
 
+    m_result = fromReport(std::move(report), m_limits);
+    return m_result;
+}
+
+IsolatedConversion::Result IsolatedConversion::fromReport(WorkerProtocol::Report report, const Limits &limits)
+{
     if (!report.result.converted) {
         // A refused drawing leaves no page that could refer to a bitmap.
         BitmapRecorder::removeFiles(report.bitmaps);
         if (report.result.error.code == CDR2SVG::TooLargeCode)
-            return fail(Outcome::OutOfMemory);
-        m_result.outcome = Outcome::Refused;
-        m_result.error = report.result.error;
-        return m_result;
+            return failure(Outcome::OutOfMemory, limits);
+        Result refused;
+        refused.outcome = Outcome::Refused;
+        refused.error = report.result.error;
+        return refused;
     }
-    m_result.outcome = Outcome::Converted;
-    m_result.xhtml = report.result.xhtml;
-    m_result.pageRanges = report.result.pageRanges;
-    m_result.bitmapFiles = report.bitmaps;
-    return m_result;
+    Result converted;
+    converted.outcome = Outcome::Converted;
+    converted.xhtml = std::move(report.result.xhtml);
+    converted.pageRanges = std::move(report.result.pageRanges);
+    converted.bitmapFiles = std::move(report.bitmaps);
+    return converted;
 }
 
 IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) const
@@ -168,25 +162,31 @@ IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) con
 
 const IsolatedConversion::Result &IsolatedConversion::fail(Outcome outcome)
 {
-    m_result = Result();
-    m_result.outcome = outcome;
-    m_result.error = errorFor(outcome);
+    m_result = failure(outcome, m_limits);
     return m_result;
 }
 
-ConversionError IsolatedConversion::errorFor(Outcome outcome) const
+IsolatedConversion::Result IsolatedConversion::failure(Outcome outcome, const Limits &limits)
+{
+    Result result;
+    result.outcome = outcome;
+    result.error = errorFor(outcome, limits);
+    return result;
+}
+
+ConversionError IsolatedConversion::errorFor(Outcome outcome, const Limits &limits)
 {
     ConversionError error;
     error.domain = QString::fromLatin1(CDR2SVG::ErrorDomain);
-    const qint64 memoryLimit = ProcessLimits::addressSpaceIsShadowed() ? 0 : m_limits.memoryBytes;
+    const qint64 memoryLimit = ProcessLimits::workerAddressSpace(limits.memoryBytes);
     switch (outcome) {
     case Outcome::TimedOut:
         error.code = CDR2SVG::TookTooLongCode;
-        error.description = ProcessLimits::tookTooLongText(m_limits.wallClockMilliseconds);
+        error.description = ProcessLimits::tookTooLongText(limits.wallClockMilliseconds);
         break;
     case Outcome::OutOfMemory:
         error.code = CDR2SVG::TooLargeCode;
-        error.description = ProcessLimits::tooLargeText(m_limits.memoryBytes);
+        error.description = ProcessLimits::tooLargeText(limits.memoryBytes);
         break;
     case Outcome::Crashed:
         error.code = CDR2SVG::ReaderStoppedCode;

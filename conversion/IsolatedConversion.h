@@ -2,6 +2,7 @@
 
 #include "conversion/CDR2SVG.h"
 #include "conversion/ConversionError.h"
+#include "conversion/WorkerProtocol.h"
 
 #include <QByteArray>
 #include <QList>
@@ -86,6 +87,19 @@ public:
     // deleted. Conversions created afterwards are not affected. Any thread.
     static void cancelAll();
 
+    // Whether cancelAll() was called since `round` was taken: for others
+    // that start workers (ConversionWorker) and must stop with these.
+    static quint64 currentCancellationRound();
+    static bool cancelledSince(quint64 round) { return currentCancellationRound() != round; }
+
+    // The result of a worker that stopped (crashed, timed out, cancelled,
+    // missing) under `limits`, with the error that says so.
+    static Result failure(Outcome outcome, const Limits &limits);
+    // The result of a worker's complete report (report.hasResult): the
+    // drawing converted, refused or too large. The bitmaps of a drawing that
+    // did not convert are deleted.
+    static Result fromReport(WorkerProtocol::Report report, const Limits &limits);
+
     // Converts and returns the result (also kept for the accessors below).
     Result run();
     // run(), in CDR2SVG's form: true when converted, else *error is set.
@@ -103,7 +117,7 @@ private:
     enum class Wait { Finished, TimedOut, Cancelled };
     Wait waitForWorker(QProcess &worker) const;
     const Result &fail(Outcome outcome);
-    ConversionError errorFor(Outcome outcome) const;
+    static ConversionError errorFor(Outcome outcome, const Limits &limits);
     bool isCancelled() const;
 
     QString m_filePath;

@@ -2,7 +2,10 @@
 
 #include <QCoreApplication>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+
+#include <csignal>
 
 namespace tessaly {
 
@@ -35,6 +38,17 @@ bool ProcessLimits::limitProcessorTime(int seconds, int graceSeconds)
         return false;
     const rlimit time{rlim_t(seconds), rlim_t(seconds) + rlim_t(qMax(graceSeconds, 1))};
     return setrlimit(RLIMIT_CPU, &time) == 0;
+}
+
+void ProcessLimits::limitWorkerChild(qint64 addressSpace)
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (addressSpace > 0) {
+        const rlimit memory{rlim_t(addressSpace), rlim_t(addressSpace)};
+        setrlimit(RLIMIT_AS, &memory);
+    }
 }
 
 void ProcessLimits::liftProcessorTimeLimit()

@@ -26,6 +26,16 @@ public:
     // The soft limit sends SIGXCPU after `seconds` of processor time; the
     // hard limit, `graceSeconds` later, kills.
     static bool limitProcessorTime(int seconds, int graceSeconds);
+    // For a worker child between fork and exec (async-signal-safe calls
+    // only): it dies with the thread that started it, so a parent killed
+    // outright leaves no orphan parsing on; it writes no core file, so a
+    // crash leaves nothing in the folder it ran in; and its address space is
+    // limited to `addressSpace` bytes (0: no limit).
+    static void limitWorkerChild(qint64 addressSpace);
+    // The address space to give a worker for a memory limit: 0 where this
+    // build cannot run under one.
+    static qint64 workerAddressSpace(qint64 memoryBytes) { return addressSpaceIsShadowed() ? 0 : memoryBytes; }
+
     // Raises the soft processor-time limit to the hard one, so that what is
     // left to do (writing a finished result) is not cut off by SIGXCPU.
     static void liftProcessorTimeLimit();

@@ -4,6 +4,9 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
+
+#include <utility>
 
 namespace tessaly {
 namespace {
@@ -53,25 +56,80 @@ QString WorkerProtocol::pathFromArgument(const QString &argument)
     return LocalFileName::decode(QByteArray::fromPercentEncoding(argument.toLatin1()));
 }
 
+QByteArray WorkerProtocol::requestLine(const QString &path)
+{
+    return pathArgument(path).toLatin1() + '\n';
+}
+
+namespace {
+
+// A record is written as a QDataStream byte array: its length as a
+// big-endian quint32, then its contents. The length goes in last, over a
+// placeholder, so a large XHTML text is copied into the record only once.
+class RecordWriter
+{
+public:
+    RecordWriter()
+        : m_out(&m_bytes, QIODevice::WriteOnly)
+    {
+        m_out.setVersion(StreamVersion);
+        m_out << quint32(0);
+    }
+    QDataStream &stream() { return m_out; }
+    QByteArray take()
+    {
+        qToBigEndian<quint32>(quint32(m_bytes.size() - sizeof(quint32)), m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    QDataStream m_out;
+};
+
+} // namespace
+
 QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
-    out << quint8(Record::Bitmap) << file;
-    return bytes;
+    RecordWriter record;
+    record.stream() << quint8(Record::Bitmap) << file;
+    return record.take();
 }
 
 QByteArray WorkerProtocol::resultRecord(const Result &result)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(StreamVersion);
+    RecordWriter record;
+    QDataStream &out = record.stream();
     out << quint8(Record::Result) << result.converted << result.error.domain << qint32(result.error.code)
         << result.error.description << result.xhtml << quint32(result.pageRanges.size());
     for (const CDR2SVG::PageRange &range : result.pageRanges)
         out << qint64(range.offset) << qint64(range.length);
-    return bytes;
+    return record.take();
+}
+
+bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
+{
+    QDataStream in(record);
+    in.setVersion(StreamVersion);
+    quint8 tag = 0;
+    in >> tag;
+    if (tag == quint8(Record::Bitmap)) {
+        QUrl file;
+        in >> file;
+        if (in.status() != QDataStream::Ok || !file.isLocalFile())
+            return false;
+        report->bitmaps.append(file);
+        return true;
+    }
+    if (tag == quint8(Record::Result)) {
+        Result result;
+        if (!readResult(in, &result))
+            return false;
+        report->result = std::move(result);
+        report->hasResult = true;
+        return true;
+    }
+    return false;
 }
 
 WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
@@ -80,23 +138,10 @@ WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
     QDataStream in(output);
     in.setVersion(StreamVersion);
     while (!in.atEnd() && !report.hasResult) {
-        quint8 tag = 0;
-        in >> tag;
-        if (tag == quint8(Record::Bitmap)) {
-            QUrl file;
-            in >> file;
-            if (in.status() != QDataStream::Ok || !file.isLocalFile())
-                break;
-            report.bitmaps.append(file);
-        } else if (tag == quint8(Record::Result)) {
-            Result result;
-            if (!readResult(in, &result))
-                break;
-            report.result = std::move(result);
-            report.hasResult = true;
-        } else {
+        QByteArray record;
+        in >> record;
+        if (in.status() != QDataStream::Ok || !readRecord(record, &report))
             break;
-        }
     }
     return report;
 }

@@ -12,7 +12,9 @@ class QDataStream;
 namespace tessaly {
 
 // What tessaly-convert-worker tells the process that started it, on its
-// standard output, as a QDataStream of records:
+// standard output, as a sequence of records, each a QDataStream byte array
+// (its length, then its bytes), so that a reader can tell a record that is
+// still arriving from a complete one without parsing it again:
 //
 //   Bitmap  - one per bitmap file, sent (and flushed) as soon as the file
 //             exists, so the parent can delete it even if the worker dies
@@ -23,6 +25,11 @@ namespace tessaly {
 //
 // Anything else, a record cut short, or no Result at all means the worker
 // did not finish, whatever its exit status says.
+//
+// A worker started with serveArgument() reads many drawings in turn: the
+// parent writes requestLine() on the worker's standard input, reads the
+// records up to that drawing's Result (WorkerReportReader), and only then
+// writes the next line. Closing the worker's input ends it.
 class WorkerProtocol
 {
 public:
@@ -51,12 +58,21 @@ public:
     static QString pathArgument(const QString &path);
     static QString pathFromArgument(const QString &argument);
 
+    // The worker's one argument when it serves many drawings.
+    static QString serveArgument() { return QStringLiteral("--serve"); }
+    // The next drawing for a serving worker: pathArgument() and a newline.
+    static QByteArray requestLine(const QString &path);
+
     static QByteArray bitmapRecord(const QUrl &file);
     static QByteArray resultRecord(const Result &result);
 
     // Reads records until the data ends; a broken or unknown record ends
     // reading (hasResult then tells whether the result came before it).
     static Report read(const QByteArray &output);
+
+    // Adds one record's contents (without its length) to the report; false
+    // when the record is broken or unknown.
+    static bool readRecord(const QByteArray &record, Report *report);
 };
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #include "export/FileConverter.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "conversion/ConversionWorker.h"
 #include "export/OutputTransaction.h"
 #include "export/PageSvg.h"
 #include "export/PdfWriter.h"
@@ -69,6 +70,14 @@ bool makeFolder(const QString &folder, QString *error)
     return false;
 }
 
+IsolatedConversion::Result read(const FileConverter::Request &request)
+{
+    if (request.worker)
+        return request.worker->convert(request.drawingPath);
+    IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
+    return conversion.run();
+}
+
 } // namespace
 
 QString FileConverter::suffix(ExportFormat format)
@@ -97,8 +106,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
     if (!makeFolder(QFileInfo(request.outputPath).absolutePath(), &result.error))
         return result;
 
-    IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
-    const IsolatedConversion::Result converted = conversion.run();
+    const IsolatedConversion::Result converted = read(request);
     const QList<QUrl> &bitmapFiles = converted.bitmapFiles;
     TemporaryBitmaps bitmaps(bitmapFiles);
     if (!converted.converted()) {
@@ -108,7 +116,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
 
     if (request.format == ExportFormat::Pdf) {
         OutputFile pdf(request.outputPath, request.existing, &transaction);
-        result.converted = PdfWriter::write(PageSvg::pages(conversion.svgData(), conversion.pageRanges()),
+        result.converted = PdfWriter::write(PageSvg::pages(converted.xhtml, converted.pageRanges),
                                             imageFolderOf(bitmapFiles), pdf, &result.error);
         result.outputRefused = pdf.nameRefused();
         result.outputPath = pdf.path();
@@ -117,7 +125,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
         options.existing = request.existing;
         options.transaction = &transaction;
         const SVGExporter::Result exported =
-            SVGExporter::exportDrawing(conversion.svgData(), bitmapFiles, request.outputPath, options);
+            SVGExporter::exportDrawing(converted.xhtml, bitmapFiles, request.outputPath, options);
         bitmaps.spare(exported.keptInPlace);
         result.converted = exported.succeeded();
         result.outputRefused = exported.nameRefused;
@@ -129,7 +137,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
         return result; // the transaction removes what was written
     }
     transaction.keep();
-    result.pageCount = conversion.pageCount();
+    result.pageCount = int(converted.pageRanges.size());
     return result;
 }
 

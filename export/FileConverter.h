@@ -7,6 +7,7 @@
 
 namespace tessaly {
 
+class ConversionWorker;
 class OutputRun;
 
 // The file formats a drawing is exported to.
@@ -40,6 +41,10 @@ public:
         // The run this conversion is part of: its drawings and outputs are
         // never replaced. May be null.
         OutputRun *run = nullptr;
+        // A long-lived worker of the calling thread to read the drawing in,
+        // under its own limits (then `limits` is not used); null for a
+        // worker of its own.
+        ConversionWorker *worker = nullptr;
     };
 
     struct Result

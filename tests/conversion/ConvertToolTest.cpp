@@ -282,7 +282,10 @@ void ConvertToolTest::goesOnAfterAFailure()
 
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.out, QStringLiteral("pages.cdr -> out/pages.svg (2 pages)\n"));
-    QCOMPARE(run.err, QStringLiteral("broken.cdr: Unsupported file format!\nempty.cdr: Unsupported file format!\n"));
+    // Failures in the order given, then the count.
+    QCOMPARE(run.err,
+             QStringLiteral("broken.cdr: Unsupported file format!\nempty.cdr: Unsupported file format!\n"
+                            "1 converted, 2 failed\n"));
     QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")),
              QStringList{QStringLiteral("pages.svg")});
     QVERIFY(filesIn(workspace.tmp()).isEmpty());

@@ -22,6 +22,7 @@ namespace {
 enum class Tool {
     Convert,              // a complete drawing, then one that stalls the reader
     ConvertHangingWorker, // a worker that has written a bitmap, then hangs
+    ConvertTwoJobs,       // a complete drawing, then two that stall a worker each
     Thumbnailer,          // a drawing that stalls the reader in the process itself
 };
 
@@ -63,7 +64,7 @@ private slots:
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
-    QString stallingDrawing();
+    QString stallingDrawing(const QString &name = QStringLiteral("stalling"));
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -86,9 +87,9 @@ void ToolInterruptionTest::cleanup()
 
 // A drawing followed by zeros that the reader walks for minutes; sparse, so
 // they take no disk.
-QString ToolInterruptionTest::stallingDrawing()
+QString ToolInterruptionTest::stallingDrawing(const QString &name)
 {
-    const QString drawing = path(QStringLiteral("in/stalling.cdr"));
+    const QString drawing = path(QStringLiteral("in/%1.cdr").arg(name));
     if (!test::writeDrawing(drawing, {QSizeF(100, 80)}, true))
         return QString();
     QFile file(drawing);
@@ -106,6 +107,8 @@ void ToolInterruptionTest::stopsCleanly_data()
     QTest::newRow("tessaly-convert, SIGTERM") << Tool::Convert << SIGTERM;
     QTest::newRow("tessaly-convert, worker hangs with a bitmap, SIGINT") << Tool::ConvertHangingWorker << SIGINT;
     QTest::newRow("tessaly-convert, worker hangs with a bitmap, SIGTERM") << Tool::ConvertHangingWorker << SIGTERM;
+    QTest::newRow("tessaly-convert --jobs 2, SIGINT") << Tool::ConvertTwoJobs << SIGINT;
+    QTest::newRow("tessaly-convert --jobs 2, SIGTERM") << Tool::ConvertTwoJobs << SIGTERM;
     QTest::newRow("tessaly-thumbnailer, SIGINT") << Tool::Thumbnailer << SIGINT;
     QTest::newRow("tessaly-thumbnailer, SIGTERM") << Tool::Thumbnailer << SIGTERM;
 }
@@ -128,9 +131,25 @@ void ToolInterruptionTest::stopsCleanly()
     QStringList expectedOutputs;
     if (tool == Tool::Convert) {
         // The first drawing is complete before the second one stalls the reader.
-        program.start(QStringLiteral(TESSALY_CONVERT_PATH), {QStringLiteral("-o"), out, good, stalling});
+        program.start(QStringLiteral(TESSALY_CONVERT_PATH),
+                      {QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("-o"), out, good, stalling});
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty(), ReadyTimeoutMilliseconds);
+        expectedOutputs = entriesOf(out);
+        QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
+        QCOMPARE(expectedOutputs.filter(QStringLiteral(".bmp")).size(), 1);
+    } else if (tool == Tool::ConvertTwoJobs) {
+        // One job converts the complete drawing and goes on to the second
+        // stalling one; the other stalls on the first from the start.
+        const QString second = stallingDrawing(QStringLiteral("stalling-too"));
+        QVERIFY(!second.isEmpty());
+        program.start(
+            QStringLiteral(TESSALY_CONVERT_PATH),
+            {QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-o"), out, good, stalling, second});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty()
+                                     && !test::workersReadingFrom(second).isEmpty(),
+                                 ReadyTimeoutMilliseconds);
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".bmp")).size(), 1);

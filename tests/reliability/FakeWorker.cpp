@@ -3,12 +3,20 @@
 // way the real worker does. Lets the tests check what IsolatedConversion
 // does with a child that crashes, hangs, runs out of memory or talks
 // nonsense, without needing a drawing that makes libcdr do so.
+//
+// reliability_fake_worker --serve: serves drawings in turn like the real
+// worker (ConversionWorker); each drawing's file name up to its first "-"
+// is its MODE ("good-2.cdr" is "good"). Besides the failures above it
+// knows "good" (one page whose text names this process's id, so a test sees
+// which worker read it), "slow" (the same after 1.5 s), "refuse" (not a
+// drawing) and "toolarge" (out of memory, reported, then the worker leaves).
 
 #include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QUrl>
 
@@ -48,6 +56,60 @@ void announceOneBitmap(QFile &out)
     std::abort();
 }
 
+WorkerProtocol::Result pageNamingThisProcess()
+{
+    const QByteArray page = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!-- worker "
+        + QByteArray::number(QCoreApplication::applicationPid()) + " --></svg>";
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>";
+    WorkerProtocol::Result result;
+    result.converted = true;
+    result.xhtml = head + page + "</body></html>\n";
+    result.pageRanges = {tessaly::CDR2SVG::PageRange{head.size(), page.size()}};
+    return result;
+}
+
+WorkerProtocol::Result failure(int code, const char *description)
+{
+    WorkerProtocol::Result result;
+    result.error.domain = QString::fromLatin1(tessaly::CDR2SVG::ErrorDomain);
+    result.error.code = code;
+    result.error.description = QString::fromUtf8(description);
+    return result;
+}
+
+int failAs(QFile &out, const QString &mode);
+
+// One drawing after another, as the real worker serves them.
+int serve(QFile &out)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return 2;
+    for (;;) {
+        const QByteArray line = in.readLine();
+        if (line.isEmpty())
+            return 0;
+        const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
+        const QString mode = QFileInfo(path).fileName().section(QLatin1Char('-'), 0, 0);
+        if (mode == QLatin1String("slow"))
+            QThread::msleep(1500);
+        if (mode == QLatin1String("good") || mode == QLatin1String("slow")) {
+            send(out, WorkerProtocol::resultRecord(pageNamingThisProcess()));
+        } else if (mode == QLatin1String("refuse")) {
+            send(out,
+                 WorkerProtocol::resultRecord(
+                     failure(tessaly::CDR2SVG::UnsupportedFormatCode, tessaly::CDR2SVG::UnsupportedFormatText)));
+        } else if (mode == QLatin1String("toolarge")) {
+            announceOneBitmap(out);
+            send(out, WorkerProtocol::resultRecord(failure(tessaly::CDR2SVG::TooLargeCode, "out of memory")));
+            return 0;
+        } else {
+            return failAs(out, mode);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -56,7 +118,15 @@ int main(int argc, char *argv[])
     QFile out;
     if (app.arguments().size() != 2 || !out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 2;
-    const QString mode = app.arguments().at(1);
+    if (app.arguments().at(1) == WorkerProtocol::serveArgument())
+        return serve(out);
+    return failAs(out, app.arguments().at(1));
+}
+
+namespace {
+
+int failAs(QFile &out, const QString &mode)
+{
     if (mode == QLatin1String("exit"))
         return 0;
     if (mode == QLatin1String("garbage")) {
@@ -84,3 +154,5 @@ int main(int argc, char *argv[])
         exhaustMemory();
     return 3;
 }
+
+} // namespace

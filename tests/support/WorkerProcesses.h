@@ -11,8 +11,22 @@
 
 namespace tessaly::test {
 
+// Whether the process has a file under `place` open (a worker that serves
+// many drawings names none of them on its command line).
+inline bool hasOpenFileUnder(const QString &pid, const QString &place)
+{
+    const QString descriptors = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QStringList entries = QDir(descriptors).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (QFile::symLinkTarget(descriptors + QLatin1Char('/') + entry).startsWith(place))
+            return true;
+    }
+    return false;
+}
+
 // Processes of the conversion worker whose command line names something
-// under `place` (the drawing they read, or the worker program itself).
+// under `place` (the drawing they read, or the worker program itself), or
+// which have a file under it open (the drawing being read).
 inline QList<qint64> workersReadingFrom(const QString &place)
 {
     QList<qint64> found;
@@ -26,7 +40,8 @@ inline QList<qint64> workersReadingFrom(const QString &place)
         if (!cmdline.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = cmdline.readAll();
-        if (text.contains("tessaly-convert-worker") && text.contains(QFile::encodeName(place)))
+        if (text.contains("tessaly-convert-worker")
+            && (text.contains(QFile::encodeName(place)) || hasOpenFileUnder(entry, place)))
             found.append(pid);
     }
     return found;

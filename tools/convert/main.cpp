@@ -2,20 +2,22 @@
 // drawing with its bitmaps beside it, as the viewer's Save as SVG does.
 
 #include "conversion/LocalFileName.h"
+#include "export/ArchiveConversion.h"
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
-#include "export/OutputRun.h"
+#include "export/RunManifest.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 
 #include <atomic>
 #include <cstdio>
 
+using tessaly::ArchiveConversion;
 using tessaly::ExistingOutput;
-using tessaly::FileConverter;
 
 namespace {
 
@@ -38,13 +40,18 @@ const char *const description =
     "replaces a drawing of the same run or a file the run has written (two\n"
     "drawings with one base name). A file appears complete or not at all, and a\n"
     "drawing that fails leaves nothing behind. ^C or SIGTERM stops at once:\n"
-    "the drawing being converted leaves nothing, finished ones stay.\n"
+    "the drawings being converted leave nothing, finished ones stay.\n"
     "\n"
-    "One line is printed per drawing. A drawing that fails does not stop the\n"
-    "others.\n"
+    "Drawings are read several at a time (--jobs), each in a worker process\n"
+    "that reads many drawings in turn. One line is printed per drawing, in the\n"
+    "order given, and a count at the end when there are several. A drawing\n"
+    "that fails does not stop the others. --skip-existing leaves out drawings\n"
+    "whose SVG file exists, so a rerun converts only what is missing;\n"
+    "--manifest appends one JSON line per drawing to FILE as it finishes.\n"
     "\n"
-    "Exit status: 0 when every drawing was converted, 1 when any failed,\n"
-    "2 when the command line is wrong, 128 + the signal when interrupted.";
+    "Exit status: 0 when every drawing was converted or skipped, 1 when any\n"
+    "failed or the manifest could not be written, 2 when the command line is\n"
+    "wrong, 128 + the signal when interrupted.";
 
 QString pagesText(int pageCount)
 {
@@ -71,8 +78,24 @@ int main(int argc, char *argv[])
         QStringLiteral("Write the SVG files and bitmaps into <DIR> (created when missing)."), QStringLiteral("DIR"));
     const QCommandLineOption forceOption(QStringLiteral("force"),
                                          QStringLiteral("Replace existing SVG files (and links at their names)."));
+    const QCommandLineOption jobsOption(
+        QStringList{QStringLiteral("j"), QStringLiteral("jobs")},
+        QStringLiteral("Read <N> drawings at a time (default: the number of processors, %1 here).")
+            .arg(QThread::idealThreadCount()),
+        QStringLiteral("N"));
+    const QCommandLineOption skipOption(
+        QStringLiteral("skip-existing"),
+        QStringLiteral("Leave out drawings whose SVG file exists already (reported as skipped)."));
+    const QCommandLineOption manifestOption(
+        QStringLiteral("manifest"),
+        QStringLiteral("Append one JSON line per drawing to <FILE>: input, outputs, pages, status, error, "
+                       "milliseconds."),
+        QStringLiteral("FILE"));
     parser.addOption(outputOption);
     parser.addOption(forceOption);
+    parser.addOption(jobsOption);
+    parser.addOption(skipOption);
+    parser.addOption(manifestOption);
     parser.addPositionalArgument(QStringLiteral("FILE.cdr"), QStringLiteral("The drawings to convert."),
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
@@ -91,45 +114,59 @@ int main(int argc, char *argv[])
         err << "tessaly-convert: no drawing given (see --help)\n";
         return exitUsage;
     }
-    const QString outputFolder = parser.value(outputOption);
+    ArchiveConversion::Options options;
+    options.outputFolder = parser.value(outputOption);
     const bool replaceExisting = parser.isSet(forceOption);
+    options.existing = replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse;
+    options.skipExisting = parser.isSet(skipOption);
+    if (replaceExisting && options.skipExisting) {
+        err << "tessaly-convert: --force and --skip-existing contradict each other (see --help)\n";
+        return exitUsage;
+    }
+    bool jobsValid = true;
+    options.jobs = parser.isSet(jobsOption) ? parser.value(jobsOption).toInt(&jobsValid) : QThread::idealThreadCount();
+    if (!jobsValid || options.jobs < 1) {
+        err << "tessaly-convert: --jobs takes a whole number of at least 1, not \"" << parser.value(jobsOption)
+            << "\" (see --help)\n";
+        return exitUsage;
+    }
+    tessaly::RunManifest manifest;
+    if (parser.isSet(manifestOption)) {
+        if (!manifest.open(parser.value(manifestOption))) {
+            err << "tessaly-convert: " << manifest.errorString() << "\n";
+            return exitSomeFailed;
+        }
+        options.manifest = &manifest;
+    }
 
-    // ^C, SIGTERM: the conversion under way stops (its worker is killed, its
-    // bitmaps deleted) and fails like any other, which removes whatever it
-    // had written; the drawings after it are not started.
+    // ^C, SIGTERM: the conversions under way stop (their workers are killed,
+    // their bitmaps deleted) and fail like any other, which removes whatever
+    // they had written; no other drawing starts.
     const tessaly::InterruptionWatcher interruption([](int signalNumber) {
         interruptingSignal = signalNumber;
         tessaly::IsolatedConversion::cancelAll();
     });
 
-    tessaly::OutputRun run;
-    for (const QString &drawing : drawings)
-        run.addInput(drawing);
-    int failures = 0;
-    for (const QString &drawing : drawings) {
-        if (interruptingSignal)
-            break;
-        const QString name = QFileInfo(drawing).fileName();
-        FileConverter::Request request;
-        request.drawingPath = drawing;
-        request.outputPath = FileConverter::outputPathFor(drawing, outputFolder, tessaly::ExportFormat::Svg);
-        request.format = tessaly::ExportFormat::Svg;
-        request.existing = replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse;
-        request.run = &run;
-        const FileConverter::Result result = FileConverter::convert(request);
-        if (interruptingSignal && !result.converted)
-            break;
-        if (result.converted) {
-            out << name << " -> " << result.outputPath << " (" << pagesText(result.pageCount) << ")\n";
-        } else {
-            ++failures;
-            err << name << ": " << result.error
-                << (result.outputRefused && !replaceExisting ? "; use --force to replace it\n" : "\n");
-        }
-        out.flush();
-        err.flush();
-    }
+    ArchiveConversion archive(options);
+    const ArchiveConversion::Summary summary =
+        archive.run(drawings, [&](const ArchiveConversion::DrawingResult &drawing) {
+            const QString name = QFileInfo(drawing.drawing).fileName();
+            const tessaly::FileConverter::Result &result = drawing.result;
+            if (drawing.status == ArchiveConversion::Status::Converted)
+                out << name << " -> " << result.outputPath << " (" << pagesText(result.pageCount) << ")\n";
+            else if (drawing.status == ArchiveConversion::Status::Skipped)
+                out << name << ": skipped, " << result.outputPath << " exists\n";
+            else
+                err << name << ": " << result.error
+                    << (result.outputRefused && !replaceExisting ? "; use --force to replace it\n" : "\n");
+            out.flush();
+            err.flush();
+        });
     if (interruptingSignal)
         return tessaly::InterruptionWatcher::exitStatusFor(interruptingSignal);
-    return failures == 0 ? exitAllConverted : exitSomeFailed;
+    if (drawings.size() > 1)
+        err << ArchiveConversion::summaryText(summary) << "\n";
+    if (!summary.manifestError.isEmpty())
+        err << "tessaly-convert: " << summary.manifestError << "\n";
+    return summary.failed == 0 && summary.manifestError.isEmpty() ? exitAllConverted : exitSomeFailed;
 }

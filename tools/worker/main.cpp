@@ -1,8 +1,10 @@
-// tessaly-convert-worker: converts one CorelDRAW drawing in a process of its
+// tessaly-convert-worker: converts CorelDRAW drawings in a process of its
 // own and reports on standard output (see WorkerProtocol). The viewer and
-// the batch converter start it through IsolatedConversion, so that a
-// drawing that crashes, hangs or exhausts the parser takes only this process
-// down. Not meant to be run by people.
+// the batch converter start it through IsolatedConversion for one drawing
+// (its path is the argument); tessaly-convert keeps it for many through
+// ConversionWorker ("--serve": one path a line on standard input). A drawing
+// that crashes, hangs or exhausts the parser takes only this process down.
+// Not meant to be run by people.
 
 #include "conversion/AllocationFailureWatch.h"
 #include "conversion/CDR2SVG.h"
@@ -29,6 +31,44 @@ bool send(QFile &out, const QByteArray &record)
     return out.write(record) == record.size() && out.flush();
 }
 
+// Converts one drawing and sends its records; false when they could not
+// all be sent.
+bool convertAndReport(QFile &out, const QString &path, bool *announced)
+{
+    *announced = true;
+    WorkerProtocol::Result result;
+    tessaly::CDR2SVG conversion(path);
+    result.converted = conversion.convertToSVG(&result.error);
+    // A drawing that needs more memory than the parent allows fails like a
+    // broken one inside libcdr; the watch tells the two apart.
+    if (!result.converted && tessaly::AllocationFailureWatch::hasFailed()) {
+        result.error.code = tessaly::CDR2SVG::TooLargeCode;
+        result.error.description = QStringLiteral("out of memory");
+    }
+    result.xhtml = conversion.svgData();
+    result.pageRanges = conversion.pageRanges();
+    return *announced && send(out, WorkerProtocol::resultRecord(result));
+}
+
+// Drawing after drawing until the input ends. After a drawing that ran out
+// of memory the worker leaves: its heap may be in any state.
+int serve(QFile &out, bool *announced)
+{
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return exitCannotReport;
+    for (;;) {
+        const QByteArray line = in.readLine();
+        if (line.isEmpty())
+            return exitReported;
+        const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
+        if (!convertAndReport(out, path, announced))
+            return exitCannotReport;
+        if (tessaly::AllocationFailureWatch::hasFailed())
+            return exitReported;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -36,7 +76,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: tessaly-convert-worker FILE.cdr (the path's bytes percent-encoded)\n";
+        QTextStream(stderr) << "usage: tessaly-convert-worker FILE.cdr (the path's bytes percent-encoded)\n"
+                               "       tessaly-convert-worker --serve (one such path a line on standard input)\n";
         return exitUsage;
     }
 
@@ -54,21 +95,10 @@ int main(int argc, char *argv[])
             announced = send(out, WorkerProtocol::bitmapRecord(file)) && announced;
         },
         Qt::DirectConnection);
-
-    // A drawing that needs more memory than the parent allows fails like a
-    // broken one inside libcdr; the watch tells the two apart.
     tessaly::AllocationFailureWatch::install();
-    WorkerProtocol::Result result;
-    tessaly::CDR2SVG conversion(WorkerProtocol::pathFromArgument(arguments[1]));
-    result.converted = conversion.convertToSVG(&result.error);
-    if (!result.converted && tessaly::AllocationFailureWatch::hasFailed()) {
-        result.error.code = tessaly::CDR2SVG::TooLargeCode;
-        result.error.description = QStringLiteral("out of memory");
-    }
-    result.xhtml = conversion.svgData();
-    result.pageRanges = conversion.pageRanges();
 
-    if (!announced || !send(out, WorkerProtocol::resultRecord(result)))
-        return exitCannotReport;
-    return exitReported;
+    if (arguments[1] == WorkerProtocol::serveArgument())
+        return serve(out, &announced);
+    const QString path = WorkerProtocol::pathFromArgument(arguments[1]);
+    return convertAndReport(out, path, &announced) ? exitReported : exitCannotReport;
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "conversion/ConversionWorker.h"
+
+#include <QList>
+
+#include <atomic>
+#include <functional>
+
+namespace tessaly {
+
+// Runs the conversions of many drawings `jobs` at a time: each of `jobs`
+// threads keeps one ConversionWorker and takes the next drawing as soon as
+// it is free, so every core stays busy and every worker process serves many
+// drawings. The calling thread hears of each finished drawing in input
+// order, as soon as it and every drawing before it are done, however the
+// threads finish.
+//
+//   ConversionPool pool(jobs, workerSettings);
+//   pool.run(count,
+//            [&](int index, ConversionWorker &worker) { results[index] = convert(index, worker); },
+//            [&](int index) { print(results[index]); });
+//
+// After IsolatedConversion::cancelAll() no drawing starts any more; those
+// under way stop (their conversions fail as cancelled) and run() returns
+// once every thread has ended.
+class ConversionPool
+{
+public:
+    ConversionPool(int jobs, ConversionWorker::Settings settings);
+
+    // Calls work(index, worker) on a pool thread for every index in
+    // [0, count), in rising order of start, and finished(index) on the
+    // calling thread in index order. A drawing with runsAfter[index] >= 0
+    // (an earlier index) starts only when that one has finished: for two
+    // drawings that write one file. Returns how many were finished, in
+    // order, before a cancellation (count when none came).
+    int run(int count, const std::function<void(int index, ConversionWorker &worker)> &work,
+            const std::function<void(int index)> &finished, const QList<int> &runsAfter = {});
+
+    // Worker processes started by the threads of every run so far.
+    int workerStarts() const { return m_workerStarts.load(); }
+    int jobs() const { return m_jobs; }
+
+private:
+    int m_jobs;
+    ConversionWorker::Settings m_settings;
+    std::atomic<int> m_workerStarts{0};
+};
+
+} // namespace tessaly

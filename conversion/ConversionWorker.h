@@ -1,0 +1,73 @@
+#pragma once
+
+#include "conversion/IsolatedConversion.h"
+#include "conversion/WorkerReportReader.h"
+
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <memory>
+
+class QProcess;
+
+namespace tessaly {
+
+// One long-lived tessaly-convert-worker that reads drawing after drawing
+// (WorkerProtocol::serveArgument()), so a run of many drawings pays for a
+// process start once per worker rather than once per drawing. Each drawing
+// is isolated as with IsolatedConversion and gets the same Result:
+//
+// - the time limit is per drawing: the parent's clock starts when it sends
+//   the drawing, and a worker still busy when it runs out is killed;
+// - the memory limit is the worker's address space; a drawing that meets it
+//   makes the worker report it and leave (its heap is not to be trusted
+//   afterwards), or kills it;
+// - a worker that crashed, timed out or met the memory limit fails only the
+//   drawing it was reading, and the next drawing starts a new worker; so
+//   does the drawing after every `drawingsPerWorker`, which bounds what a
+//   slow leak in the parser can add up to.
+//
+// IsolatedConversion::cancelAll() stops it like any conversion created
+// before the call. Blocking; one thread at a time (the thread that created
+// it), as it owns a QProcess.
+class ConversionWorker
+{
+public:
+    struct Settings
+    {
+        IsolatedConversion::Limits limits;
+        QString program = IsolatedConversion::defaultWorkerProgram();
+        int drawingsPerWorker = 100;
+    };
+
+    ConversionWorker();
+    explicit ConversionWorker(Settings settings);
+    // Lets an idle worker leave; kills a busy one.
+    ~ConversionWorker();
+    ConversionWorker(const ConversionWorker &) = delete;
+    ConversionWorker &operator=(const ConversionWorker &) = delete;
+
+    IsolatedConversion::Result convert(const QString &filePath);
+
+    // Worker processes this instance has started: how tests see that
+    // workers are reused.
+    int processStarts() const { return m_starts; }
+
+private:
+    enum class Wait { Reported, Stopped, TimedOut, Cancelled };
+    bool ensureRunning();
+    Wait waitForReport(const QDeadlineTimer &deadline);
+    void readAvailable();
+    IsolatedConversion::Result failAndStop(IsolatedConversion::Outcome outcome);
+    void stop();
+    void finishIdle();
+
+    Settings m_settings;
+    quint64 m_cancellationRound = 0;
+    std::unique_ptr<QProcess> m_process;
+    WorkerReportReader m_reader;
+    int m_servedByProcess = 0;
+    int m_starts = 0;
+};
+
+} // namespace tessaly

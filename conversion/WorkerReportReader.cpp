@@ -1,0 +1,53 @@
+#include "conversion/WorkerReportReader.h"
+
+#include <QtEndian>
+
+#include <utility>
+
+namespace tessaly {
+
+namespace {
+
+// A QDataStream byte array starts with its length as a big-endian quint32;
+// 0xffffffff is a null array, which no record is.
+constexpr qsizetype LengthBytes = 4;
+constexpr quint32 NullArray = 0xffffffffu;
+
+} // namespace
+
+void WorkerReportReader::append(const QByteArray &bytes)
+{
+    m_buffer.append(bytes);
+    readCompleteRecords();
+}
+
+void WorkerReportReader::readCompleteRecords()
+{
+    while (!m_broken && !m_report.hasResult && m_buffer.size() - m_used >= LengthBytes) {
+        const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_used);
+        if (length == NullArray) {
+            m_broken = true;
+            return;
+        }
+        if (m_buffer.size() - m_used - LengthBytes < qsizetype(length))
+            return; // still arriving
+        // Read in place: the buffer does not change while the record is read.
+        const QByteArray record =
+            QByteArray::fromRawData(m_buffer.constData() + m_used + LengthBytes, qsizetype(length));
+        m_used += LengthBytes + qsizetype(length);
+        if (!WorkerProtocol::readRecord(record, &m_report))
+            m_broken = true;
+    }
+}
+
+WorkerProtocol::Report WorkerReportReader::takeReport()
+{
+    WorkerProtocol::Report report = std::exchange(m_report, WorkerProtocol::Report());
+    m_buffer.remove(0, m_used);
+    m_used = 0;
+    m_broken = false;
+    readCompleteRecords();
+    return report;
+}
+
+} // namespace tessaly

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "conversion/WorkerProtocol.h"
+
+#include <QByteArray>
+
+namespace tessaly {
+
+// Reads a serving worker's records as they arrive, in pieces of any size,
+// for one drawing after another. Each record is parsed once, when its last
+// byte is in, so a large XHTML text costs its copy and no more.
+//
+//   WorkerReportReader reader;
+//   while (!reader.hasResult() && !reader.isBroken())
+//       reader.append(worker.read(...));
+//   WorkerProtocol::Report report = reader.takeReport();
+class WorkerReportReader
+{
+public:
+    void append(const QByteArray &bytes);
+
+    // The current drawing's Result record is in.
+    bool hasResult() const { return m_report.hasResult; }
+    // A record could not be read: nothing the worker says can be trusted.
+    bool isBroken() const { return m_broken; }
+    // Bytes after the Result, which a worker that waits for its next
+    // drawing never sends.
+    bool hasExtraBytes() const { return m_report.hasResult && m_used < m_buffer.size(); }
+
+    // What was read of the current drawing (the bitmaps announced and, when
+    // it came, the result); the reader then starts on the next drawing.
+    WorkerProtocol::Report takeReport();
+
+private:
+    void readCompleteRecords();
+
+    QByteArray m_buffer;
+    qsizetype m_used = 0; // bytes of m_buffer already read
+    WorkerProtocol::Report m_report;
+    bool m_broken = false;
+};
+
+} // namespace tessaly

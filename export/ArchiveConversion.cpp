@@ -1,0 +1,175 @@
+#include "export/ArchiveConversion.h"
+
+#include "conversion/ConversionPool.h"
+#include "export/OutputRun.h"
+#include "export/RunManifest.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <sys/stat.h>
+
+#include <vector>
+
+namespace tessaly {
+
+namespace {
+
+// A regular file at the name itself (a link there does not count: it is
+// not one of our outputs).
+bool isExistingFile(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+QString statusName(ArchiveConversion::Status status)
+{
+    switch (status) {
+    case ArchiveConversion::Status::Converted:
+        return QStringLiteral("converted");
+    case ArchiveConversion::Status::Skipped:
+        return QStringLiteral("skipped");
+    case ArchiveConversion::Status::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+RunManifest::Entry manifestEntry(const ArchiveConversion::DrawingResult &drawing)
+{
+    RunManifest::Entry entry;
+    entry.input = drawing.drawing;
+    if (!drawing.result.outputPath.isEmpty())
+        entry.outputs = QStringList{drawing.result.outputPath};
+    entry.pages = drawing.result.pageCount;
+    entry.status = statusName(drawing.status);
+    entry.error = drawing.result.error;
+    entry.milliseconds = drawing.milliseconds;
+    return entry;
+}
+
+// Index of the drawing before each one that writes the same output file,
+// -1 for none.
+QList<int> earlierWritersOf(const QStringList &outputPaths, const std::vector<char> &skipped)
+{
+    QList<int> earlier;
+    QHash<QString, int> lastWriter;
+    for (int index = 0; index < outputPaths.size(); ++index) {
+        const QString key = QDir::cleanPath(QDir::current().absoluteFilePath(outputPaths[index]));
+        earlier.append(skipped[std::size_t(index)] ? -1 : lastWriter.value(key, -1));
+        if (!skipped[std::size_t(index)])
+            lastWriter.insert(key, index);
+    }
+    return earlier;
+}
+
+} // namespace
+
+ArchiveConversion::ArchiveConversion(Options options)
+    : m_options(std::move(options))
+{
+}
+
+ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
+                                                  const std::function<void(const DrawingResult &)> &report)
+{
+    const quint64 cancellationRound = IsolatedConversion::currentCancellationRound();
+    OutputRun outputRun;
+    for (const QString &drawing : drawings)
+        outputRun.addInput(drawing);
+
+    // Decided before anything is written: this run's own files never make
+    // a later drawing of it "skipped".
+    const int count = int(drawings.size());
+    QStringList outputPaths;
+    std::vector<char> skipped(static_cast<std::size_t>(count), 0);
+    for (int index = 0; index < count; ++index) {
+        const QString output = FileConverter::outputPathFor(drawings[index], m_options.outputFolder, m_options.format);
+        outputPaths.append(output);
+        skipped[std::size_t(index)] =
+            m_options.skipExisting && isExistingFile(output) && outputRun.roleOf(output) != OutputRun::Role::Input;
+    }
+
+    std::vector<DrawingResult> results(static_cast<std::size_t>(count));
+    QMutex manifestMutex;
+    QString manifestError;
+    auto record = [&](const DrawingResult &drawing) {
+        if (!m_options.manifest || m_options.manifest->append(manifestEntry(drawing)))
+            return;
+        QMutexLocker locker(&manifestMutex);
+        if (manifestError.isEmpty())
+            manifestError = m_options.manifest->errorString();
+    };
+
+    auto work = [&](int index, ConversionWorker &worker) {
+        DrawingResult &drawing = results[std::size_t(index)];
+        drawing.drawing = drawings[index];
+        if (skipped[std::size_t(index)]) {
+            drawing.status = Status::Skipped;
+            drawing.result.outputPath = outputPaths[index];
+            record(drawing);
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        FileConverter::Request request;
+        request.drawingPath = drawings[index];
+        request.outputPath = outputPaths[index];
+        request.format = m_options.format;
+        request.existing = m_options.existing;
+        request.limits = m_options.worker.limits;
+        request.run = &outputRun;
+        request.worker = &worker;
+        drawing.result = FileConverter::convert(request);
+        drawing.milliseconds = clock.elapsed();
+        drawing.status = drawing.result.converted ? Status::Converted : Status::Failed;
+        // A drawing stopped by the interruption did not finish: no record.
+        if (drawing.result.converted || !IsolatedConversion::cancelledSince(cancellationRound))
+            record(drawing);
+    };
+
+    Summary summary;
+    bool reporting = true;
+    auto finished = [&](int index) {
+        const DrawingResult &drawing = results[std::size_t(index)];
+        const bool cancelled = IsolatedConversion::cancelledSince(cancellationRound);
+        if (cancelled && drawing.status == Status::Failed)
+            reporting = false;
+        if (!reporting)
+            return;
+        switch (drawing.status) {
+        case Status::Converted:
+            ++summary.converted;
+            break;
+        case Status::Skipped:
+            ++summary.skipped;
+            break;
+        case Status::Failed:
+            ++summary.failed;
+            break;
+        }
+        report(drawing);
+    };
+
+    ConversionPool pool(m_options.jobs, m_options.worker);
+    pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped));
+    m_workerStarts += pool.workerStarts();
+    summary.cancelled = IsolatedConversion::cancelledSince(cancellationRound);
+    summary.manifestError = manifestError;
+    return summary;
+}
+
+QString ArchiveConversion::summaryText(const Summary &summary)
+{
+    QString text = QStringLiteral("%1 converted, %2 failed").arg(summary.converted).arg(summary.failed);
+    if (summary.skipped > 0)
+        text += QStringLiteral(", %1 skipped").arg(summary.skipped);
+    return text;
+}
+
+} // namespace tessaly

@@ -1,0 +1,130 @@
+// A serving worker's records arrive in pieces of any size, for one drawing
+// after another: the reader must find each drawing's bitmaps and result
+// exactly when its last byte is in, and distrust anything broken.
+
+#include "conversion/WorkerReportReader.h"
+
+#include <QtTest>
+
+using namespace tessaly;
+
+namespace {
+
+WorkerProtocol::Result converted(const QByteArray &xhtml, int pages)
+{
+    WorkerProtocol::Result result;
+    result.converted = true;
+    result.xhtml = xhtml;
+    for (int page = 0; page < pages; ++page)
+        result.pageRanges.append(CDR2SVG::PageRange{0, xhtml.size()});
+    return result;
+}
+
+QUrl bitmap(int number)
+{
+    return QUrl::fromLocalFile(QStringLiteral("/tmp/%1.bmp").arg(number));
+}
+
+} // namespace
+
+class WorkerReportReaderTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsDrawingAfterDrawing_data();
+    void readsDrawingAfterDrawing();
+    void distrustsBrokenRecords_data();
+    void distrustsBrokenRecords();
+    void readsWhatTheOneShotWorkerWrites();
+};
+
+void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    for (int size : {1, 3, 7, 64, 4096, 1 << 30})
+        QTest::newRow(qPrintable(QStringLiteral("pieces of %1 bytes").arg(size))) << size;
+}
+
+void WorkerReportReaderTest::readsDrawingAfterDrawing()
+{
+    QFETCH(int, pieceSize);
+    // Two drawings: two bitmaps and a large text, then no bitmap and a refusal.
+    const QByteArray large(300000, 'x');
+    const QByteArray first = WorkerProtocol::bitmapRecord(bitmap(1)) + WorkerProtocol::bitmapRecord(bitmap(2))
+        + WorkerProtocol::resultRecord(converted(large, 2));
+    WorkerProtocol::Result refusal;
+    refusal.error.code = CDR2SVG::UnsupportedFormatCode;
+    refusal.error.description = QStringLiteral("Unsupported file format!");
+    const QByteArray second = WorkerProtocol::resultRecord(refusal);
+
+    WorkerReportReader reader;
+    for (qsizetype at = 0; at < first.size(); at += pieceSize) {
+        QVERIFY(!reader.hasResult());
+        reader.append(first.mid(at, pieceSize));
+    }
+    QVERIFY(reader.hasResult());
+    QVERIFY(!reader.isBroken());
+    QVERIFY(!reader.hasExtraBytes());
+    const WorkerProtocol::Report report = reader.takeReport();
+    QCOMPARE(report.bitmaps, (QList<QUrl>{bitmap(1), bitmap(2)}));
+    QVERIFY(report.result.converted);
+    QCOMPARE(report.result.xhtml, large);
+    QCOMPARE(report.result.pageRanges.size(), 2);
+
+    QVERIFY(!reader.hasResult());
+    for (qsizetype at = 0; at < second.size(); at += pieceSize) {
+        QVERIFY(!reader.hasResult());
+        reader.append(second.mid(at, pieceSize));
+    }
+    QVERIFY(reader.hasResult());
+    const WorkerProtocol::Report next = reader.takeReport();
+    QVERIFY(next.bitmaps.isEmpty());
+    QVERIFY(!next.result.converted);
+    QCOMPARE(next.result.error.description, QStringLiteral("Unsupported file format!"));
+}
+
+void WorkerReportReaderTest::distrustsBrokenRecords_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<bool>("extra");
+
+    const QByteArray result = WorkerProtocol::resultRecord(converted("<svg/>", 1));
+    QTest::newRow("unknown record") << QByteArray::fromHex("00000001") + "Z" << true << false;
+    QTest::newRow("null record") << QByteArray::fromHex("ffffffff") << true << false;
+    QTest::newRow("bitmap that is not a file")
+        << QByteArray::fromHex("00000006") + QByteArray("B\0\0\0\0\0", 6) << true << false;
+    // A page range outside the text: a worker that wrote over its memory.
+    WorkerProtocol::Result outside = converted("<svg/>", 1);
+    outside.pageRanges[0].length = 1000;
+    QTest::newRow("page outside the text") << WorkerProtocol::resultRecord(outside) << true << false;
+    QTest::newRow("bytes after the result") << result + WorkerProtocol::bitmapRecord(bitmap(3)) << false << true;
+    QTest::newRow("cut short") << result.left(result.size() - 1) << false << false;
+}
+
+void WorkerReportReaderTest::distrustsBrokenRecords()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, broken);
+    QFETCH(bool, extra);
+    WorkerReportReader reader;
+    reader.append(bytes);
+    QCOMPARE(reader.isBroken(), broken);
+    QCOMPARE(reader.hasExtraBytes(), extra);
+    QCOMPARE(reader.hasResult(), extra);
+}
+
+// The one-shot worker's output is the same records, read in one piece.
+void WorkerReportReaderTest::readsWhatTheOneShotWorkerWrites()
+{
+    const QByteArray output =
+        WorkerProtocol::bitmapRecord(bitmap(7)) + WorkerProtocol::resultRecord(converted("<svg/>", 1));
+    const WorkerProtocol::Report report = WorkerProtocol::read(output);
+    QVERIFY(report.hasResult);
+    QCOMPARE(report.bitmaps, QList<QUrl>{bitmap(7)});
+    QCOMPARE(report.result.xhtml, QByteArray("<svg/>"));
+    QVERIFY(!WorkerProtocol::read(output.left(output.size() - 2)).hasResult);
+}
+
+QTEST_GUILESS_MAIN(WorkerReportReaderTest)
+#include "WorkerReportReaderTest.moc"

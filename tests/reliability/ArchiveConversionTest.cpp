@@ -1,0 +1,439 @@
+// Many drawings at once (ArchiveConversion over ConversionPool and
+// ConversionWorker): every drawing is reported in the order given whatever
+// order they finish in, a drawing that crashes its worker or meets a limit
+// fails alone with the error that names the cause, workers serve many
+// drawings and are replaced after a failure, existing outputs are skipped,
+// and the manifest holds one line per drawing. The stand-in worker
+// (FakeWorker.cpp) fails on demand; the real one reads drawings of our
+// own writer.
+
+#include "conversion/ProcessLimits.h"
+#include "export/ArchiveConversion.h"
+#include "export/RunManifest.h"
+#include "tests/reliability/ReliabilityTestSupport.h"
+#include "tests/shell/TestDrawings.h"
+#include "tests/support/TemporaryDirectoryOverride.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tessaly;
+using namespace tessaly::reliability;
+using Status = ArchiveConversion::Status;
+
+namespace {
+
+constexpr qint64 MemoryLimit = qint64(256) << 20;
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The error the stand-in's way of failing must come to, under MemoryLimit
+// and a time limit of `seconds`.
+QString expectedError(const QString &mode, int seconds)
+{
+    if (mode == QLatin1String("refuse"))
+        return QStringLiteral("Unsupported file format!");
+    if (mode == QLatin1String("hang"))
+        return QStringLiteral("The drawing took too long to read: more than %1 s").arg(seconds);
+    if (mode == QLatin1String("toolarge"))
+        return QStringLiteral("The drawing is too large to read: it needed more than 256 MB of memory");
+    return ProcessLimits::addressSpaceIsShadowed()
+        ? QStringLiteral("Reading the drawing stopped: the reader crashed")
+        : QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 256 MB)");
+}
+
+// Only a run with a hanging worker needs the time limit to run out; the
+// others get plenty, so a loaded machine does not turn a crash or a memory
+// limit into a timeout.
+IsolatedConversion::Limits limitsFor(const QStringList &modes)
+{
+    return IsolatedConversion::Limits{modes.contains(QStringLiteral("hang")) ? 3000 : 120000, MemoryLimit};
+}
+
+bool succeeds(const QString &mode)
+{
+    return mode == QLatin1String("good") || mode == QLatin1String("slow");
+}
+
+// The id of the worker process named in a stand-in's output, 0 if none.
+qint64 workerIdIn(const QString &svgPath)
+{
+    static const QRegularExpression worker(QStringLiteral("<!-- worker ([0-9]+) -->"));
+    return worker.match(readAll(svgPath)).captured(1).toLongLong();
+}
+
+struct Run
+{
+    QList<ArchiveConversion::DrawingResult> reported;
+    ArchiveConversion::Summary summary;
+    int workerStarts = 0;
+};
+
+} // namespace
+
+class ArchiveConversionTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reportsInOrderAndFailsAlone_data();
+    void reportsInOrderAndFailsAlone();
+    void realDrawingsPastLimitsFailAlone_data();
+    void realDrawingsPastLimitsFailAlone();
+    void workersServeManyDrawings_data();
+    void workersServeManyDrawings();
+    void realWorkerServesManyDrawings();
+    void skipsExistingOutputsAndKeepsAManifest();
+    void manifestRefusesALink();
+
+private:
+    QString path(const QString &relative) const { return m_root->filePath(relative); }
+    // "in/<mode>-<n>.cdr" for each mode: the stand-in reads the mode from the name.
+    QStringList drawingsFor(const QStringList &modes) const;
+    Run convert(const QStringList &drawings, ArchiveConversion::Options options) const;
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<test::TemporaryDirectoryOverride> m_temporary;
+};
+
+void ArchiveConversionTest::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    for (const char *folder : {"in", "out", "tmp"})
+        QVERIFY(QDir().mkpath(path(QString::fromLatin1(folder))));
+    m_temporary = std::make_unique<test::TemporaryDirectoryOverride>(path(QStringLiteral("tmp")));
+}
+
+void ArchiveConversionTest::cleanup()
+{
+    // Whatever failed, no bitmap of any drawing stays behind.
+    QCOMPARE(bitmapFilesIn(path(QStringLiteral("tmp"))), QStringList());
+    m_temporary.reset();
+    m_root.reset();
+}
+
+QStringList ArchiveConversionTest::drawingsFor(const QStringList &modes) const
+{
+    QStringList drawings;
+    for (int index = 0; index < modes.size(); ++index)
+        drawings.append(path(QStringLiteral("in/%1-%2.cdr").arg(modes[index]).arg(index)));
+    return drawings;
+}
+
+Run ArchiveConversionTest::convert(const QStringList &drawings, ArchiveConversion::Options options) const
+{
+    options.outputFolder = path(QStringLiteral("out"));
+    Run run;
+    ArchiveConversion archive(options);
+    run.summary = archive.run(
+        drawings, [&run](const ArchiveConversion::DrawingResult &drawing) { run.reported.append(drawing); });
+    run.workerStarts = archive.workerStarts();
+    return run;
+}
+
+void ArchiveConversionTest::reportsInOrderAndFailsAlone_data()
+{
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<int>("jobs");
+
+    // A slow first drawing finishes last: its line still comes first.
+    QTest::newRow("slow first, two jobs") << QStringList{"slow", "good", "good", "refuse", "good"} << 2;
+    QTest::newRow("crashes between good drawings, one job")
+        << QStringList{"good", "abort", "good", "segfault", "good"} << 1;
+    QTest::newRow("crashes between good drawings, three jobs")
+        << QStringList{"good", "abort", "slow", "segfault", "good", "exit", "good"} << 3;
+    QTest::newRow("time limit") << QStringList{"good", "hang", "good", "good"} << 2;
+    QTest::newRow("memory limit, reported") << QStringList{"good", "toolarge", "good", "toolarge", "good"} << 2;
+    QTest::newRow("memory limit, killed") << QStringList{"good", "allocate", "good"} << 1;
+    QTest::newRow("nonsense from the worker") << QStringList{"garbage", "good", "cut", "good"} << 2;
+    QTest::newRow("more jobs than drawings") << QStringList{"slow", "refuse"} << 8;
+}
+
+void ArchiveConversionTest::reportsInOrderAndFailsAlone()
+{
+    QFETCH(QStringList, modes);
+    QFETCH(int, jobs);
+    const QStringList drawings = drawingsFor(modes);
+    ArchiveConversion::Options options;
+    options.jobs = jobs;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    options.worker.limits = limitsFor(modes);
+
+    const Run run = convert(drawings, options);
+
+    QCOMPARE(run.reported.size(), drawings.size());
+    int converted = 0;
+    for (int index = 0; index < drawings.size(); ++index) {
+        const ArchiveConversion::DrawingResult &drawing = run.reported[index];
+        const QString svg = path(QStringLiteral("out/%1-%2.svg").arg(modes[index]).arg(index));
+        QCOMPARE(drawing.drawing, drawings[index]);
+        if (succeeds(modes[index])) {
+            ++converted;
+            QCOMPARE(drawing.status, Status::Converted);
+            QCOMPARE(drawing.result.outputPath, svg);
+            QCOMPARE(drawing.result.pageCount, 1);
+            QVERIFY2(workerIdIn(svg) > 0, qPrintable(svg));
+        } else {
+            QCOMPARE(drawing.status, Status::Failed);
+            QCOMPARE(drawing.result.error, expectedError(modes[index], 3));
+            QVERIFY(!QFile::exists(svg));
+        }
+    }
+    QCOMPARE(run.summary.converted, converted);
+    QCOMPARE(run.summary.failed, int(drawings.size()) - converted);
+    QCOMPARE(run.summary.skipped, 0);
+    QVERIFY(!run.summary.cancelled);
+}
+
+// The real worker, two at a time, on drawings of our own writer, one that is
+// not a drawing and one past a limit: one that reads for minutes under a
+// short time limit, or one that needs more memory than allowed (with time
+// to spare, so a loaded machine does not make it a timeout). The good
+// ones convert, each bad one fails with its cause.
+void ArchiveConversionTest::realDrawingsPastLimitsFailAlone_data()
+{
+    QTest::addColumn<bool>("timeLimit");
+    QTest::addColumn<QStringList>("errors"); // any one of them
+    QTest::newRow("time") << true << QStringList{QStringLiteral("The drawing took too long to read: more than 3 s")};
+    if (!ProcessLimits::addressSpaceIsShadowed()) {
+        QTest::newRow("memory") << false
+                                << QStringList{
+                                       QStringLiteral("The drawing is too large to read: it needed more than 200 MB "
+                                                      "of memory"),
+                                       QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of "
+                                                      "memory (the limit is 200 MB)")};
+    }
+}
+
+void ArchiveConversionTest::realDrawingsPastLimitsFailAlone()
+{
+    QFETCH(bool, timeLimit);
+    QFETCH(QStringList, errors);
+    const QString first = path(QStringLiteral("in/first.cdr"));
+    const QString second = path(QStringLiteral("in/second.cdr"));
+    const QString third = path(QStringLiteral("in/third.cdr"));
+    const QString notADrawing = path(QStringLiteral("in/notes.cdr"));
+    const QString pastLimit = path(QStringLiteral("in/past-limit.cdr"));
+    QVERIFY(test::writeDrawing(first, {QSizeF(100, 80)}, true));
+    QVERIFY(test::writeDrawing(second, {QSizeF(100, 80), QSizeF(50, 50)}));
+    QVERIFY(test::writeDrawing(third, {QSizeF(60, 60)}, true));
+    QVERIFY(writeFile(notADrawing, "plain text\n"));
+    if (timeLimit) {
+        // A drawing followed by zeros the reader walks for minutes; sparse.
+        QVERIFY(test::writeDrawing(pastLimit, {QSizeF(100, 80)}));
+        QFile stalling(pastLimit);
+        QVERIFY(stalling.open(QIODevice::ReadWrite) && stalling.resize(stalling.size() + (qint64(8) << 30)));
+    } else {
+        QVERIFY(writeFile(pastLimit, nestedGroupsBytes(6000)));
+    }
+
+    ArchiveConversion::Options options;
+    options.jobs = 2;
+    options.worker.program = QStringLiteral(TESSALY_WORKER_PATH);
+    options.worker.limits = IsolatedConversion::Limits{timeLimit ? 3000 : 120000, qint64(200) << 20};
+    const QStringList drawings{first, pastLimit, second, notADrawing, third};
+    const Run run = convert(drawings, options);
+
+    QCOMPARE(run.reported.size(), drawings.size());
+    for (int index = 0; index < drawings.size(); ++index)
+        QCOMPARE(run.reported[index].drawing, drawings[index]);
+    const QList<int> pages{1, 0, 2, 0, 1};
+    for (int index : {0, 2, 4}) {
+        QCOMPARE(run.reported[index].status, Status::Converted);
+        QCOMPARE(run.reported[index].result.pageCount, pages[index]);
+        QVERIFY(readAll(run.reported[index].result.outputPath).startsWith(QStringLiteral("<?xml")));
+    }
+    QCOMPARE(run.reported[1].status, Status::Failed);
+    QVERIFY2(errors.contains(run.reported[1].result.error), qPrintable(run.reported[1].result.error));
+    QCOMPARE(run.reported[3].status, Status::Failed);
+    QCOMPARE(run.reported[3].result.error, QStringLiteral("Unsupported file format!"));
+    QCOMPARE(run.summary.converted, 3);
+    QCOMPARE(run.summary.failed, 2);
+}
+
+void ArchiveConversionTest::workersServeManyDrawings_data()
+{
+    QTest::addColumn<QStringList>("modes");
+    QTest::addColumn<int>("drawingsPerWorker");
+    // Which worker read each drawing, by order of appearance; -1 for a failed one.
+    QTest::addColumn<QList<int>>("workers");
+    QTest::addColumn<int>("starts");
+
+    QTest::newRow("one worker for all") << QStringList{"good", "good", "good", "good", "good"} << 100
+                                        << QList<int>{0, 0, 0, 0, 0} << 1;
+    QTest::newRow("a new worker every two drawings")
+        << QStringList{"good", "good", "good", "good", "good"} << 2 << QList<int>{0, 0, 1, 1, 2} << 3;
+    QTest::newRow("a refused drawing keeps the worker")
+        << QStringList{"good", "refuse", "good"} << 100 << QList<int>{0, -1, 0} << 1;
+    QTest::newRow("a new worker after a crash")
+        << QStringList{"good", "abort", "good", "good"} << 100 << QList<int>{0, -1, 1, 1} << 2;
+    QTest::newRow("a new worker after the time limit")
+        << QStringList{"good", "hang", "good"} << 100 << QList<int>{0, -1, 1} << 2;
+    QTest::newRow("a new worker after memory ran out")
+        << QStringList{"good", "toolarge", "good", "allocate", "good"} << 100 << QList<int>{0, -1, 1, -1, 2} << 3;
+    QTest::newRow("a new worker after nonsense")
+        << QStringList{"good", "garbage", "good"} << 100 << QList<int>{0, -1, 1} << 2;
+}
+
+void ArchiveConversionTest::workersServeManyDrawings()
+{
+    QFETCH(QStringList, modes);
+    QFETCH(int, drawingsPerWorker);
+    QFETCH(QList<int>, workers);
+    QFETCH(int, starts);
+    ArchiveConversion::Options options;
+    options.jobs = 1;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    options.worker.limits = limitsFor(modes);
+    options.worker.drawingsPerWorker = drawingsPerWorker;
+
+    const Run run = convert(drawingsFor(modes), options);
+
+    QCOMPARE(run.workerStarts, starts);
+    QList<qint64> seen;
+    QList<int> readBy;
+    for (const ArchiveConversion::DrawingResult &drawing : run.reported) {
+        if (drawing.status != Status::Converted) {
+            readBy.append(-1);
+            continue;
+        }
+        const qint64 worker = workerIdIn(drawing.result.outputPath);
+        QVERIFY(worker > 0);
+        if (!seen.contains(worker))
+            seen.append(worker);
+        readBy.append(int(seen.indexOf(worker)));
+    }
+    QCOMPARE(readBy, workers);
+}
+
+// The real worker in its serving mode: one process reads every drawing.
+void ArchiveConversionTest::realWorkerServesManyDrawings()
+{
+    QStringList drawings;
+    for (int index = 0; index < 4; ++index) {
+        drawings.append(path(QStringLiteral("in/d%1.cdr").arg(index)));
+        QVERIFY(test::writeDrawing(drawings.last(), QList<QSizeF>(index + 1, QSizeF(80, 60)), index % 2 == 0));
+    }
+    ArchiveConversion::Options options;
+    options.jobs = 1;
+    options.worker.program = QStringLiteral(TESSALY_WORKER_PATH);
+
+    const Run run = convert(drawings, options);
+
+    QCOMPARE(run.workerStarts, 1);
+    QCOMPARE(run.summary.converted, 4);
+    for (int index = 0; index < 4; ++index) {
+        QCOMPARE(run.reported[index].result.pageCount, index + 1);
+        // Each drawing's own bitmap went with it, none of another's.
+        const QString svg = readAll(run.reported[index].result.outputPath);
+        QCOMPARE(svg.count(QStringLiteral(".bmp")) > 0, index % 2 == 0);
+    }
+    QCOMPARE(bitmapFilesIn(path(QStringLiteral("out"))).size(), 2);
+}
+
+void ArchiveConversionTest::skipsExistingOutputsAndKeepsAManifest()
+{
+    const QStringList drawings = drawingsFor({"good", "good", "refuse", "good"});
+    // An earlier run's output, and a link where another output would go:
+    // only a file counts as done.
+    QVERIFY(writeFile(path(QStringLiteral("out/good-1.svg")), "earlier result"));
+    QVERIFY(QFile::link(path(QStringLiteral("elsewhere.svg")), path(QStringLiteral("out/good-3.svg"))));
+    const QString manifestPath = path(QStringLiteral("run.jsonl"));
+    ArchiveConversion::Options options;
+    options.jobs = 2;
+    options.skipExisting = true;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+
+    QList<QList<QJsonObject>> manifests;
+    for (int round = 0; round < 2; ++round) {
+        RunManifest manifest;
+        QVERIFY2(manifest.open(manifestPath), qPrintable(manifest.errorString()));
+        options.manifest = &manifest;
+        const Run run = convert(drawings, options);
+        QCOMPARE(run.summary.skipped, round == 0 ? 1 : 2);
+        QCOMPARE(run.summary.failed, round == 0 ? 2 : 1); // the link is refused the first time
+        QCOMPARE(run.reported[1].status, Status::Skipped);
+        QCOMPARE(run.reported[1].result.outputPath, path(QStringLiteral("out/good-1.svg")));
+        QCOMPARE(readAll(path(QStringLiteral("out/good-1.svg"))), QStringLiteral("earlier result"));
+        QCOMPARE(run.reported[0].status, round == 0 ? Status::Converted : Status::Skipped);
+
+        QList<QJsonObject> lines;
+        const QStringList text = readAll(manifestPath).split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &line : text) {
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+            QVERIFY2(document.isObject(), qPrintable(line));
+            lines.append(document.object());
+        }
+        // Appended: the first run's lines are still there.
+        QCOMPARE(lines.size(), 4 * (round + 1));
+        manifests.append(lines.mid(4 * round));
+        QFile::remove(path(QStringLiteral("out/good-3.svg")));
+    }
+
+    // Lines come in the order drawings finish; find each by its input.
+    for (int round = 0; round < 2; ++round) {
+        const QList<QJsonObject> &lines = manifests[round];
+        for (int index = 0; index < drawings.size(); ++index) {
+            QJsonObject line;
+            for (const QJsonObject &candidate : lines)
+                if (candidate.value(QStringLiteral("input")).toString() == drawings[index])
+                    line = candidate;
+            QVERIFY2(!line.isEmpty(), qPrintable(drawings[index]));
+            QCOMPARE(line.keys(), (QStringList{"error", "input", "milliseconds", "outputs", "pages", "status"}));
+            const QString output = path(QStringLiteral("out/good-%1.svg").arg(index));
+            QString status = QStringLiteral("converted");
+            if (index == 2)
+                status = QStringLiteral("failed");
+            else if (index == 1 || (round == 1 && index == 0))
+                status = QStringLiteral("skipped");
+            else if (round == 0 && index == 3)
+                status = QStringLiteral("failed");
+            QCOMPARE(line.value(QStringLiteral("status")).toString(), status);
+            QVERIFY(line.value(QStringLiteral("milliseconds")).toDouble() >= 0);
+            if (status == QLatin1String("failed")) {
+                QVERIFY(line.value(QStringLiteral("outputs")).toArray().isEmpty());
+                QVERIFY(!line.value(QStringLiteral("error")).toString().isEmpty());
+                QCOMPARE(line.value(QStringLiteral("pages")).toInt(), 0);
+            } else {
+                QCOMPARE(line.value(QStringLiteral("outputs")).toArray().toVariantList(), QVariantList{output});
+                QCOMPARE(line.value(QStringLiteral("error")).toString(), QString());
+                QCOMPARE(line.value(QStringLiteral("pages")).toInt(), status == QLatin1String("converted") ? 1 : 0);
+            }
+        }
+    }
+    QVERIFY(readAll(path(QStringLiteral("run.jsonl"))).contains(QStringLiteral("already exists")));
+}
+
+void ArchiveConversionTest::manifestRefusesALink()
+{
+    const QString target = path(QStringLiteral("target.jsonl"));
+    QVERIFY(writeFile(target, "kept\n"));
+    QVERIFY(QFile::link(target, path(QStringLiteral("link.jsonl"))));
+    RunManifest manifest;
+    QVERIFY(!manifest.open(path(QStringLiteral("link.jsonl"))));
+    QCOMPARE(manifest.errorString(),
+             QStringLiteral("cannot open the manifest %1: it is a symbolic link, which is not followed")
+                 .arg(path(QStringLiteral("link.jsonl"))));
+    QCOMPARE(readAll(target), QStringLiteral("kept\n"));
+
+    RunManifest inMissingFolder;
+    QVERIFY(!inMissingFolder.open(path(QStringLiteral("absent/run.jsonl"))));
+    QVERIFY(inMissingFolder.errorString().endsWith(QStringLiteral("No such file or directory")));
+}
+
+QTEST_GUILESS_MAIN(ArchiveConversionTest)
+#include "ArchiveConversionTest.moc"
