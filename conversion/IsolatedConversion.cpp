@@ -63,9 +63,14 @@ void IsolatedConversion::cancelAll()
     ++cancellationRound;
 }
 
+void IsolatedConversion::cancel()
+{
+    m_cancelled = true;
+}
+
 bool IsolatedConversion::isCancelled() const
 {
-    return cancellationRound.load() != m_cancellationRound;
+    return m_cancelled || cancellationRound.load() != m_cancellationRound;
 }
 
 QString IsolatedConversion::defaultWorkerProgram()

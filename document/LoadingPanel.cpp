@@ -2,10 +2,12 @@
 
 #include "controls/WhiteIntermProgIndicator.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -40,7 +42,9 @@ private:
 } // namespace
 
 LoadingPanel::LoadingPanel(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    // Not on top of everything: another application's window may cover a
+    // drawing that takes long to read.
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("loadingPanel"));
     setWindowTitle(tr("Loading"));
@@ -63,6 +67,11 @@ LoadingPanel::LoadingPanel(QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(control);
     layout->addWidget(m_nameLabel, 1);
+
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("loadingCancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoadingPanel::cancelRequested);
+    layout->addWidget(m_cancelButton);
 }
 
 LoadingPanel::~LoadingPanel() = default;
@@ -84,6 +93,20 @@ void LoadingPanel::present()
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     show();
     raise();
+}
+
+void LoadingPanel::dismiss()
+{
+    m_dismissing = true;
+    close();
+    m_dismissing = false;
+}
+
+void LoadingPanel::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!m_dismissing)
+        emit cancelRequested();
 }
 
 } // namespace tessaly

@@ -7,6 +7,9 @@
 namespace tessaly {
 
 namespace {
+// The widest a failure reason is shown in the status column.
+constexpr int widestStatus = 320;
+
 QLabel *makeLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -42,8 +45,29 @@ void TYCollectionViewItem::setRepresentedObject(const BatchRecord *record)
     if (!record)
         return;
     m_fileName->setText(QFileInfo(batchRecordPath(*record)).fileName());
-    if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record)))
+    if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record))) {
         m_status->setText(*text);
+        m_status->setToolTip(QString());
+        setToolTip(QString());
+    }
+}
+
+void TYCollectionViewItem::setFailure(const QString &reason)
+{
+    const QString firstLine = reason.section(QLatin1Char('\n'), 0, 0);
+    m_status->setText(m_status->fontMetrics().elidedText(firstLine, Qt::ElideRight, widestStatus));
+    m_status->setToolTip(reason);
+    setToolTip(reason);
+}
+
+void TYCollectionViewItem::setSelected(bool selected)
+{
+    m_selected = selected;
+    setAutoFillBackground(selected);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(120, 120, 120));
+    setPalette(shade);
+    update();
 }
 
 void TYCollectionViewItem::setDetail(const QString &detail)
