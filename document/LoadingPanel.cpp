@@ -3,6 +3,7 @@
 #include "controls/WhiteIntermProgIndicator.h"
 
 #include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace tessaly {
 
@@ -86,8 +88,30 @@ QString LoadingPanel::documentName() const
     return m_nameLabel->text();
 }
 
+namespace {
+
+// The application's window the panel belongs to: the active one, else any
+// shown main window (the batch window at launch).
+QWindow *applicationWindow(const QWidget *panel)
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active != panel)
+        return active->windowHandle();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != panel && widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget->windowHandle();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void LoadingPanel::present()
 {
+    // Transient for the application's window, so that window managers keep
+    // it above that window (and only that one) without an on-top hint.
+    winId();
+    if (QWindow *owner = applicationWindow(this); owner && windowHandle())
+        windowHandle()->setTransientParent(owner);
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));

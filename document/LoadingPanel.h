@@ -11,8 +11,9 @@ class WhiteIntermProgIndicator;
 
 // The small dark panel shown while a document converts: the document's name,
 // a spinner and a Cancel button. Owns the spinner, whose parent control is
-// the panel's spinner area. A tool window that stays in the application's
-// window group but never above other applications' windows.
+// the panel's spinner area. A tool window transient for the application's
+// window (kept above it by the window manager), never above other
+// applications' windows.
 //
 // Cancel, and closing the panel from the window manager, ask for the
 // conversion to stop (cancelRequested); the document decides. dismiss()

@@ -10,13 +10,21 @@ namespace {
 // The widest a failure reason is shown in the status column.
 constexpr int widestStatus = 320;
 
+// A failure stands out from the white of the other rows.
+const QString failureStyle = QStringLiteral("color: rgb(255, 170, 160);");
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QLabel *makeLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    setTextColour(label, Qt::white);
     return label;
 }
 } // namespace
@@ -47,6 +55,7 @@ void TYCollectionViewItem::setRepresentedObject(const BatchRecord *record)
     m_fileName->setText(QFileInfo(batchRecordPath(*record)).fileName());
     if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record))) {
         m_status->setText(*text);
+        m_status->setStyleSheet(QString());
         m_status->setToolTip(QString());
         setToolTip(QString());
     }
@@ -56,6 +65,8 @@ void TYCollectionViewItem::setFailure(const QString &reason)
 {
     const QString firstLine = reason.section(QLatin1Char('\n'), 0, 0);
     m_status->setText(m_status->fontMetrics().elidedText(firstLine, Qt::ElideRight, widestStatus));
+    // The label's own style: the batch window's style sheet makes labels white.
+    m_status->setStyleSheet(failureStyle);
     m_status->setToolTip(reason);
     setToolTip(reason);
 }

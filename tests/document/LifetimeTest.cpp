@@ -117,6 +117,10 @@ void LifetimeTest::applicationRunsUntilTheLoadingDrawingIsClosed()
 void LifetimeTest::loadingPanelIsAToolWindowNotOnTop()
 {
     Seams seams;
+    QMainWindow owner; // stands for the batch window
+    owner.show();
+    owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("stalling.cdr"));
     QVERIFY(writeStallingDrawing(path));
@@ -126,6 +130,9 @@ void LifetimeTest::loadingPanelIsAToolWindowNotOnTop()
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->windowType(), Qt::Tool);
     QVERIFY(!panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Kept above the application's window, here the one that was active.
+    QVERIFY(panel->windowHandle()->transientParent());
+    QCOMPARE(panel->windowHandle()->transientParent(), owner.windowHandle());
     QCOMPARE(panel->cancelButton()->text(), QStringLiteral("Cancel"));
     QVERIFY(panel->cancelButton()->isVisible());
     document->cancelLoading();
