@@ -91,27 +91,34 @@ SingleInstance::Role SingleInstance::start(const QStringList &paths)
         m_error = tr("Another viewer holds %1.").arg(decision.fileName());
         return Role::Alone;
     }
-    if (handOver(paths))
+    switch (handOver(paths)) {
+    case HandOver::Done:
         return Role::HandedOver;
+    case HandOver::NoAnswer:
+        // Busy or stuck, but there: its socket is not taken from it.
+        return Role::Alone;
+    case HandOver::NobodyListening:
+        break;
+    }
     return listen() ? Role::Primary : Role::Alone;
 }
 
-bool SingleInstance::handOver(const QStringList &paths)
+SingleInstance::HandOver SingleInstance::handOver(const QStringList &paths)
 {
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(connectMilliseconds))
-        return false;
+        return HandOver::NobodyListening;
     socket.write(encodeMessage(paths));
-    if (!socket.waitForBytesWritten(answerMilliseconds))
-        return false;
     QByteArray answer;
-    while (answer.size() < acknowledgement.size() && socket.waitForReadyRead(answerMilliseconds))
-        answer += socket.readAll();
+    if (socket.waitForBytesWritten(answerMilliseconds)) {
+        while (answer.size() < acknowledgement.size() && socket.waitForReadyRead(answerMilliseconds))
+            answer += socket.readAll();
+    }
     if (answer.startsWith(acknowledgement))
-        return true;
-    m_error = tr("The running viewer did not answer.");
-    return false;
+        return HandOver::Done;
+    m_error = tr("The running viewer at %1 did not answer.").arg(m_serverName);
+    return HandOver::NoAnswer;
 }
 
 bool SingleInstance::listen()

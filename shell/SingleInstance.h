@@ -35,7 +35,8 @@ public:
     enum class Role {
         Primary,    // listening: later viewers hand their files to this one
         HandedOver, // another viewer took the files: this one should end
-        Alone,      // neither could be done: open the files here
+        Alone,      // a viewer listens but did not answer, or nothing could
+                    // be decided: open the files here, without listening
     };
 
     // serverName: the full path of the socket (defaultServerName() in the
@@ -62,7 +63,8 @@ signals:
     void filesReceived(const QStringList &absolutePaths);
 
 private:
-    bool handOver(const QStringList &paths);
+    enum class HandOver { Done, NobodyListening, NoAnswer };
+    HandOver handOver(const QStringList &paths);
     bool listen();
     void acceptConnections();
     void readMessage(QLocalSocket *socket);

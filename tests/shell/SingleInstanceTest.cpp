@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -50,6 +51,7 @@ private slots:
     void headlessRequestsNeverHandOver_data();
     void headlessRequestsNeverHandOver();
     void deadViewersSocketIsReplaced();
+    void silentViewerKeepsItsSocket();
     void socketIsTheUsersOwn();
 
 private:
@@ -215,6 +217,22 @@ void SingleInstanceTest::deadViewersSocketIsReplaced()
     QLocalSocket probe;
     probe.connectToServer(name);
     QVERIFY(probe.waitForConnected(5000));
+}
+
+// A viewer that is there but does not answer (busy, or stuck) keeps its
+// name: the later one opens its files itself and does not listen.
+void SingleInstanceTest::silentViewerKeepsItsSocket()
+{
+    QLocalServer silent; // accepts connections, never reads: nobody serves its events meanwhile
+    QVERIFY(silent.listen(SingleInstance::defaultServerName()));
+    SingleInstance later;
+    QCOMPARE(later.start({QStringLiteral("x.cdr")}), SingleInstance::Role::Alone);
+    QVERIFY(later.errorString().contains(QStringLiteral("did not answer")));
+    QVERIFY(silent.isListening());
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::defaultServerName());
+    QVERIFY(probe.waitForConnected(5000));
+    QVERIFY(silent.waitForNewConnection(5000));
 }
 
 void SingleInstanceTest::socketIsTheUsersOwn()
