@@ -44,9 +44,14 @@ void IsolatedConversion::cancelAll()
     ++cancellationRound;
 }
 
+void IsolatedConversion::cancel()
+{
+    m_cancelled = true;
+}
+
 bool IsolatedConversion::isCancelled() const
 {
-    return cancelledSince(m_cancellationRound);
+    return m_cancelled || cancelledSince(m_cancellationRound);
 }
 
 quint64 IsolatedConversion::currentCancellationRound()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+
 class QProcess;
 
 namespace tessaly {
@@ -46,7 +48,7 @@ public:
         Crashed,       // the child died, or exited without a complete report
         TimedOut,      // the child ran past the wall-clock limit and was killed
         WorkerMissing, // the child could not be started
-        Cancelled,     // cancelAll() stopped it; the child was killed
+        Cancelled,     // cancelAll() or cancel() stopped it; the child was killed
     };
 
     // What one conversion came to.
@@ -86,6 +88,9 @@ public:
     // child is killed and the bitmap files the child had written are
     // deleted. Conversions created afterwards are not affected. Any thread.
     static void cancelAll();
+    // Stops this conversion the same way, from any thread: the user no
+    // longer wants the drawing. run() then reports Cancelled.
+    void cancel();
 
     // Whether cancelAll() was called since `round` was taken: for others
     // that start workers (ConversionWorker) and must stop with these.
@@ -124,6 +129,7 @@ private:
     Limits m_limits;
     QString m_workerProgram;
     quint64 m_cancellationRound = 0;
+    std::atomic<bool> m_cancelled{false};
     Result m_result;
 };
 

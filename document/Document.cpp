@@ -6,11 +6,14 @@
 #include "document/DocumentController.h"
 #include "document/DocumentExport.h"
 #include "document/DocumentWindow.h"
+#include "document/ExportLocation.h"
+#include "document/LoadingPanel.h"
 #include "export/SVGExporter.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 
+#include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -60,6 +63,7 @@ void Document::readFromURL(const QUrl &url)
     m_convertor = std::make_unique<IsolatedConversion>(url.toLocalFile(), conversionLimits(),
                                                        IsolatedConversion::defaultWorkerProgram());
     convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
+    m_keepsApplicationRunning = std::make_unique<QEventLoopLocker>();
     setState(State::Read);
 }
 
@@ -108,8 +112,12 @@ void Document::showWindows()
         m_windowController->present(m_display);
         return;
     }
-    if (m_windowController)
+    if (m_windowController) {
+        // Still reading: the loading panel is what shows the document.
+        if (LoadingPanel *panel = loadingPanel(); panel && panel->isVisible())
+            panel->raise();
         return;
+    }
     makeWindowController();
     if (m_state == State::Read)
         setState(State::Waiting);
@@ -164,6 +172,19 @@ void Document::close()
     if (m_windowController)
         m_windowController->hideAll();
     DocumentController::sharedDocumentController()->removeDocument(this);
+    // Last: the application may end once nothing else holds it.
+    m_keepsApplicationRunning.reset();
+}
+
+void Document::cancelLoading()
+{
+    if (m_state == State::Closed)
+        return;
+    // A conversion that already ended ignores this; one still waiting in the
+    // queue fails at once when its turn comes.
+    if (m_convertor && m_state != State::Shown)
+        m_convertor->cancel();
+    close();
 }
 
 void Document::removeTemporaryFiles()
@@ -183,6 +204,7 @@ void Document::saveAsSVG()
         return;
     QPointer<Document> self(this);
     SavePanel::shared()->beginSheet(window(), tr("SVG drawings (*.svg)"), QStringLiteral("svg"),
+                                    ExportLocation::suggestedPath(m_fileURL.toLocalFile(), QStringLiteral("svg")),
                                     [self](const QString &path) {
                                         if (!self)
                                             return;
@@ -224,16 +246,18 @@ void Document::saveAsPDF()
             self->presentExportFailure(QString(), tr("The drawing could not be rendered as PDF."));
             return;
         }
-        SavePanel::shared()->beginSheet(self->window(), tr("PDF documents (*.pdf)"), QStringLiteral("pdf"),
-                                        [self, pdf](const QString &path) {
-                                            if (!self)
-                                                return;
-                                            if (path.isNull()) {
-                                                emit self->exportFinished(path, false);
-                                                return;
-                                            }
-                                            self->writePDF(path, pdf);
-                                        });
+        SavePanel::shared()->beginSheet(
+            self->window(), tr("PDF documents (*.pdf)"), QStringLiteral("pdf"),
+            ExportLocation::suggestedPath(self->m_fileURL.toLocalFile(), QStringLiteral("pdf")),
+            [self, pdf](const QString &path) {
+                if (!self)
+                    return;
+                if (path.isNull()) {
+                    emit self->exportFinished(path, false);
+                    return;
+                }
+                self->writePDF(path, pdf);
+            });
     });
 }
 

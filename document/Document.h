@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class QEventLoopLocker;
 class QMainWindow;
 class QThreadPool;
 
@@ -52,6 +53,10 @@ public:
     // panel; once shown, brings the window to the front instead.
     void showWindows();
     void close();
+    // The user no longer wants the drawing while it is read: its conversion
+    // stops (the reader is ended and its bitmaps removed) and the document
+    // closes. A document already shown just closes.
+    void cancelLoading();
 
     QUrl fileURL() const { return m_fileURL; }
     QString displayName() const;
@@ -107,6 +112,9 @@ private:
     QByteArray m_svgData;
     QList<QUrl> m_tempURLs;
     std::unique_ptr<DocumentWindow> m_windowController;
+    // Keeps the application running from reading to closing, even when no
+    // window shows yet (only the loading panel, which does not count).
+    std::unique_ptr<QEventLoopLocker> m_keepsApplicationRunning;
 };
 
 } // namespace tessaly

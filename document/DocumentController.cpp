@@ -4,8 +4,10 @@
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "document/Document.h"
+#include "document/ExportLocation.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainMenu.h"
+#include "platform/RecentDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +59,20 @@ DocumentController::DocumentController()
 {
     // Every window's File > Open shows this controller's Open dialog.
     MainMenu::setOpenCommand([this](QWidget *window) { openDocument(window); });
+    MainMenu::setOpenRecentCommand([this](const QString &path) { openFiles({path}); });
+}
+
+void DocumentController::rememberUse(Document *document)
+{
+    // A drawing shown is worth opening again; one that failed is not.
+    connect(document, &Document::stateChanged, this, [document](Document::State state) {
+        if (state == Document::State::Shown)
+            RecentDocuments::add(document->fileURL().toLocalFile());
+    });
+    connect(document, &Document::exportFinished, this, [](const QString &path, bool written) {
+        if (written)
+            ExportLocation::rememberWritten(path);
+    });
 }
 
 DocumentController *DocumentController::sharedDocumentController()
@@ -110,6 +126,7 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
     }
 
     std::shared_ptr<Document> document(new Document, &deleteOnMainThread);
+    rememberUse(document.get());
     document->readFromURL(QUrl::fromLocalFile(comparablePath(url)));
     m_documents.push_back(document);
     emit documentAdded(document.get());

@@ -16,7 +16,9 @@ class Document;
 struct ConversionError;
 
 // Keeps the open documents of the process: opens files as documents (from
-// the Open dialog, the command line, the shell's samples), answers which
+// the Open dialog, File > Open Recent, the command line, another viewer
+// started later, the shell's samples), records each drawing shown in the
+// recent files, answers which
 // document shows a file, and lets documents go when they close. One per
 // process, main thread only.
 //
@@ -64,6 +66,9 @@ signals:
 
 private:
     DocumentController();
+    // Records what the document does for next time: the recent files, the
+    // last export folder.
+    void rememberUse(Document *document);
 
     std::vector<std::shared_ptr<Document>> m_documents;
 };

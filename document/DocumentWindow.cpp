@@ -13,13 +13,16 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
+#include "platform/Preferences.h"
 
 #include "ui_Document.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPageLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QWebEngineLoadingInfo>
@@ -47,8 +50,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && m_document)
+        if (event->type() == QEvent::Close && m_document) {
+            // The next document window opens at this size.
+            if (auto *window = qobject_cast<QWidget *>(watched); window && window->isVisible())
+                Preferences::setDocumentWindowSize(window->size());
             m_document->close();
+        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -69,6 +76,12 @@ DocumentWindow::DocumentWindow(Document *document)
     , m_window(std::make_unique<QMainWindow>())
 {
     m_ui->setupUi(m_window.get());
+    // The size of the last document window closed, within today's screen.
+    if (QSize remembered = Preferences::documentWindowSize(); remembered.isValid()) {
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            remembered = remembered.boundedTo(screen->availableSize());
+        m_window->resize(remembered);
+    }
     m_window->installEventFilter(new WindowCloseWatcher(document, m_window.get()));
     connectControls();
     logLoading();
@@ -199,6 +212,8 @@ void DocumentWindow::showLoadingPanel(const QString &documentName)
 {
     m_loadingPanel = new LoadingPanel;
     m_loadingPanel->setDocumentName(documentName);
+    // Cancel stops the conversion and closes the document.
+    connect(m_loadingPanel, &LoadingPanel::cancelRequested, m_document, &Document::cancelLoading);
     m_loadingPanel->present();
     m_loadingPanel->spinner()->setSpinning(true);
 }
@@ -209,7 +224,7 @@ void DocumentWindow::hideLoadingPanel()
         return;
     // A closed panel is only hidden; its spinner would keep waking up.
     m_loadingPanel->spinner()->setSpinning(false);
-    m_loadingPanel->close();
+    m_loadingPanel->dismiss();
 }
 
 void DocumentWindow::present(const QString &title)

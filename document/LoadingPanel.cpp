@@ -2,12 +2,16 @@
 
 #include "controls/WhiteIntermProgIndicator.h"
 
+#include <QCloseEvent>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 namespace tessaly {
 
@@ -40,7 +44,9 @@ private:
 } // namespace
 
 LoadingPanel::LoadingPanel(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    // Not on top of everything: another application's window may cover a
+    // drawing that takes long to read.
+    : QWidget(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("loadingPanel"));
     setWindowTitle(tr("Loading"));
@@ -63,6 +69,11 @@ LoadingPanel::LoadingPanel(QWidget *parent)
     layout->setSpacing(12);
     layout->addWidget(control);
     layout->addWidget(m_nameLabel, 1);
+
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("loadingCancelButton"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &LoadingPanel::cancelRequested);
+    layout->addWidget(m_cancelButton);
 }
 
 LoadingPanel::~LoadingPanel() = default;
@@ -77,13 +88,49 @@ QString LoadingPanel::documentName() const
     return m_nameLabel->text();
 }
 
+namespace {
+
+// The application's window the panel belongs to: the active one, else any
+// shown main window (the batch window at launch).
+QWindow *applicationWindow(const QWidget *panel)
+{
+    if (QWidget *active = QApplication::activeWindow(); active && active != panel)
+        return active->windowHandle();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != panel && widget->isVisible() && widget->windowType() == Qt::Window)
+            return widget->windowHandle();
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void LoadingPanel::present()
 {
+    // Transient for the application's window, so that window managers keep
+    // it above that window (and only that one) without an on-top hint.
+    winId();
+    if (QWindow *owner = applicationWindow(this); owner && windowHandle())
+        windowHandle()->setTransientParent(owner);
     adjustSize();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
     show();
     raise();
+}
+
+void LoadingPanel::dismiss()
+{
+    m_dismissing = true;
+    close();
+    m_dismissing = false;
+}
+
+void LoadingPanel::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!m_dismissing)
+        emit cancelRequested();
 }
 
 } // namespace tessaly

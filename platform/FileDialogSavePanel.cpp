@@ -1,13 +1,14 @@
 #include "platform/FileDialogSavePanel.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 
 namespace tessaly {
 
 void FileDialogSavePanel::beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
-                                     Completion completion)
+                                     const QString &suggestedPath, Completion completion)
 {
     auto *dialog = new QFileDialog(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -16,6 +17,11 @@ void FileDialogSavePanel::beginSheet(QWidget *window, const QString &nameFilter,
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(nameFilter);
     dialog->setDefaultSuffix(defaultSuffix);
+    if (!suggestedPath.isEmpty()) {
+        const QFileInfo suggested(suggestedPath);
+        dialog->setDirectory(suggested.absolutePath());
+        dialog->selectFile(suggested.fileName());
+    }
 
     // finished() follows accept and reject alike; the completion runs once.
     auto pending = std::make_shared<Completion>(std::move(completion));

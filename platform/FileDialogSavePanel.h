@@ -10,7 +10,7 @@ class FileDialogSavePanel : public SavePanel
 {
 public:
     void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
-                    Completion completion) override;
+                    const QString &suggestedPath, Completion completion) override;
 };
 
 } // namespace tessaly

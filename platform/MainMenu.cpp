@@ -1,7 +1,10 @@
 #include "platform/MainMenu.h"
 
+#include "platform/RecentDocuments.h"
+
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -25,6 +28,12 @@ MainMenu::OpenCommand &openCommand()
     return command;
 }
 
+MainMenu::OpenRecentCommand &openRecentCommand()
+{
+    static MainMenu::OpenRecentCommand command;
+    return command;
+}
+
 QAction *addCommand(QMenu *menu, const char *objectName, const QString &text, const QKeySequence &shortcut,
                     const std::function<void()> &handler)
 {
@@ -45,6 +54,10 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
         if (openCommand())
             openCommand()(window);
     });
+    QMenu *recent = menu->addMenu(QObject::tr("Open &Recent"));
+    recent->setObjectName(QStringLiteral("menuOpenRecent"));
+    // Filled as it opens, so every window shows the list as it is now.
+    QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { MainMenu::fillRecentMenu(recent); });
     addCommand(menu, "actionClose", QObject::tr("&Close"), QKeySequence::Close, [window] { window->close(); });
     menu->addSeparator();
     addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
@@ -77,6 +90,33 @@ void MainMenu::addExtension(Extension extension)
 void MainMenu::setOpenCommand(OpenCommand command)
 {
     openCommand() = std::move(command);
+}
+
+void MainMenu::setOpenRecentCommand(OpenRecentCommand command)
+{
+    openRecentCommand() = std::move(command);
+}
+
+void MainMenu::fillRecentMenu(QMenu *menu)
+{
+    menu->clear();
+    const QStringList paths = RecentDocuments::paths();
+    for (const QString &path : paths) {
+        QAction *action = menu->addAction(QFileInfo(path).fileName());
+        action->setObjectName(QStringLiteral("actionOpenRecentFile"));
+        action->setData(path);
+        action->setToolTip(path);
+        QObject::connect(action, &QAction::triggered, action, [path] {
+            if (openRecentCommand())
+                openRecentCommand()(path);
+        });
+    }
+    menu->addSeparator();
+    QAction *clear = menu->addAction(QObject::tr("Clear Menu"));
+    clear->setObjectName(QStringLiteral("actionClearRecent"));
+    clear->setEnabled(!paths.isEmpty());
+    QObject::connect(clear, &QAction::triggered, clear, [] { RecentDocuments::clear(); });
+    menu->setEnabled(true);
 }
 
 void MainMenu::clearExtensions()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QMainWindow;
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -20,7 +23,7 @@ struct MenuHandlers
 };
 
 // The one place the menu bar is built. Every top-level window carries its
-// own copy: File (Open, Close, Save as SVG, Save as PDF, Quit) and View
+// own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Quit) and View
 // (Zoom In, Zoom Out, Actual Size), then whatever the registered extensions
 // add (the shell's Window and Help menus). Actions are named "action<Name>"
 // (actionOpen, actionSaveAsSVG, ...) and menus "menu<Title>".
@@ -37,6 +40,13 @@ public:
     // the menu needs to know nothing of documents.
     using OpenCommand = std::function<void(QWidget *window)>;
     static void setOpenCommand(OpenCommand command);
+    // What choosing a file of File > Open Recent does (the document layer
+    // opens it). The submenu lists RecentDocuments each time it opens,
+    // then "Clear Menu".
+    using OpenRecentCommand = std::function<void(const QString &path)>;
+    static void setOpenRecentCommand(OpenRecentCommand command);
+    // Fills a File > Open Recent menu from RecentDocuments; public for tests.
+    static void fillRecentMenu(QMenu *menu);
     static void clearExtensions();
 
     // Builds the menu bar and sets it on the window.

@@ -20,9 +20,10 @@ public:
     virtual ~SavePanel();
 
     // nameFilter is one Qt name filter ("SVG files (*.svg)"); defaultSuffix
-    // ("svg") is added to a name typed without it.
+    // ("svg") is added to a name typed without it. suggestedPath is the
+    // folder and name the panel opens with (empty: the panel's own choice).
     virtual void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
-                            Completion completion) = 0;
+                            const QString &suggestedPath, Completion completion) = 0;
 
     // The panel in use; a QFileDialog one unless another was set.
     static SavePanel *shared();

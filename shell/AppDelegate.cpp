@@ -206,6 +206,15 @@ void AppDelegate::openSample(const QString &name)
     });
 }
 
+void AppDelegate::openFilesFromAnotherViewer(const QStringList &paths)
+{
+    if (paths.isEmpty()) {
+        OnOpenBatchConverter();
+        return;
+    }
+    DocumentController::sharedDocumentController()->openFiles(paths);
+}
+
 void AppDelegate::OnOpenBatchConverter()
 {
     if (!m_batchController)

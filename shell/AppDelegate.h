@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -44,6 +45,11 @@ public:
     // Null until first shown.
     TYBatchConverterWindowController *batchConverterController() const { return m_batchController.get(); }
     TYSettingsWindowController *galleryController() const { return m_galleryController.get(); }
+
+    // Another viewer was started with these files (absolute paths): they
+    // open here, a file already open comes to the front as it is; without
+    // files the batch window comes to the front.
+    void openFilesFromAnotherViewer(const QStringList &paths);
 
     // Opens the built-in sample "name" of type "cdr" ("Images/48", "7"), first
     // closing the document that shows it; a missing sample is reported.

@@ -69,6 +69,31 @@ int BatchConverter::failedCount() const
                              [](const Entry &entry) { return batchRecordStatus(entry.record) == BatchStatusError; }));
 }
 
+int BatchConverter::removeFinished()
+{
+    const int before = count();
+    const BatchRecord *running = m_running >= 0 ? &m_entries.at(m_running).record : nullptr;
+    int runningIndex = -1;
+    QList<Entry> kept;
+    for (const Entry &entry : std::as_const(m_entries)) {
+        const int status = batchRecordStatus(entry.record);
+        if (status == BatchStatusDone || status == BatchStatusError)
+            continue;
+        // The running job reports to its index: find it again after the removal.
+        if (running == &entry.record)
+            runningIndex = int(kept.size());
+        kept.append(entry);
+    }
+    const int removed = before - int(kept.size());
+    if (removed == 0)
+        return 0;
+    m_entries = kept;
+    m_running = runningIndex;
+    emit recordsReset();
+    emit progressChanged(finishedCount(), count());
+    return removed;
+}
+
 void BatchConverter::setStatus(int index, int status)
 {
     setBatchRecordStatus(m_entries[index].record, status);

@@ -46,11 +46,19 @@ public:
 
     int finishedCount() const;
     int failedCount() const;
+    // Finished without an error.
+    int doneCount() const { return finishedCount() - failedCount(); }
+
+    // Forgets the finished records (done or failed); the ones waiting or
+    // converting stay, in order. Returns how many went.
+    int removeFinished();
     bool isIdle() const { return m_running < 0; }
 
 signals:
     void recordsAdded(int first, int count);
     void recordChanged(int index);
+    // Records were removed: every index may have changed.
+    void recordsReset();
     void progressChanged(int finished, int total);
     // Every record has been taken up and finished.
     void allFinished();

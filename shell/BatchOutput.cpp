@@ -2,6 +2,7 @@
 
 #include "export/OutputFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -47,9 +48,16 @@ QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting)
     return fresh;
 }
 
-QString batchProgressText(int finished, int total)
+QString batchSummaryText(int done, int failed, int remaining)
 {
-    return QStringLiteral("%1 of %2 done").arg(finished).arg(total);
+    QStringList parts;
+    if (done > 0 || (failed == 0 && remaining > 0))
+        parts.append(QCoreApplication::translate("BatchOutput", "%1 done").arg(done));
+    if (failed > 0)
+        parts.append(QCoreApplication::translate("BatchOutput", "%1 failed").arg(failed));
+    if (remaining > 0)
+        parts.append(QCoreApplication::translate("BatchOutput", "%1 to go").arg(remaining));
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace tessaly

@@ -33,7 +33,9 @@ QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, 
 // list, or that comes twice in one drop, is queued once.
 QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting);
 
-// "3 of 5 done" style text of the overall progress.
-QString batchProgressText(int finished, int total);
+// The batch's summary: "4 done, 1 failed", with ", 2 to go" while drawings
+// wait or convert; the parts that are zero are left out ("5 done"), and an
+// empty batch says nothing.
+QString batchSummaryText(int done, int failed, int remaining);
 
 } // namespace tessaly

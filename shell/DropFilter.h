@@ -9,8 +9,10 @@
 
 namespace tessaly {
 
-// Decides which dragged files the batch window takes. The file test is
-// injected so the rules can be checked without files on disk.
+// Which dragged files are CorelDRAW drawings. The batch window's drop zone
+// takes every local file and lets BatchIntake sort them (folders included);
+// the file test is injected so the rules can be checked without files on
+// disk.
 using CorelDrawFileTest = std::function<bool(const QString &path)>;
 
 // A CorelDRAW drawing that is not a folder: the shared MIME database says

@@ -1,18 +1,24 @@
 #include "shell/TYBatchConverterWindowController.h"
 
+#include "document/DocumentController.h"
 #include "platform/MainMenu.h"
+#include "platform/Preferences.h"
 #include "platform/UrlOpener.h"
 #include "shell/BatchConverter.h"
+#include "shell/BatchIntake.h"
 #include "shell/TYBatchWindow.h"
 #include "shell/TYCollectionView.h"
 #include "shell/TYCollectionViewItem.h"
 #include "shell/TYDragAndDropView.h"
 #include "ui_TYBatchConverterWindowController.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoopLocker>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QUrl>
 
 namespace tessaly {
@@ -24,6 +30,16 @@ TYBatchConverterWindowController::TYBatchConverterWindowController(QObject *pare
     connect(m_converter.get(), &BatchConverter::recordsAdded, this, &TYBatchConverterWindowController::addItems);
     connect(m_converter.get(), &BatchConverter::recordChanged, this, &TYBatchConverterWindowController::showRecord);
     connect(m_converter.get(), &BatchConverter::progressChanged, this, &TYBatchConverterWindowController::showProgress);
+    connect(m_converter.get(), &BatchConverter::recordsReset, this, &TYBatchConverterWindowController::showAllRecords);
+    connect(m_converter.get(), &BatchConverter::recordChanged, this,
+            &TYBatchConverterWindowController::holdApplicationWhileBusy);
+    connect(m_converter.get(), &BatchConverter::allFinished, this,
+            &TYBatchConverterWindowController::holdApplicationWhileBusy);
+
+    // Where the last batch went, the next one goes.
+    if (const auto format = batchOutputFormatFromName(Preferences::batchFormatName()))
+        m_converter->setOutputFormat(*format);
+    m_converter->setOutputFolder(Preferences::batchOutputFolder());
 }
 
 TYBatchConverterWindowController::~TYBatchConverterWindowController()
@@ -57,9 +73,24 @@ void TYBatchConverterWindowController::windowDidLoad()
 
 void TYBatchConverterWindowController::connectControls()
 {
+    restoreOutputFormat();
     connect(m_ui->formatComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
         m_converter->setOutputFormat(index == 1 ? BatchOutputFormat::Svg : BatchOutputFormat::Pdf);
+        Preferences::setBatchFormatName(batchOutputSuffix(m_converter->outputFormat()));
     });
+    connect(m_ui->addFilesButton, &QAbstractButton::clicked, this, &TYBatchConverterWindowController::chooseFiles);
+    connect(m_ui->addFolderButton, &QAbstractButton::clicked, this, &TYBatchConverterWindowController::chooseFolder);
+    connect(m_ui->openResultButton, &QAbstractButton::clicked, this,
+            [this] { openResultAt(m_ui->collectionView->currentIndex()); });
+    connect(m_ui->clearFinishedButton, &QAbstractButton::clicked, this,
+            &TYBatchConverterWindowController::clearFinished);
+    connect(m_ui->collectionView, &TYCollectionView::currentIndexChanged, this,
+            &TYBatchConverterWindowController::updateRowCommands);
+    connect(m_ui->collectionView, &TYCollectionView::itemActivated, this,
+            &TYBatchConverterWindowController::openResultAt);
+    connect(m_ui->collectionView, &TYCollectionView::itemMenuRequested, this,
+            &TYBatchConverterWindowController::showRowMenu);
+    m_ui->noticeLabel->hide();
     connect(m_ui->chooseFolderButton, &QAbstractButton::clicked, this,
             &TYBatchConverterWindowController::chooseOutputFolder);
     connect(m_ui->besideDrawingsButton, &QAbstractButton::clicked, this,
@@ -68,6 +99,16 @@ void TYBatchConverterWindowController::connectControls()
             &TYBatchConverterWindowController::openOutputFolder);
     showOutputFolder();
     showProgress(m_converter->finishedCount(), m_converter->count());
+}
+
+void TYBatchConverterWindowController::restoreOutputFormat()
+{
+    // The list's entries are named after the formats ("PDF", "SVG"): the
+    // remembered format is found by its name, wherever it stands.
+    const QString name = batchOutputSuffix(m_converter->outputFormat());
+    const int index = m_ui->formatComboBox->findText(name, Qt::MatchFixedString);
+    if (index >= 0)
+        m_ui->formatComboBox->setCurrentIndex(index);
 }
 
 void TYBatchConverterWindowController::showWindow()
@@ -95,6 +136,98 @@ void TYBatchConverterWindowController::didSelectedFiles(const QList<BatchRecord>
     m_converter->addRecords(records);
 }
 
+void TYBatchConverterWindowController::didLeaveOut(const QString &message)
+{
+    window();
+    m_ui->noticeLabel->setText(message);
+    m_ui->noticeLabel->setVisible(!message.isEmpty());
+}
+
+QString TYBatchConverterWindowController::notice() const
+{
+    return m_ui ? m_ui->noticeLabel->text() : QString();
+}
+
+void TYBatchConverterWindowController::addPaths(const QStringList &paths)
+{
+    const BatchIntake::Sorted sorted = BatchIntake::sort(paths);
+    QList<BatchRecord> records;
+    for (const QString &path : sorted.drawings)
+        records.append(makeBatchRecord(path));
+    if (!records.isEmpty())
+        m_converter->addRecords(records);
+    didLeaveOut(BatchIntake::leftOutMessage(sorted));
+}
+
+void TYBatchConverterWindowController::chooseFiles()
+{
+    const QStringList files = QFileDialog::getOpenFileNames(m_window.get(), tr("Add Drawings"), QString(),
+                                                            DocumentController::openDialogNameFilter());
+    if (!files.isEmpty())
+        addPaths(files);
+}
+
+void TYBatchConverterWindowController::chooseFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(m_window.get(), tr("Add the Drawings of a Folder"));
+    if (!folder.isEmpty())
+        addPaths({folder});
+}
+
+void TYBatchConverterWindowController::openResultAt(int index)
+{
+    if (index < 0 || index >= m_converter->count())
+        return;
+    if (batchRecordStatus(m_converter->recordAt(index)) != BatchStatusDone)
+        return;
+    UrlOpener::shared()->openUrl(QUrl::fromLocalFile(m_converter->outputPathAt(index)));
+}
+
+void TYBatchConverterWindowController::clearFinished()
+{
+    m_converter->removeFinished();
+}
+
+void TYBatchConverterWindowController::showAllRecords()
+{
+    TYCollectionView *list = collectionView();
+    list->removeAllItems();
+    addItems(0, m_converter->count());
+    updateRowCommands();
+}
+
+void TYBatchConverterWindowController::updateRowCommands()
+{
+    window();
+    const int current = m_ui->collectionView->currentIndex();
+    const bool done = current >= 0 && current < m_converter->count()
+        && batchRecordStatus(m_converter->recordAt(current)) == BatchStatusDone;
+    m_ui->openResultButton->setEnabled(done);
+    m_ui->clearFinishedButton->setEnabled(m_converter->finishedCount() > 0);
+}
+
+void TYBatchConverterWindowController::showRowMenu(int index, const QPoint &globalPosition)
+{
+    QMenu menu(m_window.get());
+    QAction *open = menu.addAction(tr("Open"));
+    open->setEnabled(batchRecordStatus(m_converter->recordAt(index)) == BatchStatusDone);
+    connect(open, &QAction::triggered, this, [this, index] { openResultAt(index); });
+    QAction *clear = menu.addAction(tr("Clear Finished"));
+    clear->setEnabled(m_converter->finishedCount() > 0);
+    connect(clear, &QAction::triggered, this, &TYBatchConverterWindowController::clearFinished);
+    menu.exec(globalPosition);
+}
+
+void TYBatchConverterWindowController::holdApplicationWhileBusy()
+{
+    // Closing the window does not end the application while drawings wait
+    // or convert: they are finished first.
+    if (m_converter->isIdle())
+        m_busy.reset();
+    else if (!m_busy)
+        m_busy = std::make_unique<QEventLoopLocker>();
+}
+
 void TYBatchConverterWindowController::chooseOutputFolder()
 {
     const QString folder =
@@ -102,12 +235,14 @@ void TYBatchConverterWindowController::chooseOutputFolder()
     if (folder.isEmpty())
         return;
     m_converter->setOutputFolder(folder);
+    Preferences::setBatchOutputFolder(folder);
     showOutputFolder();
 }
 
 void TYBatchConverterWindowController::writeBesideDrawings()
 {
     m_converter->setOutputFolder(QString());
+    Preferences::setBatchOutputFolder(QString());
     showOutputFolder();
 }
 
@@ -141,7 +276,8 @@ void TYBatchConverterWindowController::showRecord(int index)
         m_ui->openOutputFolderButton->setEnabled(true);
         break;
     case BatchStatusError:
-        item->setDetail(m_converter->errorTextAt(index));
+        item->setFailure(m_converter->errorTextAt(index));
+        item->setDetail(QString());
         break;
     default:
         item->setDetail(QString());
@@ -154,7 +290,9 @@ void TYBatchConverterWindowController::showProgress(int finished, int total)
     window();
     m_ui->progressBar->setMaximum(qMax(total, 1));
     m_ui->progressBar->setValue(finished);
-    m_ui->progressLabel->setText(total > 0 ? batchProgressText(finished, total) : QString());
+    m_ui->progressLabel->setText(
+        batchSummaryText(m_converter->doneCount(), m_converter->failedCount(), total - finished));
+    updateRowCommands();
 }
 
 void TYBatchConverterWindowController::openOutputFolder()

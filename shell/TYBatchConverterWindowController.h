@@ -3,8 +3,12 @@
 #include "shell/TYDragAndDropViewDelegate.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
+
+class QEventLoopLocker;
+class QPoint;
 
 namespace Ui {
 class TYBatchConverterWindowController;
@@ -17,10 +21,15 @@ class TYBatchWindow;
 class TYCollectionView;
 class TYDragAndDropView;
 
-// The batch window: drawings dropped on it are listed with their status and
+// The batch window: drawings dropped on it or added with Add Files... and Add
+// Folder... are listed with their status (a failure with its reason) and
 // converted one after another to PDF or SVG, into a chosen folder or beside
-// each drawing. Owns its window (loaded on first use, kept when closed) and
-// the batch converter. GUI thread only.
+// each drawing; what is no drawing is named in a notice. A finished row
+// opens its result (double-click, Open, or the row's menu); Clear Finished
+// forgets the finished rows. The format and the output folder are
+// remembered (Preferences). The application keeps running while the batch
+// converts, even with the window closed. Owns its window (loaded on first
+// use, kept when closed) and the batch converter. GUI thread only.
 class TYBatchConverterWindowController : public QObject, public TYDragAndDropViewDelegate
 {
     Q_OBJECT
@@ -37,6 +46,20 @@ public:
     TYCollectionView *collectionView();
 
     void didSelectedFiles(const QList<BatchRecord> &records) override;
+    void didLeaveOut(const QString &message) override;
+
+    // What Add Files... and Add Folder... do with the chosen paths (files or
+    // folders): the drawings are queued, the rest named in the notice.
+    void addPaths(const QStringList &paths);
+    // The notice naming what the last drop or addition left out; empty when
+    // nothing was.
+    QString notice() const;
+
+    // Opens the file written for a finished row with the desktop's
+    // application for it; nothing for other rows.
+    void openResultAt(int index);
+    // Forgets the finished rows.
+    void clearFinished();
 
     // Opens the folder of the most recently written file in the file manager.
     void openOutputFolder();
@@ -47,6 +70,13 @@ private:
     void connectControls();
     void chooseOutputFolder();
     void writeBesideDrawings();
+    void chooseFiles();
+    void chooseFolder();
+    void restoreOutputFormat();
+    void showAllRecords();
+    void updateRowCommands();
+    void showRowMenu(int index, const QPoint &globalPosition);
+    void holdApplicationWhileBusy();
     void showOutputFolder();
     void addItems(int first, int count);
     void showRecord(int index);
@@ -56,6 +86,7 @@ private:
     std::unique_ptr<Ui::TYBatchConverterWindowController> m_ui;
     std::unique_ptr<TYBatchWindow> m_window;
     QString m_lastOutputPath;
+    std::unique_ptr<QEventLoopLocker> m_busy;
 };
 
 } // namespace tessaly

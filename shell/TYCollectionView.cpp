@@ -2,7 +2,9 @@
 
 #include "shell/TYCollectionViewItem.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -34,6 +36,7 @@ QColor TYCollectionView::backgroundColor()
 TYCollectionViewItem *TYCollectionView::appendItem()
 {
     auto *item = new TYCollectionViewItem(m_content);
+    item->installEventFilter(this);
     m_layout->insertWidget(m_layout->count() - 1, item);
     return item;
 }
@@ -50,6 +53,37 @@ int TYCollectionView::count() const
     return m_layout->count() - 1; // the trailing stretch is no item
 }
 
+void TYCollectionView::removeAllItems()
+{
+    while (count() > 0) {
+        QLayoutItem *row = m_layout->takeAt(0);
+        delete row->widget();
+        delete row;
+    }
+    setCurrentIndex(-1);
+}
+
+void TYCollectionView::setCurrentIndex(int index)
+{
+    if (index < -1 || index >= count())
+        index = -1;
+    if (TYCollectionViewItem *previous = itemAt(m_current))
+        previous->setSelected(false);
+    m_current = index;
+    if (TYCollectionViewItem *chosen = itemAt(m_current))
+        chosen->setSelected(true);
+    emit currentIndexChanged(m_current);
+}
+
+int TYCollectionView::indexOf(QObject *item) const
+{
+    for (int index = 0; index < count(); ++index) {
+        if (itemAt(index) == item)
+            return index;
+    }
+    return -1;
+}
+
 void TYCollectionView::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());
@@ -61,6 +95,26 @@ bool TYCollectionView::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content && event->type() == QEvent::Paint) {
         QPainter painter(m_content);
         painter.fillRect(m_content->rect(), backgroundColor());
+        return QScrollArea::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (const int index = indexOf(watched); index >= 0)
+            setCurrentIndex(index);
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (const int index = indexOf(watched); index >= 0)
+            emit itemActivated(index);
+        break;
+    case QEvent::ContextMenu:
+        if (const int index = indexOf(watched); index >= 0) {
+            setCurrentIndex(index);
+            emit itemMenuRequested(index, static_cast<QContextMenuEvent *>(event)->globalPos());
+            return true;
+        }
+        break;
+    default:
+        break;
     }
     return QScrollArea::eventFilter(watched, event);
 }

@@ -7,13 +7,24 @@
 namespace tessaly {
 
 namespace {
+// The widest a failure reason is shown in the status column.
+constexpr int widestStatus = 320;
+
+// A failure stands out from the white of the other rows.
+const QString failureStyle = QStringLiteral("color: rgb(255, 170, 160);");
+
+void setTextColour(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 QLabel *makeLabel(const char *name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    setTextColour(label, Qt::white);
     return label;
 }
 } // namespace
@@ -42,8 +53,32 @@ void TYCollectionViewItem::setRepresentedObject(const BatchRecord *record)
     if (!record)
         return;
     m_fileName->setText(QFileInfo(batchRecordPath(*record)).fileName());
-    if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record)))
+    if (const std::optional<QString> text = batchStatusText(batchRecordStatus(*record))) {
         m_status->setText(*text);
+        m_status->setStyleSheet(QString());
+        m_status->setToolTip(QString());
+        setToolTip(QString());
+    }
+}
+
+void TYCollectionViewItem::setFailure(const QString &reason)
+{
+    const QString firstLine = reason.section(QLatin1Char('\n'), 0, 0);
+    m_status->setText(m_status->fontMetrics().elidedText(firstLine, Qt::ElideRight, widestStatus));
+    // The label's own style: the batch window's style sheet makes labels white.
+    m_status->setStyleSheet(failureStyle);
+    m_status->setToolTip(reason);
+    setToolTip(reason);
+}
+
+void TYCollectionViewItem::setSelected(bool selected)
+{
+    m_selected = selected;
+    setAutoFillBackground(selected);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(120, 120, 120));
+    setPalette(shade);
+    update();
 }
 
 void TYCollectionViewItem::setDetail(const QString &detail)

@@ -8,9 +8,9 @@ class QLabel;
 
 namespace tessaly {
 
-// One row of the batch list: the file's name and its conversion status, plus
-// a detail line (the written file, or why it failed). Keeps no copy of the
-// record it shows. GUI thread only.
+// One row of the batch list: the file's name and its conversion status (for
+// a failure, the reason), plus a detail line (the written file). Keeps no
+// copy of the record it shows. GUI thread only.
 class TYCollectionViewItem : public QWidget
 {
     Q_OBJECT
@@ -21,6 +21,13 @@ public:
     // text leaves the status label as it was.
     void setRepresentedObject(const BatchRecord *record);
     void setDetail(const QString &detail);
+    // Shows why the drawing failed in the status column, cut to fit, with
+    // the whole text as the row's tooltip.
+    void setFailure(const QString &reason);
+
+    // The chosen row of the list is drawn lighter.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
     QLabel *fileNameLabel() const { return m_fileName; }
     QLabel *statusLabel() const { return m_status; }
@@ -30,6 +37,7 @@ private:
     QLabel *m_fileName;
     QLabel *m_status;
     QLabel *m_detail;
+    bool m_selected = false;
 };
 
 } // namespace tessaly

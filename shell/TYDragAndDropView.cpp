@@ -1,5 +1,6 @@
 #include "shell/TYDragAndDropView.h"
 
+#include "shell/BatchIntake.h"
 #include "shell/DropFilter.h"
 #include "shell/TYDragAndDropViewDelegate.h"
 
@@ -19,23 +20,25 @@ TYDragAndDropView::TYDragAndDropView(QWidget *parent)
 
 bool TYDragAndDropView::offersCopy(const QMimeData *data) const
 {
-    if (!data || !data->hasUrls())
-        return false;
-    return dragHoldsCorelDrawFile(localPathsOfDrag(data->urls()), isCorelDrawFile);
+    // Any local file is taken, so that what is no drawing can be named
+    // instead of the drop being refused without a word.
+    return data && data->hasUrls() && !localPathsOfDrag(data->urls()).isEmpty();
 }
 
 bool TYDragAndDropView::performDrop(const QMimeData *data)
 {
-    if (!data || !data->hasUrls())
+    if (!offersCopy(data))
         return false;
-    const QStringList paths = corelDrawPathsOfDrag(localPathsOfDrag(data->urls()), isCorelDrawFile);
-    if (paths.isEmpty())
-        return false;
-    QList<BatchRecord> records;
-    for (const QString &path : paths)
-        records.append(makeBatchRecord(path));
-    if (m_delegate)
+    const BatchIntake::Sorted sorted = BatchIntake::sort(localPathsOfDrag(data->urls()));
+    if (!m_delegate)
+        return true;
+    if (!sorted.drawings.isEmpty()) {
+        QList<BatchRecord> records;
+        for (const QString &path : sorted.drawings)
+            records.append(makeBatchRecord(path));
         m_delegate->didSelectedFiles(records);
+    }
+    m_delegate->didLeaveOut(BatchIntake::leftOutMessage(sorted));
     return true;
 }
 

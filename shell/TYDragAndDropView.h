@@ -12,10 +12,11 @@ namespace tessaly {
 
 class TYDragAndDropViewDelegate;
 
-// The batch window's drop zone: offers a copy for drags that hold at least
-// one CorelDRAW file and turns a drop into one batch record per CorelDRAW
-// file, handed to its delegate. Keeps nothing between drags but the
-// delegate, which it does not own. GUI thread only.
+// The batch window's drop zone: offers a copy for drags of local files and
+// turns a drop into one batch record per CorelDRAW drawing (a folder stands
+// for the drawings in it, see BatchIntake), handed to its delegate with a
+// sentence naming whatever was no drawing. Keeps nothing between drags but
+// the delegate, which it does not own. GUI thread only.
 class TYDragAndDropView : public QWidget
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
 
     // The drag decisions, callable without a drag in progress.
     bool offersCopy(const QMimeData *data) const;
-    // Returns whether the drop was taken.
+    // Returns whether the drop was taken: it held local files, drawings or not.
     bool performDrop(const QMimeData *data);
 
 protected:

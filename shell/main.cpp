@@ -4,6 +4,7 @@
 #include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
+#include "shell/SingleInstance.h"
 #include "export/UnixSignalWatcher.h"
 
 #include <QApplication>
@@ -76,6 +77,9 @@ int main(int argc, char *argv[])
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();
     QApplication app(argc, argv);
+    // Also where QSettings keeps what the viewer remembers:
+    // ~/.config/tessaly/Tessaly.conf, beside links.conf.
+    QApplication::setOrganizationName(QStringLiteral("tessaly"));
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessaly"));
     // Docks and window lists find the icon and name through the desktop entry.
@@ -85,14 +89,26 @@ int main(int argc, char *argv[])
     tessaly::UnixSignalWatcher terminationSignals({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&terminationSignals, &tessaly::UnixSignalWatcher::received, &app, &QCoreApplication::quit);
 
+    QStringList files = tessaly::LocalFileName::arguments(argc, argv).mid(1);
+    files.removeOne(QStringLiteral("--"));
+
+    // A viewer already running for this user takes the files and this one ends.
+    tessaly::SingleInstance instance;
+    const tessaly::SingleInstance::Role role = instance.start(files);
+    if (role == tessaly::SingleInstance::Role::HandedOver)
+        return 0;
+    if (role == tessaly::SingleInstance::Role::Alone)
+        std::fputs(qUtf8Printable(QStringLiteral("tessaly: running on its own: %1\n").arg(instance.errorString())),
+                   stderr);
+
     int status = 0;
     {
         tessaly::AppDelegate delegate;
+        QObject::connect(&instance, &tessaly::SingleInstance::filesReceived, &delegate,
+                         &tessaly::AppDelegate::openFilesFromAnotherViewer);
         delegate.applicationDidFinishLaunching();
 
         auto *documents = tessaly::DocumentController::sharedDocumentController();
-        QStringList files = tessaly::LocalFileName::arguments(argc, argv).mid(1);
-        files.removeOne(QStringLiteral("--"));
         if (!files.isEmpty())
             documents->openFiles(files);
 

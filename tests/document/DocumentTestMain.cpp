@@ -3,6 +3,7 @@
 // registered before the application exists, so QTEST_MAIN cannot be used).
 
 #include "document/DocumentScheme.h"
+#include "tests/support/SettingsSandbox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -18,22 +19,27 @@ QObject *createBitmapTest();
 QObject *createExportTest();
 QObject *createViewTest();
 QObject *createPopoverTest();
+QObject *createLifetimeTest();
+QObject *createSettingsTest();
 
 int main(int argc, char *argv[])
 {
     tessaly::DocumentScheme::registerScheme();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Nothing the documents remember reaches the user's own settings.
+    const tessaly::test::SettingsSandbox settings;
 
     const std::map<QString, std::function<QObject *()>> groups = {
-        {QStringLiteral("open"), createOpenTest},      {QStringLiteral("queue"), createQueueTest},
-        {QStringLiteral("bitmaps"), createBitmapTest}, {QStringLiteral("export"), createExportTest},
-        {QStringLiteral("view"), createViewTest},      {QStringLiteral("popovers"), createPopoverTest},
+        {QStringLiteral("open"), createOpenTest},         {QStringLiteral("queue"), createQueueTest},
+        {QStringLiteral("bitmaps"), createBitmapTest},    {QStringLiteral("export"), createExportTest},
+        {QStringLiteral("view"), createViewTest},         {QStringLiteral("popovers"), createPopoverTest},
+        {QStringLiteral("lifetime"), createLifetimeTest}, {QStringLiteral("settings"), createSettingsTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
-        qWarning("usage: %s open|queue|bitmaps|export|view|popovers [QtTest options]", argv[0]);
+        qWarning("usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings [QtTest options]", argv[0]);
         return 2;
     }
     arguments.removeAt(1);

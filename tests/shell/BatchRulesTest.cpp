@@ -1,6 +1,8 @@
 // The decisions behind the batch window and converter, without windows:
-// status texts, which dropped files are taken, output names, queueing and
-// the command line of the headless conversion.
+// status texts, which dropped files are taken, what the user is told about
+// the rest, the summary, output names, queueing and the command line of the
+// headless conversion.
+#include "shell/BatchIntake.h"
 #include "shell/BatchOutput.h"
 #include "shell/BatchRecord.h"
 #include "shell/DropFilter.h"
@@ -29,6 +31,13 @@ private slots:
     void dropPaths();
     void corelDrawFileOnDisk_data();
     void corelDrawFileOnDisk();
+
+    void intake_data();
+    void intake();
+    void leftOutMessage_data();
+    void leftOutMessage();
+    void summary_data();
+    void summary();
 
     void outputPath_data();
     void outputPath();
@@ -231,6 +240,113 @@ void BatchRulesTest::commandLine()
     QCOMPARE(options->format, format);
     QCOMPARE(options->outputFolder, folder);
     QCOMPARE(options->files, files);
+}
+
+void BatchRulesTest::intake_data()
+{
+    // Made in a temporary folder: "name/" is a folder, "folder/name" a file in one.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("drawings");
+    QTest::addColumn<QStringList>("notDrawings");
+    QTest::addColumn<QStringList>("emptyFolders");
+    QTest::newRow("drawings in the order given") << QStringList{"b.cdr", "a.CDR"} << QStringList{"b.cdr", "a.CDR"}
+                                                 << QStringList{"b.cdr", "a.CDR"} << QStringList{} << QStringList{};
+    QTest::newRow("pictures and notes are left out")
+        << QStringList{"one.cdr", "photo.png", "notes.txt"} << QStringList{"photo.png", "one.cdr", "notes.txt"}
+        << QStringList{"one.cdr"} << QStringList{"photo.png", "notes.txt"} << QStringList{};
+    QTest::newRow("a folder gives the drawings directly inside, by name")
+        << QStringList{"set/", "set/z.cdr", "set/a.cdr", "set/readme.txt", "set/deeper/", "set/deeper/d.cdr"}
+        << QStringList{"set"} << QStringList{"set/a.cdr", "set/z.cdr"} << QStringList{} << QStringList{};
+    QTest::newRow("folders without drawings are named")
+        << QStringList{"empty/", "pictures/", "pictures/p.png", "art/", "art/x.cdr"}
+        << QStringList{"empty", "pictures", "art"} << QStringList{"art/x.cdr"} << QStringList{}
+        << QStringList{"empty", "pictures"};
+    QTest::newRow("a folder named like a drawing is a folder")
+        << QStringList{"folder.cdr/"} << QStringList{"folder.cdr"} << QStringList{} << QStringList{}
+        << QStringList{"folder.cdr"};
+}
+
+void BatchRulesTest::intake()
+{
+    QFETCH(QStringList, made);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, drawings);
+    QFETCH(QStringList, notDrawings);
+    QFETCH(QStringList, emptyFolders);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : made) {
+        if (name.endsWith(QLatin1Char('/'))) {
+            QVERIFY(QDir(dir.path()).mkpath(name));
+            continue;
+        }
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    auto inDir = [&dir](const QStringList &names) {
+        QStringList paths;
+        for (const QString &name : names)
+            paths.append(dir.filePath(name));
+        return paths;
+    };
+    const BatchIntake::Sorted sorted = BatchIntake::sort(inDir(given));
+    QCOMPARE(sorted.drawings, inDir(drawings));
+    QCOMPARE(sorted.notDrawings, inDir(notDrawings));
+    QCOMPARE(sorted.emptyFolders, inDir(emptyFolders));
+    QCOMPARE(sorted.leftSomethingOut(), !notDrawings.isEmpty() || !emptyFolders.isEmpty());
+}
+
+void BatchRulesTest::leftOutMessage_data()
+{
+    QTest::addColumn<QStringList>("notDrawings");
+    QTest::addColumn<QStringList>("emptyFolders");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing left out") << QStringList{} << QStringList{} << QString();
+    QTest::newRow("one picture") << QStringList{"/home/u/photo.png"} << QStringList{}
+                                 << "Not added: photo.png (not a CorelDRAW drawing).";
+    QTest::newRow("files and a folder given with a slash")
+        << QStringList{"/a/notes.txt", "/b/photo.png"} << QStringList{"/c/Holiday/"}
+        << "Not added: notes.txt, photo.png (not CorelDRAW drawings); Holiday (no drawings in the folder).";
+    QTest::newRow("long lists name three and count the rest")
+        << QStringList{"/1.txt", "/2.txt", "/3.txt", "/4.txt", "/5.txt"} << QStringList{"/e", "/f"}
+        << "Not added: 1.txt, 2.txt, 3.txt and 2 more (not CorelDRAW drawings); e, f (no drawings in these "
+           "folders).";
+}
+
+void BatchRulesTest::leftOutMessage()
+{
+    QFETCH(QStringList, notDrawings);
+    QFETCH(QStringList, emptyFolders);
+    QFETCH(QString, message);
+    BatchIntake::Sorted sorted;
+    sorted.notDrawings = notDrawings;
+    sorted.emptyFolders = emptyFolders;
+    sorted.drawings = {QStringLiteral("/taken.cdr")}; // taken drawings are not mentioned
+    QCOMPARE(BatchIntake::leftOutMessage(sorted), message);
+}
+
+void BatchRulesTest::summary_data()
+{
+    QTest::addColumn<int>("done");
+    QTest::addColumn<int>("failed");
+    QTest::addColumn<int>("remaining");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty batch") << 0 << 0 << 0 << QString();
+    QTest::newRow("all done") << 5 << 0 << 0 << "5 done";
+    QTest::newRow("done and failed") << 4 << 1 << 0 << "4 done, 1 failed";
+    QTest::newRow("only failures") << 0 << 2 << 0 << "2 failed";
+    QTest::newRow("just started") << 0 << 0 << 3 << "0 done, 3 to go";
+    QTest::newRow("under way") << 2 << 1 << 3 << "2 done, 1 failed, 3 to go";
+}
+
+void BatchRulesTest::summary()
+{
+    QFETCH(int, done);
+    QFETCH(int, failed);
+    QFETCH(int, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(batchSummaryText(done, failed, remaining), text);
 }
 
 QTEST_GUILESS_MAIN(BatchRulesTest)

@@ -94,6 +94,10 @@ void InterruptionTest::start(QProcess &program, const QStringList &arguments)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), m_temporary->path());
+    // A viewer of its own (no other one running takes its files), whose
+    // settings do not touch the user's.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_temporary->path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_temporary->path());
     program.setProcessEnvironment(environment);
     connect(&program, &QProcess::readyReadStandardError, this,
             [this, &program] { m_errors += QString::fromUtf8(program.readAllStandardError()); });

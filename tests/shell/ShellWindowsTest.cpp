@@ -1,6 +1,7 @@
 // The application shell with real windows: launch, the Window and Help
 // commands, the gallery, the samples, the About window, the batch window's
-// drop zone and list items.
+// drop zone, list items, row commands and remembered choices, files handed
+// over by another viewer, and the application kept running by a batch.
 #include "TestDrawings.h"
 
 #include "document/Document.h"
@@ -20,10 +21,19 @@
 #include "shell/TYCollectionViewItem.h"
 #include "shell/TYDragAndDropView.h"
 #include "shell/TYSettingsWindowController.h"
+#include "document/CDRWebViewContainer.h"
+#include "document/DocumentWebPage.h"
+#include "document/DocumentWindow.h"
+#include "platform/Preferences.h"
+#include "tests/support/SettingsSandbox.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -54,7 +64,9 @@ class RecordingDropDelegate : public TYDragAndDropViewDelegate
 {
 public:
     void didSelectedFiles(const QList<BatchRecord> &records) override { drops.append(records); }
+    void didLeaveOut(const QString &message) override { notices.append(message); }
     QList<QList<BatchRecord>> drops;
+    QStringList notices;
 };
 
 // Points the bundle at another resource folder for one test.
@@ -136,6 +148,10 @@ private slots:
     void droppedFilesAreListedAndConverted();
     void itemShowsRecord_data();
     void itemShowsRecord();
+    void rowsOpenTheirResultAndFinishedOnesClear();
+    void batchRemembersFormatAndFolder();
+    void closingTheBatchWindowLetsTheBatchFinish();
+    void anotherViewersFilesOpenHere();
 
 private:
     RecordingAlertPresenter m_alerts;
@@ -411,12 +427,17 @@ void ShellWindowsTest::drop_data()
     QTest::addColumn<bool>("withUrls");
     QTest::addColumn<bool>("offered");
     QTest::addColumn<QStringList>("records"); // file names of the records, in order
+    QTest::addColumn<QString>("notice");
 
-    QTest::newRow("three drawings and one other") << QStringList{"one.cdr", "notes.txt", "two.CDR", "three.cdr"} << true
-                                                  << true << QStringList{"one.cdr", "two.CDR", "three.cdr"};
+    QTest::newRow("three drawings and one other")
+        << QStringList{"one.cdr", "notes.txt", "two.CDR", "three.cdr"} << true << true
+        << QStringList{"one.cdr", "two.CDR", "three.cdr"} << "Not added: notes.txt (not a CorelDRAW drawing).";
+    QTest::newRow("drawings only") << QStringList{"one.cdr"} << true << true << QStringList{"one.cdr"} << QString();
+    // Taken, so that the user hears why nothing was added.
     QTest::newRow("other files and folders only")
-        << QStringList{"notes.txt", "folder.cdr/", "pictures/"} << true << false << QStringList{};
-    QTest::newRow("no file names") << QStringList{} << false << false << QStringList{};
+        << QStringList{"notes.txt", "folder.cdr/", "pictures/"} << true << true << QStringList{}
+        << "Not added: notes.txt (not a CorelDRAW drawing); folder.cdr, pictures (no drawings in these folders).";
+    QTest::newRow("no file names") << QStringList{} << false << false << QStringList{} << QString();
 }
 
 void ShellWindowsTest::drop()
@@ -425,6 +446,7 @@ void ShellWindowsTest::drop()
     QFETCH(bool, withUrls);
     QFETCH(bool, offered);
     QFETCH(QStringList, records);
+    QFETCH(QString, notice);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QList<QUrl> urls;
@@ -446,8 +468,11 @@ void ShellWindowsTest::drop()
     view.setDelegate(&delegate);
     QCOMPARE(view.offersCopy(&data), offered);
     QCOMPARE(view.performDrop(&data), offered);
-    QCOMPARE(delegate.drops.size(), offered ? 1 : 0);
+    QCOMPARE(delegate.drops.size(), records.isEmpty() ? 0 : 1);
+    QCOMPARE(delegate.notices, offered ? QStringList{notice} : QStringList{});
     if (!offered)
+        return;
+    if (records.isEmpty())
         return;
     const QList<BatchRecord> &dropped = delegate.drops.first();
     QCOMPARE(dropped.size(), records.size());
@@ -486,13 +511,29 @@ void ShellWindowsTest::droppedFilesAreListedAndConverted()
     QVERIFY(finished.wait(120000));
 
     const QStringList listed{"good.cdr", "fake.cdr", "other.cdr"};
-    const QStringList statuses{"Done", "Error", "Done"};
     for (int i = 0; i < listed.size(); ++i) {
         TYCollectionViewItem *item = batch->collectionView()->itemAt(i);
         QCOMPARE(item->fileNameLabel()->text(), listed.at(i));
-        QCOMPARE(item->statusLabel()->text(), statuses.at(i));
-        QVERIFY(!item->detailLabel()->text().isEmpty()); // the written file, or the reason
+        if (i == 1)
+            continue;
+        QCOMPARE(item->statusLabel()->text(), QStringLiteral("Done"));
+        QVERIFY(!item->detailLabel()->text().isEmpty()); // the written file
     }
+    // The failure says why on its row: the reason in the status column, the
+    // whole text as the row's tooltip.
+    const QString reason = batch->converter()->errorTextAt(1);
+    QVERIFY(!reason.isEmpty());
+    TYCollectionViewItem *failed = batch->collectionView()->itemAt(1);
+    QCOMPARE(failed->statusLabel()->text(), reason.section(QLatin1Char('\n'), 0, 0));
+    QCOMPARE(failed->toolTip(), reason);
+    QCOMPARE(batch->window()->findChild<QLabel *>(QStringLiteral("progressLabel"))->text(),
+             QStringLiteral("2 done, 1 failed"));
+    QCOMPARE(batch->notice(), QStringLiteral("Not added: notes.txt (not a CorelDRAW drawing)."));
+    QVERIFY(batch->window()->findChild<QLabel *>(QStringLiteral("noticeLabel"))->isVisible());
+    // For a look at the finished batch.
+    QVERIFY(QDir().mkpath(QStringLiteral(TESSALY_SCREENSHOT_DIR)));
+    QVERIFY(batch->window()->grab().save(
+        QDir(QStringLiteral(TESSALY_SCREENSHOT_DIR)).filePath(QStringLiteral("batch-window.png"))));
     // The list's grey shows between and below the items, inside the styled window.
     TYCollectionView *list = batch->collectionView();
     const QImage shown = batch->window()->grab().toImage();
@@ -561,11 +602,170 @@ void ShellWindowsTest::itemShowsRecord()
     QCOMPARE(item.statusLabel()->text(), text);
 }
 
+void ShellWindowsTest::rowsOpenTheirResultAndFinishedOnesClear()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString good = dir.filePath(QStringLiteral("good.cdr"));
+    const QString fake = dir.filePath(QStringLiteral("fake.cdr"));
+    QVERIFY(test::writeDrawing(good, {{50, 40}}));
+    QVERIFY(test::writeBytes(fake, "no drawing"));
+    AppDelegate delegate;
+    delegate.OnOpenBatchConverter();
+    TYBatchConverterWindowController *batch = delegate.batchConverterController();
+    QSignalSpy finished(batch->converter(), &BatchConverter::allFinished);
+    batch->addPaths({good, fake});
+    QVERIFY(finished.wait(120000));
+    const QString written = batch->converter()->outputPathAt(0);
+    QCOMPARE(written, dir.filePath(QStringLiteral("good.pdf")));
+
+    TYCollectionView *list = batch->collectionView();
+    auto *open = batch->window()->findChild<QAbstractButton *>(QStringLiteral("openResultButton"));
+    auto *clear = batch->window()->findChild<QAbstractButton *>(QStringLiteral("clearFinishedButton"));
+    QVERIFY(!open->isEnabled());
+    QVERIFY(clear->isEnabled());
+
+    // A double-click opens the written file; a click chooses the row for Open.
+    QTest::mouseDClick(list->itemAt(0), Qt::LeftButton);
+    QCOMPARE(m_opener->opened(), QList<QUrl>{QUrl::fromLocalFile(written)});
+    QTest::mouseClick(list->itemAt(0), Qt::LeftButton);
+    QCOMPARE(list->currentIndex(), 0);
+    QVERIFY(open->isEnabled());
+    open->click();
+    QCOMPARE(m_opener->opened().size(), 2);
+    // A failed row has nothing to open.
+    QTest::mouseClick(list->itemAt(1), Qt::LeftButton);
+    QCOMPARE(list->currentIndex(), 1);
+    QVERIFY(!open->isEnabled());
+    QTest::mouseDClick(list->itemAt(1), Qt::LeftButton);
+    QCOMPARE(m_opener->opened().size(), 2);
+
+    clear->click();
+    QCOMPARE(batch->converter()->count(), 0);
+    QCOMPARE(list->count(), 0);
+    QVERIFY(!clear->isEnabled());
+    QVERIFY(!open->isEnabled());
+    QVERIFY(QFileInfo::exists(written)); // only the row goes
+    // The same drawing can be converted again, into a new file.
+    batch->addPaths({dir.path()});
+    QCOMPARE(list->count(), 2); // the folder's drawings: fake.cdr, good.cdr
+    QVERIFY(finished.wait(120000));
+    QCOMPARE(batch->converter()->outputPathAt(1), dir.filePath(QStringLiteral("good (2).pdf")));
+}
+
+void ShellWindowsTest::batchRemembersFormatAndFolder()
+{
+    QTemporaryDir output;
+    {
+        TYBatchConverterWindowController first;
+        first.showWindow();
+        auto *format = first.window()->findChild<QComboBox *>(QStringLiteral("formatComboBox"));
+        QCOMPARE(format->currentText(), QStringLiteral("PDF"));
+        format->setCurrentIndex(format->findText(QStringLiteral("SVG")));
+        QCOMPARE(first.converter()->outputFormat(), BatchOutputFormat::Svg);
+    }
+    Preferences::setBatchOutputFolder(output.path());
+    TYBatchConverterWindowController second;
+    QCOMPARE(second.converter()->outputFormat(), BatchOutputFormat::Svg);
+    QCOMPARE(second.converter()->outputFolder(), output.path());
+    second.showWindow();
+    QCOMPARE(second.window()->findChild<QComboBox *>(QStringLiteral("formatComboBox"))->currentText(),
+             QStringLiteral("SVG"));
+    QCOMPARE(second.window()->findChild<QLabel *>(QStringLiteral("outputFolderLabel"))->text(),
+             QDir::toNativeSeparators(output.path()));
+
+    // "Beside Drawings" is remembered too.
+    second.window()->findChild<QAbstractButton *>(QStringLiteral("besideDrawingsButton"))->click();
+    QCOMPARE(Preferences::batchOutputFolder(), QString());
+    Preferences::setBatchFormatName(QStringLiteral("pdf"));
+}
+
+// The batch window closed while its drawings convert: the application keeps
+// running until the last one is written, then ends by itself.
+void ShellWindowsTest::closingTheBatchWindowLetsTheBatchFinish()
+{
+    QTemporaryDir dir;
+    QStringList drawings;
+    for (const char *name : {"one.cdr", "two.cdr", "three.cdr"}) {
+        drawings.append(dir.filePath(QLatin1String(name)));
+        QVERIFY(test::writeDrawing(drawings.last(), {{60, 40}, {60, 40}}, true));
+    }
+    // Only the batch window may keep the application running.
+    QApplication::closeAllWindows();
+    AppDelegate delegate;
+    delegate.OnOpenBatchConverter();
+    TYBatchConverterWindowController *batch = delegate.batchConverterController();
+    int finishedAtQuit = -1;
+    QMetaObject::Connection atQuit = connect(qApp, &QCoreApplication::aboutToQuit, this,
+                                             [&] { finishedAtQuit = batch->converter()->finishedCount(); });
+    QTimer::singleShot(0, this, [&] {
+        batch->addPaths(drawings);
+        QVERIFY(batch->window()->close());
+    });
+    // A safety stop, not a measurement: a loop that never quits ends here.
+    bool stoppedBySafety = false;
+    QTimer safety;
+    safety.setSingleShot(true);
+    connect(&safety, &QTimer::timeout, this, [&] {
+        stoppedBySafety = true;
+        QCoreApplication::quit();
+    });
+    safety.start(240000);
+    QApplication::exec();
+    disconnect(atQuit);
+    QVERIFY(!stoppedBySafety);
+    QCOMPARE(finishedAtQuit, 3);
+    for (const char *name : {"one.pdf", "two.pdf", "three.pdf"})
+        QVERIFY(QFileInfo::exists(dir.filePath(QLatin1String(name))));
+}
+
+// What a later "tessaly FILE" hands over: a drawing already open comes to
+// the front as it is (same document, zoom and scroll kept, not read again);
+// without files the batch window comes forward.
+void ShellWindowsTest::anotherViewersFilesOpenHere()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.cdr"));
+    QVERIFY(test::writeDrawing(path, {{400, 300}}));
+    AppDelegate delegate;
+    delegate.openFilesFromAnotherViewer({path});
+    auto *documents = DocumentController::sharedDocumentController();
+    QCOMPARE(documentsFor(QUrl::fromLocalFile(path)).size(), 1);
+    QPointer<Document> document = documentsFor(QUrl::fromLocalFile(path)).first();
+    QTRY_VERIFY_WITH_TIMEOUT(document->webViewContainer() && document->webViewContainer()->isDrawingLoaded(), 120000);
+    document->windowController()->scaleSliderAction(0.5);
+    const double zoom = document->webViewContainer()->magnification();
+    QVERIFY(zoom > 1.5);
+    QWebEnginePage *page = document->webViewContainer()->page();
+    page->runJavaScript(QStringLiteral("window.scrollTo(70, 90)"));
+    QTRY_VERIFY_WITH_TIMEOUT(page->scrollPosition().y() > 0, 10000);
+    const QPointF scrolled = page->scrollPosition();
+    QSignalSpy stateChanges(document.data(), &Document::stateChanged);
+
+    document->window()->hide(); // as if minimised or behind others
+    delegate.openFilesFromAnotherViewer({path});
+    QCOMPARE(documentsFor(QUrl::fromLocalFile(path)), QList<Document *>{document.data()});
+    QCOMPARE(documents->documents().size(), 1);
+    QVERIFY(document->window()->isVisible());
+    QCOMPARE(document->state(), Document::State::Shown);
+    // Reading again would have changed the state; loading again would have
+    // dropped the loaded drawing at once.
+    QCOMPARE(stateChanges.size(), 0);
+    QVERIFY(document->webViewContainer()->isDrawingLoaded());
+    QCOMPARE(document->webViewContainer()->magnification(), zoom);
+    QCOMPARE(page->scrollPosition(), scrolled);
+
+    delegate.openFilesFromAnotherViewer({});
+    QVERIFY(delegate.batchConverterController() && delegate.batchConverterController()->window()->isVisible());
+}
+
 int main(int argc, char *argv[])
 {
     // The document windows' web engine needs its scheme before the application.
     DocumentScheme::registerScheme();
     QApplication app(argc, argv);
+    // Nothing the windows remember reaches the user's own settings.
+    const tessaly::test::SettingsSandbox settings;
     int status = 0;
     {
         ShellWindowsTest test;

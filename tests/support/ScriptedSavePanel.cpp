@@ -3,9 +3,9 @@
 namespace tessaly {
 
 void ScriptedSavePanel::beginSheet(QWidget *, const QString &nameFilter, const QString &defaultSuffix,
-                                   Completion completion)
+                                   const QString &suggestedPath, Completion completion)
 {
-    m_requests.append({nameFilter, defaultSuffix});
+    m_requests.append({nameFilter, defaultSuffix, suggestedPath});
     completion(m_answer);
 }
 

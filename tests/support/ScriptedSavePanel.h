@@ -15,10 +15,11 @@ public:
     {
         QString nameFilter;
         QString defaultSuffix;
+        QString suggestedPath;
     };
 
     void beginSheet(QWidget *window, const QString &nameFilter, const QString &defaultSuffix,
-                    Completion completion) override;
+                    const QString &suggestedPath, Completion completion) override;
 
     void setAnswer(const QString &path) { m_answer = path; }
     void setCancel() { m_answer = QString(); }

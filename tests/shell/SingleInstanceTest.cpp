@@ -1,0 +1,252 @@
+// One viewer per user: a later "tessaly FILE..." hands its files to the
+// viewer already running and ends; help, version and headless conversion
+// never do. The first viewer is a SingleInstance in this test; the later
+// one is the real program, started with this test's runtime folder.
+#include "conversion/LocalFileName.h"
+#include "shell/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+
+using namespace tessaly;
+
+namespace {
+
+constexpr int ProgramTimeoutMs = 120000;
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+} // namespace
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void messageCarriesAbsolutePaths_data();
+    void messageCarriesAbsolutePaths();
+    void laterViewerHandsItsFilesOverAndEnds_data();
+    void laterViewerHandsItsFilesOverAndEnds();
+    void headlessRequestsNeverHandOver_data();
+    void headlessRequestsNeverHandOver();
+    void deadViewersSocketIsReplaced();
+    void silentViewerKeepsItsSocket();
+    void socketIsTheUsersOwn();
+
+private:
+    // Runs the program through the shell (which passes bytes that are not
+    // UTF-8 as they are) in folder, while this test's event loop serves the
+    // socket.
+    Run runProgram(const QString &shellArguments, const QString &folder);
+
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    QByteArray m_previousRuntime;
+};
+
+void SingleInstanceTest::init()
+{
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid());
+    m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+}
+
+void SingleInstanceTest::cleanup()
+{
+    qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+    m_runtime.reset();
+}
+
+Run SingleInstanceTest::runProgram(const QString &shellArguments, const QString &folder)
+{
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    // A viewer that failed to hand over would remember things: not in the user's settings.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QDir(m_runtime->path()).filePath(QStringLiteral("config")));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(folder);
+    QSignalSpy finished(&shell, &QProcess::finished);
+    shell.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" ") + shellArguments, QStringLiteral(TESSALY_PROGRAM)});
+    Run run;
+    // Not waitForFinished(): this event loop must answer the program.
+    if (!finished.wait(ProgramTimeoutMs)) {
+        shell.kill();
+        shell.waitForFinished();
+        return run;
+    }
+    run.exitCode = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    run.output = QString::fromUtf8(shell.readAllStandardOutput());
+    run.errors = QString::fromUtf8(shell.readAllStandardError());
+    return run;
+}
+
+void SingleInstanceTest::messageCarriesAbsolutePaths_data()
+{
+    QTest::addColumn<QByteArray>("given");    // as on a command line
+    QTest::addColumn<QByteArray>("expected"); // relative to the current folder, "/" for absolute
+    QTest::newRow("relative") << QByteArray("art/logo.cdr") << QByteArray("art/logo.cdr");
+    QTest::newRow("dot segments") << QByteArray("./a/../b.cdr") << QByteArray("b.cdr");
+    QTest::newRow("absolute") << QByteArray("/srv/x y.cdr") << QByteArray("/srv/x y.cdr");
+    QTest::newRow("Latin-1 name") << QByteArray("caf\xe9.cdr") << QByteArray("caf\xe9.cdr");
+    QTest::newRow("UTF-8 name") << QByteArray("caf\xc3\xa9.cdr") << QByteArray("caf\xc3\xa9.cdr");
+}
+
+void SingleInstanceTest::messageCarriesAbsolutePaths()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, expected);
+    const QByteArray here = QFile::encodeName(QDir::currentPath());
+    const QByteArray wanted = expected.startsWith('/') ? expected : here + '/' + expected;
+
+    QStringList received;
+    QVERIFY(SingleInstance::decodeMessage(SingleInstance::encodeMessage({LocalFileName::decode(given)}), &received));
+    QCOMPARE(received.size(), 1);
+    QCOMPARE(LocalFileName::encode(received.first()), wanted);
+
+    QVERIFY(!SingleInstance::decodeMessage(QByteArray("garbage"), &received));
+}
+
+void SingleInstanceTest::laterViewerHandsItsFilesOverAndEnds_data()
+{
+    QTest::addColumn<QString>("shellArguments");
+    QTest::addColumn<QList<QByteArray>>("expected"); // relative to the later viewer's folder
+    QTest::newRow("relative and Latin-1 names")
+        << QStringLiteral("sub/one.cdr \"$(printf 'caf\\351.cdr')\"")
+        << QList<QByteArray>{QByteArray("sub/one.cdr"), QByteArray("caf\xe9.cdr")};
+    QTest::newRow("after --") << QStringLiteral("-- --odd.cdr") << QList<QByteArray>{QByteArray("--odd.cdr")};
+    QTest::newRow("no files: come to the front") << QString() << QList<QByteArray>{};
+}
+
+void SingleInstanceTest::laterViewerHandsItsFilesOverAndEnds()
+{
+    QFETCH(QString, shellArguments);
+    QFETCH(QList<QByteArray>, expected);
+
+    SingleInstance first;
+    QCOMPARE(first.serverName(), QDir(m_runtime->path()).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid())));
+    QCOMPARE(first.start({}), SingleInstance::Role::Primary);
+    QSignalSpy received(&first, &SingleInstance::filesReceived);
+
+    QTemporaryDir elsewhere;
+    const Run later = runProgram(shellArguments, elsewhere.path());
+    QCOMPARE(later.exitCode, 0);
+    QVERIFY2(later.errors.isEmpty(), qPrintable(later.errors));
+
+    QTRY_COMPARE(received.size(), 1);
+    const QStringList paths = received.first().first().toStringList();
+    QList<QByteArray> absolute;
+    for (const QByteArray &name : expected)
+        absolute.append(QFile::encodeName(elsewhere.path()) + '/' + name);
+    QList<QByteArray> got;
+    for (const QString &path : paths)
+        got.append(LocalFileName::encode(path));
+    QCOMPARE(got, absolute);
+}
+
+void SingleInstanceTest::headlessRequestsNeverHandOver_data()
+{
+    QTest::addColumn<QString>("shellArguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("says"); // on standard output or error
+    QTest::newRow("--version") << QStringLiteral("--version") << 0 << QStringLiteral("tessaly ");
+    QTest::newRow("--help") << QStringLiteral("--help") << 0 << QStringLiteral("--convert-to");
+    QTest::newRow("unknown option") << QStringLiteral("--frobnicate x.cdr") << 2 << QStringLiteral("--frobnicate");
+    QTest::newRow("headless conversion of a missing file")
+        << QStringLiteral("--convert-to svg missing-drawing.cdr") << 1 << QStringLiteral("missing-drawing.cdr");
+}
+
+void SingleInstanceTest::headlessRequestsNeverHandOver()
+{
+    QFETCH(QString, shellArguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, says);
+
+    SingleInstance first;
+    QCOMPARE(first.start({}), SingleInstance::Role::Primary);
+    QSignalSpy received(&first, &SingleInstance::filesReceived);
+    QTemporaryDir elsewhere;
+    const Run run = runProgram(shellArguments, elsewhere.path());
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((run.output + run.errors).contains(says), qPrintable(run.output + run.errors));
+    QCoreApplication::processEvents();
+    QCOMPARE(received.size(), 0);
+}
+
+// A viewer that was killed leaves its socket file behind; the next one
+// finds nobody answering there and takes the name.
+void SingleInstanceTest::deadViewersSocketIsReplaced()
+{
+    const QString name = SingleInstance::defaultServerName();
+    const QByteArray path = QFile::encodeName(name);
+    const int dead = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(dead >= 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    QCOMPARE(::bind(dead, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    ::close(dead); // bound, never listening: the file stays, nobody answers
+    QVERIFY(QFileInfo::exists(name));
+
+    SingleInstance viewer;
+    QCOMPARE(viewer.start({QStringLiteral("x.cdr")}), SingleInstance::Role::Primary);
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    QVERIFY(probe.waitForConnected(5000));
+}
+
+// A viewer that is there but does not answer (busy, or stuck) keeps its
+// name: the later one opens its files itself and does not listen.
+void SingleInstanceTest::silentViewerKeepsItsSocket()
+{
+    QLocalServer silent; // accepts connections, never reads: nobody serves its events meanwhile
+    QVERIFY(silent.listen(SingleInstance::defaultServerName()));
+    SingleInstance later;
+    QCOMPARE(later.start({QStringLiteral("x.cdr")}), SingleInstance::Role::Alone);
+    QVERIFY(later.errorString().contains(QStringLiteral("did not answer")));
+    QVERIFY(silent.isListening());
+    QLocalSocket probe;
+    probe.connectToServer(SingleInstance::defaultServerName());
+    QVERIFY(probe.waitForConnected(5000));
+    QVERIFY(silent.waitForNewConnection(5000));
+}
+
+void SingleInstanceTest::socketIsTheUsersOwn()
+{
+    SingleInstance viewer;
+    QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
+    const QFileInfo socket(viewer.serverName());
+    QVERIFY(socket.exists());
+    QCOMPARE(socket.ownerId(), ::getuid());
+    // Neither the group nor others may connect.
+    QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+             QFile::Permissions());
+}
+
+QTEST_GUILESS_MAIN(SingleInstanceTest)
+
+#include "SingleInstanceTest.moc"
