@@ -18,6 +18,8 @@ QObject *createBitmapTest();
 QObject *createExportTest();
 QObject *createViewTest();
 QObject *createPopoverTest();
+QObject *createZoomTest();
+QObject *createPageTest();
 
 int main(int argc, char *argv[])
 {
@@ -29,11 +31,12 @@ int main(int argc, char *argv[])
         {QStringLiteral("open"), createOpenTest},      {QStringLiteral("queue"), createQueueTest},
         {QStringLiteral("bitmaps"), createBitmapTest}, {QStringLiteral("export"), createExportTest},
         {QStringLiteral("view"), createViewTest},      {QStringLiteral("popovers"), createPopoverTest},
+        {QStringLiteral("zoom"), createZoomTest},      {QStringLiteral("pages"), createPageTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
-        qWarning("usage: %s open|queue|bitmaps|export|view|popovers [QtTest options]", argv[0]);
+        qWarning("usage: %s open|queue|bitmaps|export|view|popovers|zoom|pages [QtTest options]", argv[0]);
         return 2;
     }
     arguments.removeAt(1);
