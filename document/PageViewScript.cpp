@@ -91,6 +91,11 @@ constexpr const char *Source = R"JS(
             return [window.scrollX, window.scrollY];
         },
         currentPage: function () {
+            // Scrolled to the end, the last page is the one in view even
+            // when it is too short to reach the top.
+            var root = document.documentElement;
+            if (pages.length && window.scrollY > 0 && window.scrollY + window.innerHeight >= root.scrollHeight - 2)
+                return pages.length - 1;
             var line = window.innerHeight / 3;
             var current = 0;
             pages.forEach(function (page, index) {

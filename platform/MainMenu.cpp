@@ -63,7 +63,9 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&View"));
     menu->setObjectName(QStringLiteral("menuView"));
-    addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), QKeySequence::ZoomIn, handlers.zoomIn);
+    QAction *zoomIn = addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), QKeySequence::ZoomIn, handlers.zoomIn);
+    // Ctrl+= too: the plus sign needs Shift on most keyboards.
+    zoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     addCommand(menu, "actionZoomOut", QObject::tr("Zoom &Out"), QKeySequence::ZoomOut, handlers.zoomOut);
     addCommand(menu, "actionActualSize", QObject::tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
                handlers.actualSize);

@@ -130,7 +130,8 @@ void PageTest::pageKeysWorkWithoutAClickIntoTheDrawing()
     Seams seams;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("keys.cdr"));
-    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(200, 150), QSizeF(200, 150), QSizeF(200, 150)}, 0}));
+    // The last page is too short to be scrolled to the top of the view.
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(200, 150), QSizeF(200, 150), QSizeF(200, 30)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
     DocumentWindow *shown = document->windowController();
