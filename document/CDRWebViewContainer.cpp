@@ -2,23 +2,25 @@
 
 #include "document/DocumentScheme.h"
 #include "document/DocumentWebPage.h"
+#include "document/PageViewScript.h"
+#include "document/ZoomModel.h"
 
 #include <QChildEvent>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QWebEngineScript>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaly {
 
 namespace {
-
-// The web engine accepts magnifications only within this range.
-constexpr double MinimumMagnification = 0.25;
-constexpr double MaximumMagnification = 5.0;
 
 const char MeasureScrollBarsScript[] =
     "[window.innerWidth - document.documentElement.clientWidth,"
@@ -53,6 +55,7 @@ CDRWebViewContainer::CDRWebViewContainer(QWidget *parent)
 
     m_webView->installEventFilter(this);
     connect(m_webView, &QWebEngineView::loadFinished, this, &CDRWebViewContainer::onLoadFinished);
+    connect(m_page, &QWebEnginePage::scrollPositionChanged, this, &CDRWebViewContainer::updateCurrentPage);
     followMouseTarget();
 }
 
@@ -72,7 +75,7 @@ void CDRWebViewContainer::loadDrawing(const QUrl &url)
 
 double CDRWebViewContainer::magnificationForSliderValue(double sliderValue)
 {
-    return std::pow(4.0, double(float(sliderValue)));
+    return ZoomModel::zoomForSliderValue(sliderValue);
 }
 
 QPointF CDRWebViewContainer::panScrollPosition(const QPointF &startScroll, const QPointF &pressPos,
@@ -84,13 +87,76 @@ QPointF CDRWebViewContainer::panScrollPosition(const QPointF &startScroll, const
     return startScroll - (currentPos - pressPos) / scale;
 }
 
+QSizeF CDRWebViewContainer::viewportSize() const
+{
+    return m_webView->size();
+}
+
 void CDRWebViewContainer::setMagnification(double magnification)
 {
-    m_magnification = std::clamp(magnification, MinimumMagnification, MaximumMagnification);
-    m_webView->setZoomFactor(m_magnification);
-    // Scroll bars come and go with the magnification.
+    setMagnification(magnification, QPointF(viewportSize().width() / 2, viewportSize().height() / 2));
+}
+
+void CDRWebViewContainer::setMagnification(double magnification, const QPointF &anchor)
+{
+    m_magnification = ZoomModel::clamped(magnification);
+    // The engine's own zoom stays at 1: the sheets are scaled instead, which
+    // reaches beyond the engine's range and keeps one zoom value.
     if (m_loaded)
-        measureScrollBars();
+        applyMagnification(anchor);
+}
+
+void CDRWebViewContainer::applyMagnification(const QPointF &anchor)
+{
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setZoom(m_magnification, anchor), [self](const QVariant &) {
+        if (!self)
+            return;
+        // Scroll bars come and go with the magnification.
+        self->measureScrollBars();
+        self->updateCurrentPage();
+    });
+}
+
+void CDRWebViewContainer::runInView(const QString &script, const std::function<void(const QVariant &)> &done)
+{
+    // The page view's functions live in the application world, beside the
+    // scripts that define them.
+    if (done)
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, done);
+    else
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld);
+}
+
+void CDRWebViewContainer::goToPage(int index)
+{
+    if (m_loaded)
+        runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
+}
+
+void CDRWebViewContainer::setPlain(bool plain, std::function<void()> done)
+{
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setPlain(plain), [self, done](const QVariant &) {
+        if (self && done)
+            done();
+    });
+}
+
+void CDRWebViewContainer::updateCurrentPage()
+{
+    if (!m_loaded)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::currentPage(), [self](const QVariant &result) {
+        if (!self || !result.isValid())
+            return;
+        const int page = result.toInt();
+        if (page != self->m_currentPage) {
+            self->m_currentPage = page;
+            emit self->currentPageChanged(page);
+        }
+    });
 }
 
 void CDRWebViewContainer::resizeEvent(QResizeEvent *event)
@@ -111,6 +177,8 @@ void CDRWebViewContainer::followMouseTarget()
     if (m_mouseTarget) {
         m_mouseTarget->installEventFilter(this);
         m_mouseTarget->setContextMenuPolicy(Qt::NoContextMenu);
+        // Dropped files go to the window, which opens them.
+        m_mouseTarget->setAcceptDrops(false);
     }
 }
 
@@ -118,11 +186,23 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
 {
     followMouseTarget();
     m_loaded = ok;
-    if (ok) {
-        m_webView->setZoomFactor(m_magnification);
-        measureScrollBars();
+    m_currentPage = 0;
+    if (!ok) {
+        emit drawingLoaded(false);
+        return;
     }
-    emit drawingLoaded(ok);
+    // The sheets are laid out before the drawing counts as shown.
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setPages(m_pages), [self](const QVariant &) {
+        if (!self)
+            return;
+        self->runInView(PageViewScript::setZoom(self->m_magnification, QPointF(0, 0)), [self](const QVariant &) {
+            if (!self)
+                return;
+            self->measureScrollBars();
+            emit self->drawingLoaded(self->m_loaded);
+        });
+    });
 }
 
 void CDRWebViewContainer::measureScrollBars()
@@ -137,7 +217,7 @@ void CDRWebViewContainer::measureScrollBars()
 
 bool CDRWebViewContainer::isOnScrollBar(const QPointF &pos) const
 {
-    const QSizeF extent = m_scrollBarExtent * m_magnification;
+    const QSizeF extent = m_scrollBarExtent * m_webView->zoomFactor();
     const QSizeF viewSize = m_webView->size();
     return (extent.width() > 0 && pos.x() >= viewSize.width() - extent.width())
         || (extent.height() > 0 && pos.y() >= viewSize.height() - extent.height());
@@ -149,6 +229,25 @@ void CDRWebViewContainer::scrollTo(const QPointF &cssPosition)
         QStringLiteral("window.scrollTo(%1, %2)").arg(cssPosition.x(), 0, 'f', 2).arg(cssPosition.y(), 0, 'f', 2));
 }
 
+bool CDRWebViewContainer::handleZoomGesture(QEvent *event)
+{
+    if (event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        if (!(wheel->modifiers() & Qt::ControlModifier))
+            return false;
+        emit wheelZoomRequested(wheel->angleDelta().y(), wheel->position());
+        return true;
+    }
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture)
+            emit pinchZoomRequested(1.0 + gesture->value(), gesture->position());
+        // The engine's own pinch would be a second zoom value.
+        return gesture->gestureType() == Qt::ZoomNativeGesture || gesture->gestureType() == Qt::SmartZoomNativeGesture;
+    }
+    return false;
+}
+
 bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_webView) {
@@ -156,6 +255,8 @@ bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
             followMouseTarget();
         return QWidget::eventFilter(watched, event);
     }
+    if (watched == m_mouseTarget && handleZoomGesture(event))
+        return true;
     if (watched != m_mouseTarget || !isMouseEvent(event->type()))
         return QWidget::eventFilter(watched, event);
 
@@ -168,12 +269,12 @@ bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton) {
             m_dragging = true;
             m_startPt = pos;
-            m_startOrigin = m_page->scrollPosition() / m_magnification;
+            m_startOrigin = m_page->scrollPosition() / m_webView->zoomFactor();
         }
         return true;
     case QEvent::MouseMove:
         if (m_dragging) {
-            scrollTo(panScrollPosition(m_startOrigin, m_startPt, pos, m_magnification));
+            scrollTo(panScrollPosition(m_startOrigin, m_startPt, pos, m_webView->zoomFactor()));
             return true;
         }
         // Hover over the scroll bars keeps working; elsewhere the page sees

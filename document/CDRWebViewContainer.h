@@ -1,10 +1,15 @@
 #pragma once
 
+#include "document/PageSizes.h"
+
+#include <QList>
 #include <QPointer>
 #include <QPointF>
 #include <QSizeF>
 #include <QUrl>
 #include <QWidget>
+
+#include <functional>
 
 class QWebEngineView;
 
@@ -16,8 +21,11 @@ class DocumentWebPage;
 // a press and drag anywhere over the drawing (except on the scroll bars)
 // scrolls it so that the grabbed point stays under the pointer, at every
 // magnification. The page never receives mouse presses, so no link is
-// followed and no text is selected. Also sets the view's magnification
-// (absolute, not cumulative). Main thread only.
+// followed and no text is selected. Lays the pages out as sheets
+// (PageViewScript) at the magnification it is given (absolute, not
+// cumulative); Ctrl+wheel and pinch are not zoomed by the web engine but
+// reported, so the window's one zoom value decides. Reports the page in
+// view as the drawing scrolls. Main thread only.
 class CDRWebViewContainer : public QWidget
 {
     Q_OBJECT
@@ -32,10 +40,27 @@ public:
     void loadDrawing(const QUrl &url);
     bool isDrawingLoaded() const { return m_loaded; }
 
+    // The sizes of the drawing's sheets (CSS pixels at magnification 1),
+    // given before the drawing loads.
+    void setPages(const QList<PageSizes::Page> &pages) { m_pages = pages; }
+    QList<QSizeF> pageSizes() const { return PageSizes::sizes(m_pages); }
+    int pageCount() const { return int(m_pages.size()); }
+
     // Magnification 1 shows the drawing at its size. Applied again after
-    // every load, so a value set while loading holds.
+    // every load, so a value set while loading holds. The point of the
+    // drawing under anchor (view pixels) stays there; without an anchor,
+    // the point in the middle of the view.
     void setMagnification(double magnification);
+    void setMagnification(double magnification, const QPointF &anchor);
     double magnification() const { return m_magnification; }
+
+    // The page in view (from 0), following the scrolling.
+    int currentPage() const { return m_currentPage; }
+    // Scrolls the page's sheet to the top of the view.
+    void goToPage(int index);
+    // Lays the drawing out without sheets, as it prints (true), or with
+    // them again (false); done runs when the layout has changed.
+    void setPlain(bool plain, std::function<void()> done);
 
     // The widget that receives the view's mouse events (the web engine
     // replaces it at times); exposed for tests.
@@ -44,6 +69,8 @@ public:
     // Slider position -1..1 to magnification: 4 to the power of the value
     // read as single precision (-1 gives 25 %, 0 100 %, 1 400 %).
     static double magnificationForSliderValue(double sliderValue);
+    // The visible area of the view, in view pixels.
+    QSizeF viewportSize() const;
 
     // Where the page must scroll (CSS pixels) so that the point grabbed at
     // pressPos (widget pixels, y down) sits under the pointer at currentPos,
@@ -52,7 +79,13 @@ public:
                                      double magnification);
 
 signals:
+    // The drawing loaded (and was laid out as sheets) or failed to load.
     void drawingLoaded(bool ok);
+    void currentPageChanged(int index);
+    // Ctrl+wheel (angle in eighths of a degree) or a pinch (factor) at a
+    // point of the view; the web engine does not zoom by itself.
+    void wheelZoomRequested(int angleDelta, const QPointF &position);
+    void pinchZoomRequested(double factor, const QPointF &position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -64,12 +97,18 @@ private:
     void measureScrollBars();
     bool isOnScrollBar(const QPointF &pos) const;
     void scrollTo(const QPointF &cssPosition);
+    void runInView(const QString &script, const std::function<void(const QVariant &)> &done = {});
+    void applyMagnification(const QPointF &anchor);
+    void updateCurrentPage();
+    bool handleZoomGesture(QEvent *event);
 
     QWebEngineView *m_webView = nullptr;
     DocumentWebPage *m_page = nullptr;
     QPointer<QWidget> m_mouseTarget;
     bool m_loaded = false;
     double m_magnification = 1.0;
+    QList<PageSizes::Page> m_pages;
+    int m_currentPage = 0;
     QSizeF m_scrollBarExtent; // CSS pixels taken by the page's scroll bars
 
     bool m_dragging = false;

@@ -142,6 +142,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
         return;
     }
     m_svgData = result.xhtml;
+    m_pageRanges = result.pageRanges;
     m_display = tr("Preview of %1").arg(displayName());
     DocumentWindow &shown = makeWindowController();
     shown.present(m_display);

@@ -65,6 +65,8 @@ public:
     IsolatedConversion *convertor() const { return m_convertor.get(); }
     // The converted XHTML text; empty until shown.
     const QByteArray &svgData() const { return m_svgData; }
+    // Where each page lies in svgData(); empty until shown.
+    const QList<CDR2SVG::PageRange> &pageRanges() const { return m_pageRanges; }
     QList<QUrl> tempURLs() const { return m_tempURLs; }
 
     // What shows the document; null until it is first shown.
@@ -110,6 +112,7 @@ private:
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;
     QByteArray m_svgData;
+    QList<CDR2SVG::PageRange> m_pageRanges;
     QList<QUrl> m_tempURLs;
     std::unique_ptr<DocumentWindow> m_windowController;
     // Keeps the application running from reading to closing, even when no

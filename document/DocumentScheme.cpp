@@ -3,6 +3,7 @@
 #include "document/DocumentSchemeHandler.h"
 #include "document/HairlineScript.h"
 #include "document/LocalOnlyRequestInterceptor.h"
+#include "document/PageViewScript.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -58,6 +59,8 @@ QWebEngineProfile *DocumentScheme::profile()
         g_profile->installUrlSchemeHandler(Name, g_handler);
         g_profile->setUrlRequestInterceptor(new LocalOnlyRequestInterceptor(g_profile));
         configureSettings(g_profile->settings());
+        // The sheets first: the hairline rule measures the scale they set.
+        g_profile->scripts()->insert(PageViewScript::script());
         g_profile->scripts()->insert(HairlineScript::script());
     }
     return g_profile;

@@ -6,10 +6,16 @@
 #include "document/Document.h"
 #include "document/DocumentExport.h"
 #include "document/DocumentScheme.h"
+#include "document/DocumentController.h"
 #include "document/DocumentWebPage.h"
+#include "document/DrawingPrinter.h"
+#include "document/FindBar.h"
 #include "document/LoadingPanel.h"
+#include "document/PageSizes.h"
 #include "document/Popover.h"
 #include "document/PromotionView.h"
+#include "document/ZoomModel.h"
+#include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
@@ -17,11 +23,21 @@
 
 #include "ui_Document.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
-#include <QGuiApplication>
+#include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMimeData>
+#include <QMimeDatabase>
 #include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QVariantList>
@@ -35,7 +51,43 @@ namespace tessaly {
 namespace {
 
 constexpr int SliderStepsPerUnit = 100;
-constexpr int ZoomStep = 25;
+// A new window takes this share of the screen's free area.
+constexpr double ScreenShare = 0.8;
+
+// Files dropped on the window open as documents.
+class DropOpener : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (DocumentWindow::drawingsIn(drag->mimeData()).isEmpty())
+                return QObject::eventFilter(watched, event);
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList paths = DocumentWindow::drawingsIn(drop->mimeData());
+            if (paths.isEmpty())
+                return QObject::eventFilter(watched, event);
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            DocumentController::sharedDocumentController()->openFiles(paths);
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
 
 // Closing the document window closes the document.
 class WindowCloseWatcher : public QObject
@@ -74,16 +126,25 @@ DocumentWindow::DocumentWindow(Document *document)
     : m_document(document)
     , m_ui(std::make_unique<Ui::Document>())
     , m_window(std::make_unique<QMainWindow>())
+    , m_zoom(new ZoomModel(this))
 {
     m_ui->setupUi(m_window.get());
-    // The size of the last document window closed, within today's screen.
-    if (QSize remembered = Preferences::documentWindowSize(); remembered.isValid()) {
-        if (const QScreen *screen = QGuiApplication::primaryScreen())
-            remembered = remembered.boundedTo(screen->availableSize());
-        m_window->resize(remembered);
-    }
+    m_zoomPercentLabel = m_ui->zoomPercentLabel;
+    m_pageLabel = m_ui->pageLabel;
     m_window->installEventFilter(new WindowCloseWatcher(document, m_window.get()));
+    m_window->setAcceptDrops(true);
+    m_window->installEventFilter(new DropOpener(m_window.get()));
+    m_findBar = new FindBar(m_ui->webViewContainer->page(), m_ui->centralWidget);
+    m_ui->mainLayout->insertWidget(1, m_findBar);
+    // The size of the last document window closed, within today's screen;
+    // else a share of the screen.
+    if (QScreen *screen = m_window->screen()) {
+        const QSize remembered = Preferences::documentWindowSize();
+        m_window->resize(remembered.isValid() ? remembered.boundedTo(screen->availableSize())
+                                              : (QSizeF(screen->availableSize()) * ScreenShare).toSize());
+    }
     connectControls();
+    installPageKeys();
     logLoading();
     createDetachedWindow();
 }
@@ -147,10 +208,30 @@ void DocumentWindow::connectControls()
                 (self.data()->*action)();
         };
     };
-    MainMenu::install(m_window.get(),
-                      MenuHandlers{onDocument(&Document::saveAsSVG), onDocument(&Document::saveAsPDF),
-                                   onWindow(&DocumentWindow::zoomIn), onWindow(&DocumentWindow::zoomOut),
-                                   onWindow(&DocumentWindow::actualSize)});
+    MenuHandlers handlers;
+    handlers.saveAsSVG = onDocument(&Document::saveAsSVG);
+    handlers.saveAsPDF = onDocument(&Document::saveAsPDF);
+    handlers.zoomIn = onWindow(&DocumentWindow::zoomIn);
+    handlers.zoomOut = onWindow(&DocumentWindow::zoomOut);
+    handlers.actualSize = onWindow(&DocumentWindow::actualSize);
+    handlers.print = onWindow(&DocumentWindow::print);
+    handlers.fitPage = onWindow(&DocumentWindow::fitPage);
+    handlers.fitWidth = onWindow(&DocumentWindow::fitWidth);
+    handlers.goToPage = onWindow(&DocumentWindow::askForPage);
+    handlers.find = [self] {
+        if (self)
+            self->m_findBar->open();
+    };
+    handlers.findNext = [self] {
+        if (self)
+            self->m_findBar->findNext();
+    };
+    handlers.findPrevious = [self] {
+        if (self)
+            self->m_findBar->findPrevious();
+    };
+    handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
+    MainMenu::install(m_window.get(), handlers);
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);
     connect(m_ui->saveAsPDFButton, &QPushButton::clicked, m_document, &Document::saveAsPDF);
@@ -160,7 +241,53 @@ void DocumentWindow::connectControls()
             [this] { showProPopoverAction(m_ui->proPopoverButton); });
     connect(m_ui->zoomSlider, &QSlider::valueChanged, this,
             [this](int position) { scaleSliderAction(double(position) / SliderStepsPerUnit); });
+    connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::fitOnFirstLoad);
     connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::drawingLoaded);
+
+    // Everything that zooms sets the one value; the view, the slider and
+    // the percentage follow it.
+    connect(m_zoom, &ZoomModel::zoomChanged, this, &DocumentWindow::showZoom);
+    CDRWebViewContainer *container = m_ui->webViewContainer;
+    connect(container, &CDRWebViewContainer::wheelZoomRequested, this,
+            [this, container](int angleDelta, const QPointF &position) {
+                const double next = ZoomModel::zoomedByWheel(m_zoom->zoom(), angleDelta);
+                container->setMagnification(next, position);
+                m_zoom->setZoom(next);
+            });
+    connect(container, &CDRWebViewContainer::pinchZoomRequested, this,
+            [this, container](double factor, const QPointF &position) {
+                const double next = ZoomModel::clamped(m_zoom->zoom() * factor);
+                container->setMagnification(next, position);
+                m_zoom->setZoom(next);
+            });
+    connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
+}
+
+void DocumentWindow::installPageKeys()
+{
+    // Window-wide, so that they work whatever has the focus (a click into
+    // the drawing is not needed first); the find field keeps its own
+    // Home and End.
+    const struct
+    {
+        const char *name;
+        QKeySequence key;
+        void (DocumentWindow::*action)();
+    } keys[] = {
+        {"actionNextPage", QKeySequence(Qt::Key_PageDown), &DocumentWindow::nextPage},
+        {"actionPreviousPage", QKeySequence(Qt::Key_PageUp), &DocumentWindow::previousPage},
+        {"actionFirstPage", QKeySequence(Qt::Key_Home), &DocumentWindow::firstPage},
+        {"actionLastPage", QKeySequence(Qt::Key_End), &DocumentWindow::lastPage},
+    };
+    for (const auto &key : keys) {
+        auto *action = new QAction(m_window.get());
+        action->setObjectName(QLatin1String(key.name));
+        action->setShortcut(key.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, key.action);
+        m_window->addAction(action);
+    }
+    showPage(0);
 }
 
 void DocumentWindow::logLoading()
@@ -237,6 +364,8 @@ void DocumentWindow::present(const QString &title)
 
 void DocumentWindow::displayDrawing(const QByteArray &xhtml)
 {
+    m_ui->webViewContainer->setPages(PageSizes::ofXhtml(xhtml));
+    showPage(0);
     m_drawingURL = DocumentScheme::publish(xhtml, QByteArrayLiteral("image/svg+xml"));
     m_ui->webViewContainer->loadDrawing(m_drawingURL);
 }
@@ -257,28 +386,52 @@ void DocumentWindow::renderPdf(std::function<void(const QByteArray &pdf)> done)
 {
     CDRWebViewContainer *container = m_ui->webViewContainer;
     QPointer<DocumentWindow> self(this);
-    // The size is measured first: the whole drawing as laid out, whatever
-    // part is scrolled into view.
-    container->page()->runJavaScript(
-        DocumentExport::measureDrawingScript(), [self, container, done](const QVariant &measured) {
-            if (!self)
-                return;
-            const QVariantList size = measured.toList();
-            const QSizeF cssSize = size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble()) : QSizeF();
-            container->page()->printToPdf(
-                [self, done](const QByteArray &pdf) {
-                    if (self)
+    // The sheets step aside while the drawing is measured and printed, so
+    // the PDF is the drawing as it was always laid out.
+    container->setPlain(true, [self, container, done] {
+        if (!self)
+            return;
+        // The size is measured first: the whole drawing as laid out,
+        // whatever part is scrolled into view.
+        container->page()->runJavaScript(
+            DocumentExport::measureDrawingScript(), [self, container, done](const QVariant &measured) {
+                if (!self)
+                    return;
+                const QVariantList size = measured.toList();
+                const QSizeF cssSize =
+                    size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble()) : QSizeF();
+                container->page()->printToPdf(
+                    [self, container, done](const QByteArray &pdf) {
+                        if (!self)
+                            return;
+                        container->setPlain(false, {});
                         done(pdf);
-                },
-                DocumentExport::pageLayoutForDocument(cssSize));
-        });
+                    },
+                    DocumentExport::pageLayoutForDocument(cssSize));
+            });
+    });
 }
 
 // Zoom ---------------------------------------------------------------------
 
 void DocumentWindow::scaleSliderAction(double sliderValue)
 {
-    m_ui->webViewContainer->setMagnification(CDRWebViewContainer::magnificationForSliderValue(sliderValue));
+    m_zoom->setZoom(ZoomModel::zoomForSliderValue(sliderValue));
+}
+
+void DocumentWindow::showZoom(double zoom)
+{
+    // Ctrl+wheel and pinch have set the view already, about the pointer.
+    if (m_ui->webViewContainer->magnification() != zoom)
+        m_ui->webViewContainer->setMagnification(zoom);
+    const QSignalBlocker quiet(m_ui->zoomSlider);
+    setSliderValue(ZoomModel::sliderValueForZoom(zoom));
+    m_zoomPercentLabel->setText(zoomText());
+}
+
+QString DocumentWindow::zoomText() const
+{
+    return ZoomModel::percentText(m_zoom->zoom());
 }
 
 void DocumentWindow::setSliderValue(double sliderValue)
@@ -288,17 +441,169 @@ void DocumentWindow::setSliderValue(double sliderValue)
 
 void DocumentWindow::zoomIn()
 {
-    setSliderValue(double(m_ui->zoomSlider->value() + ZoomStep) / SliderStepsPerUnit);
+    m_zoom->setZoom(ZoomModel::zoomedIn(m_zoom->zoom()));
 }
 
 void DocumentWindow::zoomOut()
 {
-    setSliderValue(double(m_ui->zoomSlider->value() - ZoomStep) / SliderStepsPerUnit);
+    m_zoom->setZoom(ZoomModel::zoomedOut(m_zoom->zoom()));
 }
 
 void DocumentWindow::actualSize()
 {
-    setSliderValue(0.0);
+    m_zoom->setZoom(1.0);
+}
+
+QSizeF DocumentWindow::firstPageSize() const
+{
+    const QList<QSizeF> pages = m_ui->webViewContainer->pageSizes();
+    return pages.isEmpty() ? QSizeF() : pages.constFirst();
+}
+
+void DocumentWindow::fitPage()
+{
+    const QSizeF page = firstPageSize();
+    if (!page.isEmpty())
+        m_zoom->setZoom(ZoomModel::fitPageZoom(page, m_ui->webViewContainer->viewportSize()));
+}
+
+void DocumentWindow::fitWidth()
+{
+    const QSizeF page = firstPageSize();
+    if (!page.isEmpty())
+        m_zoom->setZoom(ZoomModel::fitWidthZoom(page, m_ui->webViewContainer->viewportSize()));
+}
+
+void DocumentWindow::fitOnFirstLoad(bool ok)
+{
+    // A new window shows its whole first page; later loads keep the zoom.
+    if (!ok || m_fitted)
+        return;
+    m_fitted = true;
+    fitPage();
+    // Keys reach the drawing without a click into it first.
+    m_ui->webViewContainer->webView()->setFocus(Qt::OtherFocusReason);
+}
+
+// Pages --------------------------------------------------------------------
+
+QString DocumentWindow::pageText() const
+{
+    return m_pageLabel->text();
+}
+
+void DocumentWindow::showPage(int index)
+{
+    const int count = m_ui->webViewContainer->pageCount();
+    m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(index + 1).arg(count) : QString());
+}
+
+void DocumentWindow::goToPage(int index)
+{
+    m_ui->webViewContainer->goToPage(index);
+}
+
+void DocumentWindow::nextPage()
+{
+    goToPage(m_ui->webViewContainer->currentPage() + 1);
+}
+
+void DocumentWindow::previousPage()
+{
+    goToPage(m_ui->webViewContainer->currentPage() - 1);
+}
+
+void DocumentWindow::firstPage()
+{
+    goToPage(0);
+}
+
+void DocumentWindow::lastPage()
+{
+    goToPage(m_ui->webViewContainer->pageCount() - 1);
+}
+
+void DocumentWindow::askForPage()
+{
+    const int count = m_ui->webViewContainer->pageCount();
+    if (count < 1)
+        return;
+    bool ok = false;
+    const int page = QInputDialog::getInt(m_window.get(), tr("Go to Page"), tr("Page (1 to %1):").arg(count),
+                                          m_ui->webViewContainer->currentPage() + 1, 1, count, 1, &ok);
+    if (ok)
+        goToPage(page - 1);
+}
+
+void DocumentWindow::toggleFullScreen()
+{
+    if (m_window->isFullScreen())
+        m_window->showNormal();
+    else
+        m_window->showFullScreen();
+    if (auto *action = m_window->findChild<QAction *>(QStringLiteral("actionFullScreen")))
+        action->setChecked(m_window->isFullScreen());
+}
+
+// Printing and dropping ----------------------------------------------------
+
+bool DocumentWindow::printTo(QPrinter *printer, PrintLayout::Scaling scaling, QString *error)
+{
+    const QList<QByteArray> pages = PageSvg::pages(m_document->svgData(), m_document->pageRanges());
+    if (pages.isEmpty()) {
+        *error = tr("The drawing has no page to print.");
+        return false;
+    }
+    // The pages refer to their bitmaps by file URL; all lie in one folder.
+    const QList<QUrl> bitmaps = m_document->tempURLs();
+    const QString imageFolder =
+        bitmaps.isEmpty() ? QDir::tempPath() : QFileInfo(bitmaps.constFirst().toLocalFile()).absolutePath();
+    return DrawingPrinter::print(pages, imageFolder, printer, scaling, error);
+}
+
+void DocumentWindow::print()
+{
+    if (m_document->svgData().isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_document->displayName());
+    QPrintDialog dialog(&printer, m_window.get());
+    dialog.setWindowTitle(tr("Print %1").arg(m_document->displayName()));
+    auto *options = new QWidget;
+    options->setWindowTitle(tr("Drawing"));
+    auto *fit = new QCheckBox(tr("Fit each page to the paper"), options);
+    fit->setObjectName(QStringLiteral("fitToPaperBox"));
+    (new QVBoxLayout(options))->addWidget(fit);
+    dialog.setOptionTabs({options});
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!printTo(&printer, fit->isChecked() ? PrintLayout::Scaling::FitToPaper : PrintLayout::Scaling::TrueSize,
+                 &error)) {
+        AlertPresenter::shared()->runModal(tr("The drawing could not be printed."),
+                                           tr("%1\n%2").arg(m_document->displayName(), error), {QStringLiteral("OK")},
+                                           m_window.get());
+    }
+}
+
+QStringList DocumentWindow::drawingsIn(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    const QMimeDatabase types;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        const QFileInfo file(path);
+        if (file.isDir())
+            continue;
+        if (file.suffix().compare(QLatin1String("cdr"), Qt::CaseInsensitive) == 0
+            || types.mimeTypeForFile(path).inherits(QStringLiteral("application/vnd.corel-draw")))
+            paths.append(path);
+    }
+    return paths;
 }
 
 // Popovers -----------------------------------------------------------------

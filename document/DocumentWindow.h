@@ -4,10 +4,15 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "document/PrintLayout.h"
+
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QMainWindow;
+class QMimeData;
+class QPrinter;
 class QWidget;
 
 namespace Ui {
@@ -18,13 +23,18 @@ namespace tessaly {
 
 class CDRWebViewContainer;
 class Document;
+class FindBar;
 class LoadingPanel;
 class Popover;
+class ZoomModel;
 
 // Everything a document shows: the window built from Document.ui with the
-// drawing in its web view, its menu bar, the zoom slider and commands, the
-// loading panel shown while the drawing converts, and the promotional
-// popovers with their detached window. Made by its document when the
+// drawing in its web view as sheets on a canvas, its menu bar, the one zoom
+// value (ZoomModel) that the slider, the View menu, the keys, Ctrl+wheel,
+// pinch and the fits all move, the page indicator and page keys, the find
+// bar, full screen, printing, files dropped on it, the loading panel shown
+// while the drawing converts, and the promotional popovers with their
+// detached window. Made by its document when the
 // document is first shown; the document keeps the file, the state and the
 // conversion's result and decides, this object only shows.
 //
@@ -58,6 +68,31 @@ public:
     void zoomIn();
     void zoomOut();
     void actualSize();
+    void fitPage();
+    void fitWidth();
+    ZoomModel *zoomModel() const { return m_zoom; }
+    QString zoomText() const;
+
+    // Pages: the indicator ("Page 2 of 10") follows the scrolling.
+    QString pageText() const;
+    void goToPage(int index);
+    void nextPage();
+    void previousPage();
+    void firstPage();
+    void lastPage();
+    // Asks for a page number and goes there.
+    void askForPage();
+
+    FindBar *findBar() const { return m_findBar; }
+    void toggleFullScreen();
+
+    // Prints through the system print dialog; printTo prints without one.
+    void print();
+    bool printTo(QPrinter *printer, PrintLayout::Scaling scaling, QString *error);
+
+    // The CorelDRAW files among dropped data (local files named *.cdr or
+    // of CorelDRAW's type), which a drop opens.
+    static QStringList drawingsIn(const QMimeData *data);
 
     // The promotional popovers, anchored to the widget that asked.
     void showiOSPopoverAction(QWidget *sender);
@@ -80,12 +115,22 @@ private:
     void showPopover(Popover *popover, QWidget *sender);
     void detachPopover(Popover *popover);
     void setSliderValue(double sliderValue);
+    void showZoom(double zoom);
+    void showPage(int index);
+    void installPageKeys();
+    void fitOnFirstLoad(bool ok);
+    QSizeF firstPageSize() const;
 
     Document *m_document;
     std::unique_ptr<Ui::Document> m_ui;
     std::unique_ptr<QMainWindow> m_window;
     QPointer<LoadingPanel> m_loadingPanel;
     QUrl m_drawingURL;
+    ZoomModel *m_zoom;
+    QLabel *m_zoomPercentLabel = nullptr;
+    QLabel *m_pageLabel = nullptr;
+    FindBar *m_findBar = nullptr;
+    bool m_fitted = false;
 
     QPointer<Popover> m_iosPopover;
     QPointer<Popover> m_pdfPopover;

@@ -63,6 +63,8 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
     addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), QKeySequence::SaveAs, handlers.saveAsPDF);
     menu->addSeparator();
+    addCommand(menu, "actionPrint", QObject::tr("&Print..."), QKeySequence::Print, handlers.print);
+    menu->addSeparator();
     QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), QKeySequence::Quit, [] {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
@@ -74,10 +76,26 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&View"));
     menu->setObjectName(QStringLiteral("menuView"));
-    addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), QKeySequence::ZoomIn, handlers.zoomIn);
+    QAction *zoomIn = addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), QKeySequence::ZoomIn, handlers.zoomIn);
+    // Ctrl+= too: the plus sign needs Shift on most keyboards.
+    zoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     addCommand(menu, "actionZoomOut", QObject::tr("Zoom &Out"), QKeySequence::ZoomOut, handlers.zoomOut);
     addCommand(menu, "actionActualSize", QObject::tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
                handlers.actualSize);
+    addCommand(menu, "actionFitPage", QObject::tr("Fit &Page"), QKeySequence(), handlers.fitPage);
+    addCommand(menu, "actionFitWidth", QObject::tr("Fit &Width"), QKeySequence(), handlers.fitWidth);
+    menu->addSeparator();
+    addCommand(menu, "actionGoToPage", QObject::tr("&Go to Page..."), QKeySequence(Qt::CTRL | Qt::Key_G),
+               handlers.goToPage);
+    addCommand(menu, "actionFind", QObject::tr("&Find..."), QKeySequence::Find, handlers.find);
+    // F3 alone: the desktop's Find Next also holds Ctrl+G, which is Go to Page here.
+    addCommand(menu, "actionFindNext", QObject::tr("Find &Next"), QKeySequence(Qt::Key_F3), handlers.findNext);
+    addCommand(menu, "actionFindPrevious", QObject::tr("Find Pre&vious"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
+               handlers.findPrevious);
+    menu->addSeparator();
+    QAction *fullScreen = addCommand(menu, "actionFullScreen", QObject::tr("F&ull Screen"), QKeySequence(Qt::Key_F11),
+                                     handlers.fullScreen);
+    fullScreen->setCheckable(true);
 }
 
 } // namespace

@@ -20,12 +20,22 @@ struct MenuHandlers
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> actualSize;
+    std::function<void()> print;
+    std::function<void()> fitPage;
+    std::function<void()> fitWidth;
+    std::function<void()> goToPage;
+    std::function<void()> find;
+    std::function<void()> findNext;
+    std::function<void()> findPrevious;
+    std::function<void()> fullScreen;
 };
 
 // The one place the menu bar is built. Every top-level window carries its
-// own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Quit) and View
-// (Zoom In, Zoom Out, Actual Size), then whatever the registered extensions
-// add (the shell's Window and Help menus). Actions are named "action<Name>"
+// own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Print,
+// Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
+// Page, Find, Find Next, Find Previous, Full Screen, which is checkable), then
+// whatever the registered extensions add (the shell's Window and Help
+// menus). Actions are named "action<Name>"
 // (actionOpen, actionSaveAsSVG, ...) and menus "menu<Title>".
 class MainMenu
 {

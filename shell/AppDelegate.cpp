@@ -77,7 +77,34 @@ QAction *addCommand(QMenu *menu, const QString &objectName, const QString &title
     return action;
 }
 
+const char DocumentEntryProperty[] = "tessalyDocumentEntry";
+
 } // namespace
+
+void AppDelegate::listOpenDocuments(QMenu *menu)
+{
+    const QList<QAction *> actions = menu->actions();
+    for (QAction *action : actions) {
+        if (action->property(DocumentEntryProperty).toBool())
+            delete action;
+    }
+    QWidget *owner = menu->window();
+    if (auto *bar = qobject_cast<QMenuBar *>(menu->parentWidget()))
+        owner = bar->window();
+    for (Document *document : DocumentController::sharedDocumentController()->documents()) {
+        if (!document->window() || !document->window()->isVisible())
+            continue;
+        QAction *entry = menu->addAction(document->windowTitle());
+        entry->setProperty(DocumentEntryProperty, true);
+        entry->setCheckable(true);
+        entry->setChecked(document->window() == owner);
+        QPointer<Document> shown(document);
+        connect(entry, &QAction::triggered, entry, [shown] {
+            if (shown)
+                shown->showWindows();
+        });
+    }
+}
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
@@ -124,6 +151,10 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
     addCommand(window, QStringLiteral("actionBatchConverter"), tr("Batch Converter"), this,
                &AppDelegate::OnOpenBatchConverter);
     addCommand(window, QStringLiteral("actionGallery"), tr("Gallery"), this, &AppDelegate::OnShowPreferences);
+    // The open documents follow, listed afresh each time the menu opens.
+    window->addSeparator();
+    QMenu *menu = window;
+    connect(window, &QMenu::aboutToShow, this, [menu] { listOpenDocuments(menu); });
 
     QMenu *help = menuBar->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("menuHelp"));

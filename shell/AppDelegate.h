@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QMenu;
 class QMenuBar;
 class QWidget;
 
@@ -79,6 +80,11 @@ public slots:
     void goFontTool() { openLink(Link::FontToolStore); }
 
     void openLink(tessaly::Link link);
+
+    // Lists every shown document in a Window menu (after its own commands),
+    // checking the one whose window carries the menu; choosing one brings
+    // it to the front.
+    static void listOpenDocuments(QMenu *menu);
 
 private:
     void addShellMenus(QMenuBar *menuBar);

@@ -21,6 +21,8 @@ QObject *createViewTest();
 QObject *createPopoverTest();
 QObject *createLifetimeTest();
 QObject *createSettingsTest();
+QObject *createZoomTest();
+QObject *createPageTest();
 
 int main(int argc, char *argv[])
 {
@@ -35,11 +37,13 @@ int main(int argc, char *argv[])
         {QStringLiteral("bitmaps"), createBitmapTest},    {QStringLiteral("export"), createExportTest},
         {QStringLiteral("view"), createViewTest},         {QStringLiteral("popovers"), createPopoverTest},
         {QStringLiteral("lifetime"), createLifetimeTest}, {QStringLiteral("settings"), createSettingsTest},
+        {QStringLiteral("zoom"), createZoomTest},         {QStringLiteral("pages"), createPageTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
-        qWarning("usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings [QtTest options]", argv[0]);
+        qWarning("usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages [QtTest options]",
+                 argv[0]);
         return 2;
     }
     arguments.removeAt(1);

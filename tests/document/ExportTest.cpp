@@ -202,8 +202,12 @@ void ExportTest::pdfHoldsTheWholeDrawingOnOnePage()
     QVERIFY(pdf.startsWith("%PDF-"));
     const QList<QRectF> boxes = pdfPageBoxes(pdf);
     QCOMPARE(boxes.size(), 1);
-    // Where the drawing's pages lie in the laid-out document (CSS pixels,
-    // whatever the magnification and scroll position).
+    // Where the drawing's pages lie in the document laid out as it prints,
+    // without the view's sheets (CSS pixels, whatever the magnification and
+    // scroll position).
+    bool plain = false;
+    document->webViewContainer()->setPlain(true, [&plain] { plain = true; });
+    QTRY_VERIFY(plain);
     QVariant extent;
     document->webViewContainer()->page()->runJavaScript(
         QStringLiteral("(function() { var right = 0, bottom = 0;"

@@ -104,19 +104,19 @@ void ViewTest::zoomIsAbsolute()
     QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
-    QWebEngineView *view = document->webViewContainer()->webView();
+    CDRWebViewContainer *container = document->webViewContainer();
     auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
     QVERIFY(slider);
-    QCOMPARE(slider->value(), 0);
-    QCOMPARE(view->zoomFactor(), 1.0);
 
     const QList<int> positions{50, -50, 50, 50, 100, -100, 0};
     for (int position : positions) {
         slider->setValue(position);
         const double expected = std::pow(4.0, position / 100.0);
-        QVERIFY2(qAbs(view->zoomFactor() - expected) < 1e-6,
-                 qPrintable(QStringLiteral("%1 at %2").arg(view->zoomFactor()).arg(position)));
+        QVERIFY2(qAbs(container->magnification() - expected) < 1e-6,
+                 qPrintable(QStringLiteral("%1 at %2").arg(container->magnification()).arg(position)));
     }
+    // The sheets are scaled, not the engine's page: one zoom value.
+    QCOMPARE(container->webView()->zoomFactor(), 1.0);
 }
 
 void ViewTest::viewMenuCommandsMoveTheSlider()
@@ -128,21 +128,26 @@ void ViewTest::viewMenuCommandsMoveTheSlider()
     Document *document = openShown(path);
     QVERIFY(document);
     auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
-    QWebEngineView *view = document->webViewContainer()->webView();
+    CDRWebViewContainer *container = document->webViewContainer();
     auto trigger = [document](const char *name) {
         document->window()->findChild<QAction *>(QLatin1String(name))->trigger();
     };
 
-    trigger("actionZoomIn");
-    QVERIFY(slider->value() > 0);
-    QVERIFY(view->zoomFactor() > 1.0);
-    for (int i = 0; i < 10; ++i)
-        trigger("actionZoomOut");
-    QCOMPARE(slider->value(), slider->minimum());
-    QVERIFY(qAbs(view->zoomFactor() - 0.25) < 1e-6);
     trigger("actionActualSize");
     QCOMPARE(slider->value(), 0);
-    QCOMPARE(view->zoomFactor(), 1.0);
+    QCOMPARE(container->magnification(), 1.0);
+    trigger("actionZoomIn");
+    QVERIFY(slider->value() > 0);
+    QVERIFY(container->magnification() > 1.0);
+    // Past the slider's 25 % the zoom goes on down to 5 %, the slider
+    // staying at its end.
+    for (int i = 0; i < 20; ++i)
+        trigger("actionZoomOut");
+    QCOMPARE(slider->value(), slider->minimum());
+    QVERIFY(qAbs(container->magnification() - 0.05) < 1e-6);
+    trigger("actionActualSize");
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(container->magnification(), 1.0);
 }
 
 void ViewTest::panKeepsTheGrabbedPointUnderThePointer_data()
@@ -190,7 +195,6 @@ void ViewTest::draggingTheDrawingScrollsIt()
     QVERIFY(document);
     document->window()->resize(600, 500);
     CDRWebViewContainer *container = document->webViewContainer();
-    const double magnification = std::pow(4.0, sliderPosition / 100.0);
     document->windowController()->scaleSliderAction(sliderPosition / 100.0);
     QWebEnginePage *page = container->page();
     evaluate(page, QStringLiteral("window.scrollTo(200, 300)"));
@@ -206,7 +210,9 @@ void ViewTest::draggingTheDrawingScrollsIt()
     QApplication::sendEvent(target, &move);
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, press + drag);
 
-    const QPointF expected = QPointF(200, 300) - QPointF(drag) / magnification;
+    // The sheets are scaled while the engine's page stays at 1: a pixel
+    // dragged is a pixel scrolled at every magnification.
+    const QPointF expected = QPointF(200, 300) - QPointF(drag);
     QTRY_VERIFY_WITH_TIMEOUT((scrollPosition(page) - expected).manhattanLength() < 1.0, 10000);
 }
 

@@ -282,6 +282,22 @@ void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
                               << "menuView" << QKeySequence(QKeySequence::ZoomOut) << true;
     QTest::newRow("actual size") << "actionActualSize"
                                  << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
+    QTest::newRow("print") << "actionPrint"
+                           << "menuFile" << QKeySequence(QKeySequence::Print) << true;
+    QTest::newRow("fit page") << "actionFitPage"
+                              << "menuView" << QKeySequence() << true;
+    QTest::newRow("fit width") << "actionFitWidth"
+                               << "menuView" << QKeySequence() << true;
+    QTest::newRow("go to page") << "actionGoToPage"
+                                << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
+    QTest::newRow("find") << "actionFind"
+                          << "menuView" << QKeySequence(QKeySequence::Find) << true;
+    QTest::newRow("find next") << "actionFindNext"
+                               << "menuView" << QKeySequence(Qt::Key_F3) << true;
+    QTest::newRow("find previous") << "actionFindPrevious"
+                                   << "menuView" << QKeySequence(Qt::SHIFT | Qt::Key_F3) << true;
+    QTest::newRow("full screen") << "actionFullScreen"
+                                 << "menuView" << QKeySequence(Qt::Key_F11) << true;
 }
 
 void PlatformTest::menuBarHasTheCommandsWithStandardKeys()

@@ -139,6 +139,7 @@ private slots:
     void missingSampleShowsAlert_data();
     void missingSampleShowsAlert();
     void sampleChosenTwiceLeavesOneDocument();
+    void windowMenuListsTheOpenDocuments();
     void aboutWindow();
     void helpLinks();
     void helpPage();
@@ -346,6 +347,46 @@ void ShellWindowsTest::sampleChosenTwiceLeavesOneDocument()
     // Let the conversions end before the samples' folder goes away.
     QTRY_VERIFY_WITH_TIMEOUT(conversionsSettled(), 120000);
     QVERIFY(m_alerts.alerts().isEmpty());
+}
+
+void ShellWindowsTest::windowMenuListsTheOpenDocuments()
+{
+    AppDelegate delegate;
+    QTemporaryDir folder;
+    QList<QPointer<Document>> documents;
+    for (const QString &name : {QStringLiteral("first.cdr"), QStringLiteral("second.cdr")}) {
+        const QString path = folder.filePath(name);
+        QVERIFY(test::writeDrawing(path, {{100, 80}}));
+        DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
+            QUrl::fromLocalFile(path), true,
+            [&documents](Document *document, bool, const ConversionError *) { documents.append(document); });
+    }
+    QCOMPARE(documents.size(), 2);
+    for (const QPointer<Document> &document : documents) {
+        QVERIFY(document);
+        QTRY_VERIFY_WITH_TIMEOUT(document && document->state() == Document::State::Shown, 120000);
+    }
+
+    QMenu *menu = documents.first()->window()->menuBar()->findChild<QMenu *>(QStringLiteral("menuWindow"));
+    QVERIFY(menu);
+    auto entries = [menu] {
+        QStringList listed;
+        for (QAction *action : menu->actions()) {
+            if (action->isCheckable())
+                listed.append(action->text() + (action->isChecked() ? QStringLiteral(" *") : QString()));
+        }
+        return listed;
+    };
+    // Listed afresh at every opening, never twice; the window's own is checked.
+    for (int opening = 0; opening < 2; ++opening) {
+        QMetaObject::invokeMethod(menu, "aboutToShow");
+        QCOMPARE(entries(),
+                 QStringList({QStringLiteral("Preview of first.cdr *"), QStringLiteral("Preview of second.cdr")}));
+    }
+    documents.last()->window()->close();
+    QTRY_VERIFY(!documents.last() || !documents.last()->window() || !documents.last()->window()->isVisible());
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    QCOMPARE(entries(), QStringList({QStringLiteral("Preview of first.cdr *")}));
 }
 
 void ShellWindowsTest::aboutWindow()

@@ -1,0 +1,177 @@
+#include "document/PageViewScript.h"
+
+#include "document/ZoomModel.h"
+
+#include <QPointF>
+#include <QStringList>
+
+namespace tessaly {
+
+namespace {
+
+// The pages are the svg elements directly in the body. A sheet takes its
+// size from custom properties, so that only the screen rules apply it; the
+// viewBox that scales the page's content with the sheet is the page's area
+// as declared (the web view's own layout may have changed the attribute),
+// and the attribute as it was comes back when plain.
+constexpr const char *Source = R"JS(
+(function () {
+    'use strict';
+    var gap = %1;
+    var plainClass = 'tessaly-plain';
+    var pages = [];
+    var zoom = 1;
+    var plain = false;
+
+    var style = document.createElementNS('http://www.w3.org/1999/xhtml', 'style');
+    style.textContent =
+        '@media screen {' +
+        ' html:not(.' + plainClass + ') { background: #8c8c8c; }' +
+        ' html:not(.' + plainClass + ') body { margin: 0; box-sizing: border-box;' +
+        '   padding: var(--tessaly-gap) var(--tessaly-gap) 0 var(--tessaly-gap);' +
+        '   width: max-content; min-width: 100%; }' +
+        ' html:not(.' + plainClass + ') body > svg { display: block; background: #ffffff;' +
+        '   margin: 0 auto var(--tessaly-gap) auto; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.5);' +
+        '   width: var(--tessaly-width); height: var(--tessaly-height); }' +
+        ' html:not(.' + plainClass + ') body > hr { display: none; }' +
+        '}';
+    (document.head || document.documentElement).appendChild(style);
+
+    function sheets() {
+        return Array.prototype.slice.call(document.querySelectorAll('body > svg'));
+    }
+
+    function layOut() {
+        document.documentElement.style.setProperty('--tessaly-gap', gap * zoom + 'px');
+        pages.forEach(function (page) {
+            page.element.style.setProperty('--tessaly-width', page.width * zoom + 'px');
+            page.element.style.setProperty('--tessaly-height', page.height * zoom + 'px');
+            if (plain) {
+                if (page.viewBox === null)
+                    page.element.removeAttribute('viewBox');
+                else
+                    page.element.setAttribute('viewBox', page.viewBox);
+            } else {
+                page.element.setAttribute('viewBox', page.area);
+            }
+        });
+        // Outlines are widened for the new scale (the hairline rule).
+        window.dispatchEvent(new Event('resize'));
+    }
+
+    window.tessalyView = {
+        setPages: function (sizes) {
+            var elements = sheets();
+            pages = [];
+            elements.forEach(function (element, index) {
+                var original = element.getAttribute('viewBox');
+                var size = sizes[index];
+                if (!size) {
+                    // Not declared: the page as laid out, showing what it shows.
+                    var box = element.getBoundingClientRect();
+                    size = [box.width / zoom, box.height / zoom,
+                            original || '0 0 ' + box.width / zoom + ' ' + box.height / zoom];
+                }
+                pages.push({ element: element, width: size[0], height: size[1], area: size[2],
+                             viewBox: original });
+            });
+            layOut();
+            return pages.length;
+        },
+        // Every length scales with the zoom, so the canvas point under the
+        // anchor moves from (scroll + anchor) to (scroll + anchor) × ratio
+        // (ZoomModel::scrollKeepingAnchor); the scroll follows it.
+        setZoom: function (value, anchorX, anchorY) {
+            var ratio = value / zoom;
+            var x = (window.scrollX + anchorX) * ratio - anchorX;
+            var y = (window.scrollY + anchorY) * ratio - anchorY;
+            zoom = value;
+            layOut();
+            window.scrollTo(x, y);
+            return [window.scrollX, window.scrollY];
+        },
+        currentPage: function () {
+            // Scrolled to the end, the last page is the one in view even
+            // when it is too short to reach the top.
+            var root = document.documentElement;
+            if (pages.length && window.scrollY > 0 && window.scrollY + window.innerHeight >= root.scrollHeight - 2)
+                return pages.length - 1;
+            var line = window.innerHeight / 3;
+            var current = 0;
+            pages.forEach(function (page, index) {
+                if (page.element.getBoundingClientRect().top <= line)
+                    current = index;
+            });
+            return current;
+        },
+        goToPage: function (index) {
+            var page = pages[Math.max(0, Math.min(index, pages.length - 1))];
+            if (!page)
+                return false;
+            var top = page.element.getBoundingClientRect().top + window.scrollY - gap * zoom;
+            window.scrollTo(window.scrollX, Math.max(0, top));
+            return true;
+        },
+        setPlain: function (on) {
+            plain = on;
+            document.documentElement.classList.toggle(plainClass, on);
+            layOut();
+            return plain;
+        }
+    };
+})();
+)JS";
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+} // namespace
+
+QWebEngineScript PageViewScript::script()
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("tessaly-page-view"));
+    script.setSourceCode(QString::fromLatin1(Source).arg(ZoomModel::SheetGap));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QString PageViewScript::setPages(const QList<PageSizes::Page> &pages)
+{
+    QStringList sizes;
+    for (const PageSizes::Page &page : pages) {
+        const QRectF box = page.viewBox;
+        sizes.append(QStringLiteral("[%1,%2,'%3 %4 %5 %6']")
+                         .arg(number(page.size.width()), number(page.size.height()), number(box.x()), number(box.y()),
+                              number(box.width()), number(box.height())));
+    }
+    return QStringLiteral("window.tessalyView ? tessalyView.setPages([%1]) : -1").arg(sizes.join(QLatin1Char(',')));
+}
+
+QString PageViewScript::setZoom(double zoom, const QPointF &anchor)
+{
+    return QStringLiteral("window.tessalyView && tessalyView.setZoom(%1, %2, %3)")
+        .arg(number(zoom), number(anchor.x()), number(anchor.y()));
+}
+
+QString PageViewScript::currentPage()
+{
+    return QStringLiteral("window.tessalyView ? tessalyView.currentPage() : 0");
+}
+
+QString PageViewScript::goToPage(int index)
+{
+    return QStringLiteral("window.tessalyView && tessalyView.goToPage(%1)").arg(index);
+}
+
+QString PageViewScript::setPlain(bool plain)
+{
+    return QStringLiteral("window.tessalyView && tessalyView.setPlain(%1)")
+        .arg(plain ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+} // namespace tessaly

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "document/PageSizes.h"
+
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QWebEngineScript>
+
+namespace tessaly {
+
+// What a document view shows around the drawing: every page a white sheet
+// with a thin shadow on a neutral grey canvas, centred, with a gap between
+// sheets, all scaled by the window's zoom. The script defines
+// `tessalyView` in the application world (run the calls below there); its
+// rules are for the screen only and step aside while the page is printed
+// or measured for export (plain), so exports stay as they were.
+class PageViewScript
+{
+public:
+    static QWebEngineScript script();
+
+    // The calls the window makes, as script text.
+    // Gives the sheets their sizes (CSS pixels at zoom 1, in page order)
+    // and the area of the drawing each shows.
+    static QString setPages(const QList<PageSizes::Page> &pages);
+    // Lays out at the zoom, keeping the point under anchor (view pixels)
+    // where it was.
+    static QString setZoom(double zoom, const QPointF &anchor);
+    // The index (from 0) of the page shown in the upper part of the view.
+    static QString currentPage();
+    // Scrolls the page's sheet to the top of the view.
+    static QString goToPage(int index);
+    // Removes (true) or restores (false) everything the view adds.
+    static QString setPlain(bool plain);
+};
+
+} // namespace tessaly
