@@ -4,13 +4,17 @@
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentController.h"
-#include "document/DocumentExport.h"
 #include "document/DocumentWindow.h"
-#include "export/SVGExporter.h"
+#include "document/PngExportDialog.h"
+#include "export/DrawingWriter.h"
+#include "export/OutputTransaction.h"
+#include "export/PageSvg.h"
+#include "export/RsvgDocument.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -134,6 +138,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
         return;
     }
     m_svgData = result.xhtml;
+    m_pageRanges = result.pageRanges;
     m_display = tr("Preview of %1").arg(displayName());
     DocumentWindow &shown = makeWindowController();
     shown.present(m_display);
@@ -179,72 +184,73 @@ void Document::removeTemporaryFiles()
 
 void Document::saveAsSVG()
 {
-    if (m_state != State::Shown)
-        return;
-    QPointer<Document> self(this);
-    SavePanel::shared()->beginSheet(window(), tr("SVG drawings (*.svg)"), QStringLiteral("svg"),
-                                    [self](const QString &path) {
-                                        if (!self)
-                                            return;
-                                        if (path.isNull()) {
-                                            emit self->exportFinished(path, false);
-                                            return;
-                                        }
-                                        self->writeSVG(path);
-                                    });
-}
-
-void Document::writeSVG(const QString &path)
-{
-    const SVGExporter::Result result = SVGExporter::exportDrawing(m_svgData, m_tempURLs, path);
-    if (result.succeeded()) {
-        emit exportFinished(path, true);
-        return;
-    }
-    QStringList reasons;
-    if (!result.svgWritten && result.problems.isEmpty())
-        reasons.append(tr("%1\nThe file could not be written.").arg(path));
-    for (const SVGExporter::Problem &problem : result.problems) {
-        logLine(QStringLiteral("error: %1: %2").arg(problem.path, problem.reason));
-        reasons.append(tr("%1\n%2").arg(problem.path, problem.reason));
-    }
-    presentExportFailure(QString(), reasons.join(QLatin1String("\n\n")));
+    if (m_state == State::Shown)
+        askForDestination(tr("SVG drawings (*.svg)"), QStringLiteral("svg"), ExportFormat::Svg, RasterOptions());
 }
 
 void Document::saveAsPDF()
 {
-    if (m_state != State::Shown || !webViewContainer()->isDrawingLoaded())
+    if (m_state == State::Shown)
+        askForDestination(tr("PDF documents (*.pdf)"), QStringLiteral("pdf"), ExportFormat::Pdf, RasterOptions());
+}
+
+void Document::exportAsPNG()
+{
+    if (m_state != State::Shown)
         return;
     QPointer<Document> self(this);
-    // The data is captured now, before the panel.
-    m_windowController->renderPdf([self](const QByteArray &pdf) {
+    const QList<QByteArray> pages = PageSvg::pages(m_svgData, m_pageRanges);
+    RsvgDocument firstPage;
+    QString ignored;
+    const QSizeF firstPageSize = !pages.isEmpty() && firstPage.load(pages.first(), QDir::tempPath(), &ignored)
+        ? firstPage.size().value_or(QSizeF())
+        : QSizeF();
+    PngExportDialog::ask(window(), m_pngOptions, firstPageSize, [self](const std::optional<RasterOptions> &options) {
         if (!self)
             return;
-        if (pdf.isEmpty()) {
-            self->presentExportFailure(QString(), tr("The drawing could not be rendered as PDF."));
+        if (!options) {
+            emit self->exportFinished(QString(), false);
             return;
         }
-        SavePanel::shared()->beginSheet(self->window(), tr("PDF documents (*.pdf)"), QStringLiteral("pdf"),
-                                        [self, pdf](const QString &path) {
-                                            if (!self)
-                                                return;
-                                            if (path.isNull()) {
-                                                emit self->exportFinished(path, false);
-                                                return;
-                                            }
-                                            self->writePDF(path, pdf);
-                                        });
+        self->m_pngOptions = *options;
+        self->askForDestination(tr("PNG pictures (*.png)"), QStringLiteral("png"), ExportFormat::Png, *options);
     });
 }
 
-void Document::writePDF(const QString &path, const QByteArray &pdf)
+void Document::askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
+                                 const RasterOptions &raster)
 {
-    QString failure;
-    if (!DocumentExport::writeFile(path, pdf, &failure)) {
-        presentExportFailure(path, failure);
-        return;
+    QPointer<Document> self(this);
+    SavePanel::shared()->beginSheet(window(), nameFilter, suffix, [self, format, raster](const QString &path) {
+        if (!self)
+            return;
+        if (path.isNull()) {
+            emit self->exportFinished(path, false);
+            return;
+        }
+        self->writeExport(path, format, raster);
+    });
+}
+
+void Document::writeExport(const QString &path, ExportFormat format, const RasterOptions &raster)
+{
+    // The save panel asked before replacing the name chosen; the pages and
+    // bitmaps named after it belong to it.
+    DrawingWriter::Target target;
+    target.format = format;
+    target.path = path;
+    target.existing = ExistingOutput::Replace;
+    target.raster = raster;
+    OutputTransaction transaction;
+    const DrawingWriter::Result result =
+        DrawingWriter::write(ConvertedDrawing{m_svgData, m_pageRanges, m_tempURLs}, target, transaction);
+    if (!result.written) {
+        logLine(QStringLiteral("error: %1: %2").arg(path, result.error));
+        presentExportFailure(path, result.error);
+        return; // the transaction removes what was written
     }
-    emit exportFinished(path, true);
+    transaction.keep();
+    emit exportFinished(result.paths.value(0), true);
 }
 
 void Document::presentExportFailure(const QString &path, const QString &reason)

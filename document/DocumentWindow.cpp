@@ -137,7 +137,7 @@ void DocumentWindow::connectControls()
     MainMenu::install(m_window.get(),
                       MenuHandlers{onDocument(&Document::saveAsSVG), onDocument(&Document::saveAsPDF),
                                    onWindow(&DocumentWindow::zoomIn), onWindow(&DocumentWindow::zoomOut),
-                                   onWindow(&DocumentWindow::actualSize)});
+                                   onWindow(&DocumentWindow::actualSize), onDocument(&Document::exportAsPNG)});
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);
     connect(m_ui->saveAsPDFButton, &QPushButton::clicked, m_document, &Document::saveAsPDF);

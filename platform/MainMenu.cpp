@@ -49,6 +49,7 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     menu->addSeparator();
     addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
     addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), QKeySequence::SaveAs, handlers.saveAsPDF);
+    addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), QKeySequence(), handlers.exportAsPNG);
     menu->addSeparator();
     QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), QKeySequence::Quit, [] {
         QApplication::closeAllWindows();

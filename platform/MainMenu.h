@@ -17,10 +17,12 @@ struct MenuHandlers
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> actualSize;
+    std::function<void()> exportAsPNG;
 };
 
 // The one place the menu bar is built. Every top-level window carries its
-// own copy: File (Open, Close, Save as SVG, Save as PDF, Quit) and View
+// own copy: File (Open, Close, Save as SVG, Save as PDF, Export as PNG,
+// Quit) and View
 // (Zoom In, Zoom Out, Actual Size), then whatever the registered extensions
 // add (the shell's Window and Help menus). Actions are named "action<Name>"
 // (actionOpen, actionSaveAsSVG, ...) and menus "menu<Title>".

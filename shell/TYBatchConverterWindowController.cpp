@@ -58,7 +58,8 @@ void TYBatchConverterWindowController::windowDidLoad()
 void TYBatchConverterWindowController::connectControls()
 {
     connect(m_ui->formatComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        m_converter->setOutputFormat(index == 1 ? BatchOutputFormat::Svg : BatchOutputFormat::Pdf);
+        // The items are batchOutputFormats() in order: PDF, SVG, PNG.
+        m_converter->setOutputFormat(batchOutputFormats().value(index, BatchOutputFormat::Pdf));
     });
     connect(m_ui->chooseFolderButton, &QAbstractButton::clicked, this,
             &TYBatchConverterWindowController::chooseOutputFolder);

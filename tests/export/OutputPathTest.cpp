@@ -247,7 +247,7 @@ void OutputPathTest::outputPaths()
     // drawings leave no bitmap, and no private file stays.
     const QStringList after = entriesOf(out);
     QCOMPARE(withSuffix(after, QStringLiteral(".svg")).size(), qsizetype(svgFilesAfter));
-    QCOMPARE(withSuffix(after, QStringLiteral(".bmp")).size(), qsizetype(bitmapsAfter));
+    QCOMPARE(withSuffix(after, QStringLiteral("-image-1.png")).size(), qsizetype(bitmapsAfter));
     for (const QString &entry : after)
         QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
     QCOMPARE(entriesOf(space.path(QStringLiteral("tmp"))), QStringList());
@@ -288,7 +288,7 @@ void OutputPathTest::twoProgramsRaceForOneName()
     QVERIFY2(loser.contains(QStringLiteral("m.svg already exists")), qPrintable(loser));
     const QStringList after = entriesOf(out);
     QCOMPARE(withSuffix(after, QStringLiteral(".svg")), QStringList{QStringLiteral("m.svg")});
-    QCOMPARE(withSuffix(after, QStringLiteral(".bmp")).size(), 1);
+    QCOMPARE(withSuffix(after, QStringLiteral("-image-1.png")).size(), 1);
     QCOMPARE(after.size(), 2);
     QCOMPARE(entriesOf(space.path(QStringLiteral("tmp"))), QStringList());
 }

@@ -1,7 +1,8 @@
-// tessaly-convert: converts CorelDRAW drawings into SVG files, one file per
-// drawing with its bitmaps beside it, as the viewer's Save as SVG does.
+// tessaly-convert: converts CorelDRAW drawings into SVG, PDF, PNG or XHTML
+// files, as the viewer's Save and Export commands write them.
 
 #include "conversion/LocalFileName.h"
+#include "export/ConversionOptions.h"
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
 #include "export/OutputRun.h"
@@ -12,6 +13,7 @@
 #include <QTextStream>
 
 #include <atomic>
+#include <optional>
 #include <cstdio>
 
 using tessaly::ExistingOutput;
@@ -24,13 +26,19 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitUsage = 2;
 
 const char *const description =
-    "Converts CorelDRAW drawings (.cdr) into SVG files.\n"
+    "Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.\n"
     "\n"
-    "Each drawing FILE.cdr becomes DIR/FILE.svg: an XHTML text that holds every\n"
-    "page of the drawing as inline SVG, one below the other. The bitmaps of the\n"
-    "drawing are copied beside it and referred to by file name, so the folder\n"
-    "can be moved as a whole. DIR is the drawing's own folder unless -o is\n"
-    "given; it is created when missing.\n"
+    "Each drawing FILE.cdr is written into DIR, the drawing's own folder unless\n"
+    "-o is given (created when missing):\n"
+    "  svg    one standalone SVG file per page: DIR/FILE.svg for one page,\n"
+    "         DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, sized in points; the\n"
+    "         bitmaps go beside them as FILE-image-1.png, ... (the default)\n"
+    "  pdf    DIR/FILE.pdf, one vector page per drawing page at its own size\n"
+    "  png    one picture per page, named as for svg, the page's size at\n"
+    "         --dpi (150 unless given; each side rounded to the nearest pixel)\n"
+    "         on a white or transparent --background\n"
+    "  xhtml  DIR/FILE.xhtml, every page inline as the viewer shows it, with\n"
+    "         the bitmaps beside it as for svg\n"
     "\n"
     "An existing file is never replaced unless --force is given: the drawing\n"
     "fails with \"FILE already exists; use --force to replace it\". A link at the\n"
@@ -45,6 +53,16 @@ const char *const description =
     "\n"
     "Exit status: 0 when every drawing was converted, 1 when any failed,\n"
     "2 when the command line is wrong, 128 + the signal when interrupted.";
+
+const QString formatOption = QStringLiteral("to");
+const QList<tessaly::ExportFormat> formats{tessaly::ExportFormat::Svg, tessaly::ExportFormat::Pdf,
+                                           tessaly::ExportFormat::Png, tessaly::ExportFormat::Xhtml};
+
+// "out/a.svg", or "out/a-1.svg … out/a-3.svg" for several pages.
+QString filesText(const QStringList &paths)
+{
+    return paths.size() > 1 ? paths.first() + QStringLiteral(" … ") + paths.last() : paths.value(0);
+}
 
 QString pagesText(int pageCount)
 {
@@ -66,13 +84,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QString::fromUtf8(description));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption outputOption(
-        QStringList{QStringLiteral("o"), QStringLiteral("outdir"), QStringLiteral("output")},
-        QStringLiteral("Write the SVG files and bitmaps into <DIR> (created when missing)."), QStringLiteral("DIR"));
-    const QCommandLineOption forceOption(QStringLiteral("force"),
-                                         QStringLiteral("Replace existing SVG files (and links at their names)."));
-    parser.addOption(outputOption);
-    parser.addOption(forceOption);
+    tessaly::ConversionOptions::addOptions(parser, formatOption, formats, tessaly::ExportFormat::Svg);
     parser.addPositionalArgument(QStringLiteral("FILE.cdr"), QStringLiteral("The drawings to convert."),
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
@@ -91,8 +103,14 @@ int main(int argc, char *argv[])
         err << "tessaly-convert: no drawing given (see --help)\n";
         return exitUsage;
     }
-    const QString outputFolder = parser.value(outputOption);
-    const bool replaceExisting = parser.isSet(forceOption);
+    QString optionError;
+    const std::optional<tessaly::ConversionOptions> options =
+        tessaly::ConversionOptions::fromParser(parser, formatOption, formats, tessaly::ExportFormat::Svg, &optionError);
+    if (!options) {
+        err << "tessaly-convert: " << optionError << " (see --help)\n";
+        return exitUsage;
+    }
+    const bool replaceExisting = options->replaceExisting;
 
     // ^C, SIGTERM: the conversion under way stops (its worker is killed, its
     // bitmaps deleted) and fails like any other, which removes whatever it
@@ -112,15 +130,16 @@ int main(int argc, char *argv[])
         const QString name = QFileInfo(drawing).fileName();
         FileConverter::Request request;
         request.drawingPath = drawing;
-        request.outputPath = FileConverter::outputPathFor(drawing, outputFolder, tessaly::ExportFormat::Svg);
-        request.format = tessaly::ExportFormat::Svg;
+        request.outputPath = FileConverter::outputPathFor(drawing, options->outputFolder, options->format);
+        request.format = options->format;
         request.existing = replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse;
+        request.raster = options->raster;
         request.run = &run;
         const FileConverter::Result result = FileConverter::convert(request);
         if (interruptingSignal && !result.converted)
             break;
         if (result.converted) {
-            out << name << " -> " << result.outputPath << " (" << pagesText(result.pageCount) << ")\n";
+            out << name << " -> " << filesText(result.outputPaths) << " (" << pagesText(result.pageCount) << ")\n";
         } else {
             ++failures;
             err << name << ": " << result.error
