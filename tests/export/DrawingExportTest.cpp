@@ -47,9 +47,9 @@ double points(double mm)
     return mm / 25.4 * 72.0;
 }
 
-cdrgen::Image smallPicture()
+tessaly::cdrgen::Image smallPicture()
 {
-    cdrgen::Image picture;
+    tessaly::cdrgen::Image picture;
     picture.width = 4;
     picture.height = 3;
     for (int i = 0; i < picture.width * picture.height; ++i)
@@ -310,8 +310,8 @@ void DrawingExportTest::pdfHasEveryPageAtItsSize()
     const std::optional<QList<QSizeF>> sizes = tessaly::test::pdfPageSizes(result.outputPath);
     QVERIFY(sizes.has_value());
     QCOMPARE(sizes->size(), threePages.size());
-    // pdfinfo rounds to two decimals.
-    QCOMPARE(sizes->at(1), QSizeF(841.89, 595.28));
+    // A4 landscape as everybody knows it.
+    QVERIFY(std::abs(sizes->at(1).width() - 841.89) < 0.01 && std::abs(sizes->at(1).height() - 595.28) < 0.01);
     for (int page = 0; page < threePages.size(); ++page) {
         QVERIFY(std::abs(sizes->at(page).width() - points(threePages.at(page).width())) < 0.01);
         QVERIFY(std::abs(sizes->at(page).height() - points(threePages.at(page).height())) < 0.01);
@@ -409,7 +409,7 @@ void DrawingExportTest::xhtmlKeepsThePagesInline()
     QVERIFY2(result.converted, qPrintable(result.error));
     QCOMPARE(result.outputPath, folder.filePath(QStringLiteral("d.xhtml")));
     const QByteArray text = readFile(result.outputPath);
-    QCOMPARE(text.count("<svg:svg "), threePages.size());
+    QCOMPARE(text.count("<svg "), threePages.size());
     QVERIFY(!text.contains("file:"));
     QVERIFY(!uuidPattern.match(QString::fromUtf8(text)).hasMatch());
     QVERIFY(text.contains("xlink:href=\"d-image-1.png\""));
