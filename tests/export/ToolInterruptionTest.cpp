@@ -133,7 +133,7 @@ void ToolInterruptionTest::stopsCleanly()
         QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty(), ReadyTimeoutMilliseconds);
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
-        QCOMPARE(expectedOutputs.filter(QStringLiteral(".bmp")).size(), 1);
+        QCOMPARE(expectedOutputs.filter(QStringLiteral("-image-1.png")).size(), 1);
     } else if (tool == Tool::ConvertHangingWorker) {
         // tessaly-convert runs the worker found beside it: here a stand-in
         // that writes and announces one bitmap, then hangs when its drawing
