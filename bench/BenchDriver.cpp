@@ -469,14 +469,14 @@ int runBenchmarks(const BenchOptions &options)
         print(QStringLiteral("png: the first page at 150 dpi against the conversion to SVG, processor time, "
                              "target median <= %1")
                   .arg(PngRatioTarget, 0, 'f', 1));
-        print(row({QStringLiteral("group"), QStringLiteral("files"), QStringLiteral("convert ms"),
-                   QStringLiteral("png ms"), QStringLiteral("median"), QStringLiteral("worst"),
-                   QStringLiteral("holds")},
-                  {10, 7, 14, 14, 8, 8, 6}));
-        allHold = printPngRatio(process, QStringLiteral("samples"), drawingsIn(options.samplesDirectory), &error)
-            && allHold;
-        allHold = printPngRatio(process, QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), &error)
-            && allHold;
+        print(
+            row({QStringLiteral("group"), QStringLiteral("files"), QStringLiteral("convert ms"),
+                 QStringLiteral("png ms"), QStringLiteral("median"), QStringLiteral("worst"), QStringLiteral("holds")},
+                {10, 7, 14, 14, 8, 8, 6}));
+        allHold =
+            printPngRatio(process, QStringLiteral("samples"), drawingsIn(options.samplesDirectory), &error) && allHold;
+        allHold =
+            printPngRatio(process, QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), &error) && allHold;
     }
 
     if (selected("viewer")) {

@@ -86,10 +86,10 @@ CaseResult runExport(const QString &drawingPath, const char *dumpName)
         const qint64 start = cpuNanoseconds();
         {
             OutputTransaction transaction;
-            result.ok = DrawingWriter::write(
-                            ConvertedDrawing{conversion.svgData(), conversion.pageRanges(), recorder.files()}, target,
-                            transaction)
-                            .written;
+            result.ok =
+                DrawingWriter::write(ConvertedDrawing{conversion.svgData(), conversion.pageRanges(), recorder.files()},
+                                     target, transaction)
+                    .written;
             transaction.keep();
         }
         result.cpuNanoseconds = cpuNanoseconds() - start;

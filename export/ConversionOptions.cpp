@@ -79,7 +79,7 @@ void ConversionOptions::addOptions(QCommandLineParser &parser, const QString &fo
         QStringLiteral("N")));
     parser.addOption(QCommandLineOption(backgroundOption,
                                         QStringLiteral("PNG background: white (default) or transparent."),
-                                        QStringLiteral("BACKGROUND")));
+                                        QStringLiteral("white|transparent")));
 }
 
 std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLineParser &parser,

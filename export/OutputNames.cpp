@@ -41,15 +41,15 @@ QString OutputNames::bitmapFile(const QString &path, int index)
 QStringList OutputNames::allFiles(const QString &path, ExportFormat format, int pageCount, int bitmapCount)
 {
     QStringList files;
-    if (hasBitmapFiles(format)) {
-        for (int index = 1; index <= bitmapCount; ++index)
-            files.append(bitmapFile(path, index));
-    }
     if (hasFilePerPage(format)) {
         for (int page = 1; page <= pageCount; ++page)
             files.append(pageFile(path, page, pageCount));
     } else {
         files.append(path);
+    }
+    if (hasBitmapFiles(format)) {
+        for (int index = 1; index <= bitmapCount; ++index)
+            files.append(bitmapFile(path, index));
     }
     return files;
 }

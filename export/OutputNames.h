@@ -28,7 +28,8 @@ public:
     static QString pageFile(const QString &path, int page, int pageCount);
     // The file of bitmap `index` (1-based).
     static QString bitmapFile(const QString &path, int index);
-    // Every file an export of the format to path writes.
+    // Every file an export of the format to path writes: the pages (or the
+    // one file), then the bitmaps.
     static QStringList allFiles(const QString &path, ExportFormat format, int pageCount, int bitmapCount);
 
 private:

@@ -213,9 +213,9 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
         QVERIFY(reader.attributes().hasAttribute(QStringLiteral("viewBox")));
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("image"))
-                referenced.append(
-                    reader.attributes().value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href"))
-                        .toString());
+                referenced.append(reader.attributes()
+                                      .value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href"))
+                                      .toString());
         }
         QVERIFY(!reader.hasError());
     }

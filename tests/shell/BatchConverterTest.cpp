@@ -124,7 +124,8 @@ void BatchConverterTest::convertsDrawing()
     } else if (format == BatchOutputFormat::Svg) {
         QStringList pageFiles;
         for (int page = 1; page <= pagesMm.size(); ++page)
-            pageFiles.append(filePerPage ? QStringLiteral("my drawing-%1.svg").arg(page) : QStringLiteral("my drawing.svg"));
+            pageFiles.append(filePerPage ? QStringLiteral("my drawing-%1.svg").arg(page)
+                                         : QStringLiteral("my drawing.svg"));
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name), pageFiles);
         QFile svg(output);
         QVERIFY(svg.open(QIODevice::ReadOnly));

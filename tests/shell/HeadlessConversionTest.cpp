@@ -224,7 +224,8 @@ void HeadlessConversionTest::nameThatIsNotUtf8IsConverted()
 void HeadlessConversionTest::wrongCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("unknown format") << QStringList{"--convert-to", "png", "x.cdr"};
+    QTest::newRow("unknown format") << QStringList{"--convert-to", "gif", "x.cdr"};
+    QTest::newRow("resolution for a pdf") << QStringList{"--convert-to", "pdf", "--dpi", "300", "x.cdr"};
     QTest::newRow("no files") << QStringList{"--convert-to", "pdf"};
     QTest::newRow("missing format value") << QStringList{"--convert-to"};
 }
