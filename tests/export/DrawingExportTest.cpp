@@ -6,8 +6,12 @@
 // pixel, on white or transparent; names of one export are taken together
 // and a failure anywhere leaves nothing. Drawings are made by tessaly_cdrgen.
 
+#include "conversion/BitmapRecorder.h"
+#include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
+#include "export/OutputTransaction.h"
 #include "tests/shell/PdfInfo.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
@@ -194,6 +198,8 @@ private slots:
     void namesOfOneExportAreTakenTogether();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
+    void fullDiskLeavesNothing_data();
+    void fullDiskLeavesNothing();
 
 private:
     QTemporaryDir m_temporaryFolder;
@@ -488,6 +494,48 @@ void DrawingExportTest::failureLeavesNothing()
     QVERIFY2(result.error.contains(blocker), qPrintable(result.error));
     QCOMPARE(result.outputPaths, QStringList());
     QCOMPARE(entriesOf(out), QStringList{blocker});
+}
+
+void DrawingExportTest::fullDiskLeavesNothing_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("svg") << ExportFormat::Svg;
+    QTest::newRow("png") << ExportFormat::Png;
+    QTest::newRow("pdf") << ExportFormat::Pdf;
+    QTest::newRow("xhtml") << ExportFormat::Xhtml;
+}
+
+// The disk fills up half way through an export (the small bitmap fits, the
+// pages do not): every file written so far goes, the error names the cause.
+void DrawingExportTest::fullDiskLeavesNothing()
+{
+    QFETCH(ExportFormat, format);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString drawing = folder.filePath(QStringLiteral("d.cdr"));
+    QVERIFY(writeDrawing(drawing, threePages));
+    const QString out = folder.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    tessaly::IsolatedConversion conversion(drawing);
+    const tessaly::IsolatedConversion::Result converted = conversion.run();
+    QVERIFY(converted.converted());
+
+    tessaly::DrawingWriter::Target target;
+    target.format = format;
+    target.path = QDir(out).filePath(QStringLiteral("d.") + tessaly::ConversionOptions::formatName(format));
+    tessaly::DrawingWriter::Result result;
+    {
+        tessaly::test::FileSizeLimit full(200);
+        tessaly::OutputTransaction transaction;
+        result = tessaly::DrawingWriter::write(
+            tessaly::ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target,
+            transaction);
+    }
+    tessaly::BitmapRecorder::removeFiles(converted.bitmapFiles);
+
+    QVERIFY(!result.written);
+    QVERIFY2(result.error.contains(QStringLiteral("File too large")), qPrintable(result.error));
+    QCOMPARE(entriesOf(out), QStringList());
 }
 
 QTEST_GUILESS_MAIN(DrawingExportTest)
