@@ -84,7 +84,11 @@ CairoSurfacePtr paint(const QByteArray &svg, const QString &imageFolder, const R
         return nullptr;
     }
 
-    CairoSurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels.width(), pixels.height()));
+    // On white the picture is opaque: RGB24 is composited faster and
+    // written as a PNG without an alpha channel, a quarter less to compress.
+    const cairo_format_t format =
+        options.background == RasterBackground::White ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
+    CairoSurfacePtr surface(cairo_image_surface_create(format, pixels.width(), pixels.height()));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         *errorText = QStringLiteral("Cannot make a picture of %1 × %2 pixels: %3")
                          .arg(pixels.width())
