@@ -95,14 +95,15 @@ bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawi
     return true;
 }
 
-// url text -> the relative reference to the bitmap's file beside `path`,
-// percent-encoded, so any file name is a valid relative URL in an attribute.
+// url text -> the relative reference to the bitmap's file beside `path`:
+// its name's bytes on disk, percent-encoded, so any file name (spaces,
+// quotes, bytes that are not UTF-8) is a valid relative URL in an attribute.
 QHash<QByteArray, QByteArray> bitmapReferences(const QList<QUrl> &bitmaps, const QString &path)
 {
     QHash<QByteArray, QByteArray> references;
     for (qsizetype i = 0; i < bitmaps.size(); ++i) {
         const QString fileName = QFileInfo(OutputNames::bitmapFile(path, int(i + 1))).fileName();
-        references.insert(SVGExporter::urlText(bitmaps.at(i)), QUrl::toPercentEncoding(fileName));
+        references.insert(SVGExporter::urlText(bitmaps.at(i)), QFile::encodeName(fileName).toPercentEncoding());
     }
     return references;
 }
