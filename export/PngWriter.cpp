@@ -2,6 +2,7 @@
 
 #include "conversion/svgwriter/SVGHairlines.h"
 #include "export/OutputFile.h"
+#include "export/PngEncoder.h"
 #include "export/RsvgDocument.h"
 
 #include <cairo.h>
@@ -110,18 +111,6 @@ CairoSurfacePtr paint(const QByteArray &svg, const QString &imageFolder, const R
     return surface;
 }
 
-cairo_status_t appendToFile(void *closure, const unsigned char *data, unsigned int length)
-{
-    auto *file = static_cast<OutputFile *>(closure);
-    return file->write(reinterpret_cast<const char *>(data), length) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
-}
-
-cairo_status_t appendToBytes(void *closure, const unsigned char *data, unsigned int length)
-{
-    static_cast<QByteArray *>(closure)->append(reinterpret_cast<const char *>(data), qsizetype(length));
-    return CAIRO_STATUS_SUCCESS;
-}
-
 } // namespace
 
 QSize PngWriter::pixelSize(const QSizeF &pagePoints, double dpi)
@@ -143,12 +132,13 @@ bool PngWriter::write(const QByteArray &svg, const QString &imageFolder, const R
         *errorText = output.errorString();
         return false;
     }
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), appendToFile, &output);
-    if (status != CAIRO_STATUS_SUCCESS) {
+    const bool encoded = PngEncoder::encode(surface.get(), [&output](const unsigned char *data, size_t length) {
+        return output.write(reinterpret_cast<const char *>(data), qint64(length));
+    });
+    if (!encoded) {
         // A failed write has the system's reason and the file's name.
         *errorText = output.errorString().isEmpty()
-            ? QStringLiteral("Cannot write %1: %2")
-                  .arg(output.path(), QString::fromUtf8(cairo_status_to_string(status)))
+            ? QStringLiteral("Cannot write %1: the PNG encoder failed").arg(output.path())
             : output.errorString();
         return false;
     }
@@ -166,9 +156,12 @@ bool PngWriter::render(const QByteArray &svg, const QString &imageFolder, const 
     if (!surface)
         return false;
     png->clear();
-    const cairo_status_t status = cairo_surface_write_to_png_stream(surface.get(), appendToBytes, png);
-    if (status != CAIRO_STATUS_SUCCESS) {
-        *errorText = QString::fromUtf8(cairo_status_to_string(status));
+    const bool encoded = PngEncoder::encode(surface.get(), [png](const unsigned char *data, size_t length) {
+        png->append(reinterpret_cast<const char *>(data), qsizetype(length));
+        return true;
+    });
+    if (!encoded) {
+        *errorText = QStringLiteral("the PNG encoder failed");
         return false;
     }
     return true;
