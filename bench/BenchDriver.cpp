@@ -25,6 +25,9 @@ constexpr double ConversionRatioTarget = 1.10;
 constexpr double MemoryFactorTarget = 2.0;
 constexpr double LinearSpreadTarget = 1.3;
 constexpr int WallRepeats = 2;
+// A page as a PNG at 150 dpi may cost this many times the drawing's whole
+// conversion to SVG (median over the drawings of a group).
+constexpr double PngRatioTarget = 2.0;
 
 struct GroupResult
 {
@@ -305,6 +308,45 @@ bool printExportScaling(const CaseProcess &process, const QList<StressDrawing> &
     return perBitmap.holds() && allSaved;
 }
 
+// Export as PNG of the first page at 150 dpi against the conversion of the
+// same drawing, both in processor time of native children (rendering under
+// callgrind would take hours); the median of the per-drawing ratios.
+bool printPngRatio(const CaseProcess &process, const QString &name, const QStringList &files, QString *error)
+{
+    if (files.isEmpty()) {
+        print(name + QStringLiteral(": no drawings, not measured"));
+        return true;
+    }
+    const QList<FileMeasurement> conversions = process.runNative(QStringLiteral("ours"), files, error);
+    const QList<FileMeasurement> pictures = process.runNative(QStringLiteral("png"), files, error);
+    if (conversions.size() != files.size() || pictures.size() != files.size()) {
+        print(name + QStringLiteral(": measuring failed: ") + *error);
+        return false;
+    }
+    QList<double> ratios;
+    qint64 conversionTotal = 0;
+    qint64 pictureTotal = 0;
+    for (int index = 0; index < files.size(); ++index) {
+        if (!conversions[index].ok || !pictures[index].ok || conversions[index].cpuNanoseconds <= 0)
+            continue;
+        ratios.append(double(pictures[index].cpuNanoseconds) / double(conversions[index].cpuNanoseconds));
+        conversionTotal += conversions[index].cpuNanoseconds;
+        pictureTotal += pictures[index].cpuNanoseconds;
+    }
+    if (ratios.isEmpty()) {
+        print(name + QStringLiteral(": no drawing converted"));
+        return false;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const qsizetype middle = ratios.size() / 2;
+    const double median = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2.0;
+    const bool holds = median <= PngRatioTarget;
+    print(row({name, QString::number(ratios.size()), milliseconds(conversionTotal), milliseconds(pictureTotal),
+               QString::number(median, 'f', 2), QString::number(ratios.last(), 'f', 2), yesNo(holds)},
+              {10, 7, 14, 14, 8, 8, 6}));
+    return holds;
+}
+
 // The viewer benchmark prints its own rows; a missing program is reported.
 bool runViewer(const QString &viewerProgram, const QStringList &arguments)
 {
@@ -421,6 +463,21 @@ int runBenchmarks(const BenchOptions &options)
         allHold = printExportScaling(process, stress, &error, &exportMeasured) && allHold;
         if (!exportMeasured)
             print(QStringLiteral("export: measuring failed: ") + error);
+    }
+
+    if (selected("png")) {
+        print(QString());
+        print(QStringLiteral("png: the first page at 150 dpi against the conversion to SVG, processor time, "
+                             "target median <= %1")
+                  .arg(PngRatioTarget, 0, 'f', 1));
+        print(
+            row({QStringLiteral("group"), QStringLiteral("files"), QStringLiteral("convert ms"),
+                 QStringLiteral("png ms"), QStringLiteral("median"), QStringLiteral("worst"), QStringLiteral("holds")},
+                {10, 7, 14, 14, 8, 8, 6}));
+        allHold =
+            printPngRatio(process, QStringLiteral("samples"), drawingsIn(options.samplesDirectory), &error) && allHold;
+        allHold =
+            printPngRatio(process, QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), &error) && allHold;
     }
 
     if (selected("viewer")) {

@@ -16,7 +16,7 @@ struct BenchOptions
     QString corpusDirectory;       // public drawings (*.cdr); may not exist
     bool countInstructions = true; // callgrind for the ratios, else processor time
     int largestCountedScale = 100; // stress drawings above use processor time
-    // Which parts to measure: samples, corpus, paths, bitmap, export,
+    // Which parts to measure: samples, corpus, paths, bitmap, export, png,
     // viewer, archive. Empty for all of them.
     QStringList parts;
 };

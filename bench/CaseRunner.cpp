@@ -3,9 +3,14 @@
 #include "bench/NullDrawingInterface.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
-#include "export/SVGExporter.h"
+#include "export/DrawingWriter.h"
+#include "export/OutputTransaction.h"
+#include "export/PageSvg.h"
+#include "export/PngWriter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <libcdr/libcdr.h>
@@ -74,13 +79,47 @@ CaseResult runExport(const QString &drawingPath, const char *dumpName)
     const bool converted = conversion.convertToSVG(&error);
     QTemporaryDir destination;
     if (converted && destination.isValid()) {
-        const QString svgPath = destination.filePath(QStringLiteral("drawing.svg"));
+        DrawingWriter::Target target;
+        target.format = ExportFormat::Svg;
+        target.path = destination.filePath(QStringLiteral("drawing.svg"));
         CALLGRIND_ZERO_STATS;
         const qint64 start = cpuNanoseconds();
-        result.ok = SVGExporter::exportDrawing(conversion.svgData(), recorder.files(), svgPath).succeeded();
+        {
+            OutputTransaction transaction;
+            result.ok =
+                DrawingWriter::write(ConvertedDrawing{conversion.svgData(), conversion.pageRanges(), recorder.files()},
+                                     target, transaction)
+                    .written;
+            transaction.keep();
+        }
         result.cpuNanoseconds = cpuNanoseconds() - start;
         CALLGRIND_DUMP_STATS_AT(dumpName);
         result.outputBytes = conversion.svgData().size();
+    }
+    recorder.removeRecordedFiles();
+    return result;
+}
+
+// What File > Export as PNG does for one page at the default resolution:
+// cut the page out, read it with librsvg, paint it, encode the PNG.
+CaseResult runPng(const QString &drawingPath, const char *dumpName)
+{
+    CaseResult result;
+    BitmapRecorder recorder;
+    CDR2SVG conversion(drawingPath, recorder);
+    ConversionError error;
+    if (conversion.convertToSVG(&error) && !conversion.pageRanges().isEmpty()) {
+        const QString imageFolder = recorder.files().isEmpty()
+            ? QDir::tempPath()
+            : QFileInfo(recorder.files().first().toLocalFile()).absolutePath();
+        QByteArray png;
+        QString failure;
+        CALLGRIND_ZERO_STATS;
+        const qint64 start = cpuNanoseconds();
+        result.ok = PngWriter::render(PageSvg::firstPage(conversion), imageFolder, RasterOptions(), &png, &failure);
+        result.cpuNanoseconds = cpuNanoseconds() - start;
+        CALLGRIND_DUMP_STATS_AT(dumpName);
+        result.outputBytes = png.size();
     }
     recorder.removeRecordedFiles();
     return result;
@@ -96,6 +135,8 @@ bool caseKindFromName(const QString &name, CaseKind *kind)
         *kind = CaseKind::Ours;
     else if (name == QLatin1String("export"))
         *kind = CaseKind::Export;
+    else if (name == QLatin1String("png"))
+        *kind = CaseKind::Png;
     else
         return false;
     return true;
@@ -110,6 +151,8 @@ CaseResult runCase(CaseKind kind, const QString &drawingPath, const char *dumpNa
         return runConversion(drawingPath, dumpName);
     case CaseKind::Export:
         return runExport(drawingPath, dumpName);
+    case CaseKind::Png:
+        return runPng(drawingPath, dumpName);
     }
     return {};
 }

@@ -10,13 +10,14 @@ enum class CaseKind {
     Floor,  // libcdr's parse into a drawing interface that does nothing
     Ours,   // the whole conversion: parse, page writing, bitmap files, XHTML
     Export, // Save as SVG of an already converted drawing
+    Png,    // the first page of an already converted drawing as a PNG at 150 dpi
 };
 
 struct CaseResult
 {
     bool ok = false;
     qint64 cpuNanoseconds = 0;
-    qint64 outputBytes = 0; // the XHTML text (Ours, Export); 0 for Floor
+    qint64 outputBytes = 0; // the XHTML text (Ours, Export), the picture (Png); 0 for Floor
 };
 
 bool caseKindFromName(const QString &name, CaseKind *kind);

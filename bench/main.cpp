@@ -1,6 +1,6 @@
 // tessaly-bench: the conversion measured side by side with libcdr's own
 // parse. Without arguments it runs every case and prints the tables; with
-// "case <floor|ours|export> <drawing>…" it is the child that measures, and
+// "case <floor|ours|export|png> <drawing>…" it is the child that measures, and
 // with "stress <folder>" it only writes the stress drawings.
 
 #include "bench/BenchDriver.h"
@@ -19,7 +19,7 @@ int runCaseChild(const QStringList &arguments)
 {
     tessaly::bench::CaseKind kind;
     if (arguments.size() < 2 || !tessaly::bench::caseKindFromName(arguments[1], &kind)) {
-        std::fputs("usage: tessaly-bench case <floor|ours|export> <drawing>...\n", stderr);
+        std::fputs("usage: tessaly-bench case <floor|ours|export|png> <drawing>...\n", stderr);
         return 2;
     }
     for (int index = 2; index < arguments.size(); ++index) {
@@ -85,7 +85,7 @@ int main(int argc, char *argv[])
         QStringLiteral("scale"), QStringLiteral("100"));
     const QCommandLineOption only(QStringLiteral("only"),
                                   QStringLiteral("Measure only these parts (comma-separated): samples, corpus, "
-                                                 "paths, bitmap, export, viewer, archive."),
+                                                 "paths, bitmap, export, png, viewer, archive."),
                                   QStringLiteral("parts"));
     parser.addOptions({samples, corpus, viewer, convert, bareParse, archiveSize, wallOnly, largestCounted, only});
     parser.process(app);

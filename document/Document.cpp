@@ -4,15 +4,19 @@
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentController.h"
-#include "document/DocumentExport.h"
 #include "document/DocumentWindow.h"
 #include "document/ExportLocation.h"
 #include "document/LoadingPanel.h"
-#include "export/SVGExporter.h"
+#include "document/PngExportDialog.h"
+#include "export/DrawingWriter.h"
+#include "export/OutputTransaction.h"
+#include "export/PageSvg.h"
+#include "export/RsvgDocument.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 
+#include <QDir>
 #include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
@@ -201,75 +205,75 @@ void Document::removeTemporaryFiles()
 
 void Document::saveAsSVG()
 {
+    if (m_state == State::Shown)
+        askForDestination(tr("SVG drawings (*.svg)"), QStringLiteral("svg"), ExportFormat::Svg, RasterOptions());
+}
+
+void Document::saveAsPDF()
+{
+    if (m_state == State::Shown)
+        askForDestination(tr("PDF documents (*.pdf)"), QStringLiteral("pdf"), ExportFormat::Pdf, RasterOptions());
+}
+
+void Document::exportAsPNG()
+{
     if (m_state != State::Shown)
         return;
     QPointer<Document> self(this);
-    SavePanel::shared()->beginSheet(window(), tr("SVG drawings (*.svg)"), QStringLiteral("svg"),
-                                    ExportLocation::suggestedPath(m_fileURL.toLocalFile(), QStringLiteral("svg")),
-                                    [self](const QString &path) {
+    const QList<QByteArray> pages = PageSvg::pages(m_svgData, m_pageRanges);
+    RsvgDocument firstPage;
+    QString ignored;
+    const QSizeF firstPageSize = !pages.isEmpty() && firstPage.load(pages.first(), QDir::tempPath(), &ignored)
+        ? firstPage.size().value_or(QSizeF())
+        : QSizeF();
+    PngExportDialog::ask(window(), m_pngOptions, firstPageSize, [self](const std::optional<RasterOptions> &options) {
+        if (!self)
+            return;
+        if (!options) {
+            emit self->exportFinished(QString(), false);
+            return;
+        }
+        self->m_pngOptions = *options;
+        self->askForDestination(tr("PNG pictures (*.png)"), QStringLiteral("png"), ExportFormat::Png, *options);
+    });
+}
+
+void Document::askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
+                                 const RasterOptions &raster)
+{
+    QPointer<Document> self(this);
+    SavePanel::shared()->beginSheet(window(), nameFilter, suffix,
+                                    ExportLocation::suggestedPath(m_fileURL.toLocalFile(), suffix),
+                                    [self, format, raster](const QString &path) {
                                         if (!self)
                                             return;
                                         if (path.isNull()) {
                                             emit self->exportFinished(path, false);
                                             return;
                                         }
-                                        self->writeSVG(path);
+                                        self->writeExport(path, format, raster);
                                     });
 }
 
-void Document::writeSVG(const QString &path)
+void Document::writeExport(const QString &path, ExportFormat format, const RasterOptions &raster)
 {
-    const SVGExporter::Result result = SVGExporter::exportDrawing(m_svgData, m_tempURLs, path);
-    if (result.succeeded()) {
-        emit exportFinished(path, true);
-        return;
+    // The save panel asked before replacing the name chosen; the pages and
+    // bitmaps named after it belong to it.
+    DrawingWriter::Target target;
+    target.format = format;
+    target.path = path;
+    target.existing = ExistingOutput::Replace;
+    target.raster = raster;
+    OutputTransaction transaction;
+    const DrawingWriter::Result result =
+        DrawingWriter::write(ConvertedDrawing{m_svgData, m_pageRanges, m_tempURLs}, target, transaction);
+    if (!result.written) {
+        logLine(QStringLiteral("error: %1: %2").arg(path, result.error));
+        presentExportFailure(path, result.error);
+        return; // the transaction removes what was written
     }
-    QStringList reasons;
-    if (!result.svgWritten && result.problems.isEmpty())
-        reasons.append(tr("%1\nThe file could not be written.").arg(path));
-    for (const SVGExporter::Problem &problem : result.problems) {
-        logLine(QStringLiteral("error: %1: %2").arg(problem.path, problem.reason));
-        reasons.append(tr("%1\n%2").arg(problem.path, problem.reason));
-    }
-    presentExportFailure(QString(), reasons.join(QLatin1String("\n\n")));
-}
-
-void Document::saveAsPDF()
-{
-    if (m_state != State::Shown || !webViewContainer()->isDrawingLoaded())
-        return;
-    QPointer<Document> self(this);
-    // The data is captured now, before the panel.
-    m_windowController->renderPdf([self](const QByteArray &pdf) {
-        if (!self)
-            return;
-        if (pdf.isEmpty()) {
-            self->presentExportFailure(QString(), tr("The drawing could not be rendered as PDF."));
-            return;
-        }
-        SavePanel::shared()->beginSheet(
-            self->window(), tr("PDF documents (*.pdf)"), QStringLiteral("pdf"),
-            ExportLocation::suggestedPath(self->m_fileURL.toLocalFile(), QStringLiteral("pdf")),
-            [self, pdf](const QString &path) {
-                if (!self)
-                    return;
-                if (path.isNull()) {
-                    emit self->exportFinished(path, false);
-                    return;
-                }
-                self->writePDF(path, pdf);
-            });
-    });
-}
-
-void Document::writePDF(const QString &path, const QByteArray &pdf)
-{
-    QString failure;
-    if (!DocumentExport::writeFile(path, pdf, &failure)) {
-        presentExportFailure(path, failure);
-        return;
-    }
-    emit exportFinished(path, true);
+    transaction.keep();
+    emit exportFinished(result.paths.value(0), true);
 }
 
 void Document::presentExportFailure(const QString &path, const QString &reason)

@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionError.h"
 #include "conversion/IsolatedConversion.h"
+#include "export/ConversionOptions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -88,9 +89,13 @@ public:
     void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
-    // Export: ask for a destination and write the drawing there.
+    // Export: ask for a destination and write the drawing there, as
+    // tessaly-convert writes it (DrawingWriter): SVG and PNG one file per
+    // page (NAME-1.svg ... for several pages), PDF one vector page per page.
     void saveAsSVG();
     void saveAsPDF();
+    // Asks for the resolution and background first.
+    void exportAsPNG();
 
 signals:
     void stateChanged(tessaly::Document::State state);
@@ -104,8 +109,9 @@ private:
     DocumentWindow &makeWindowController();
     void removeTemporaryFiles();
     void presentExportFailure(const QString &path, const QString &reason);
-    void writeSVG(const QString &path);
-    void writePDF(const QString &path, const QByteArray &pdf);
+    void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
+                           const RasterOptions &raster);
+    void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster);
 
     QUrl m_fileURL;
     QString m_display;
@@ -113,6 +119,8 @@ private:
     std::unique_ptr<IsolatedConversion> m_convertor;
     QByteArray m_svgData;
     QList<CDR2SVG::PageRange> m_pageRanges;
+    // What Export as PNG offered last, for the next time.
+    RasterOptions m_pngOptions;
     QList<QUrl> m_tempURLs;
     std::unique_ptr<DocumentWindow> m_windowController;
     // Keeps the application running from reading to closing, even when no

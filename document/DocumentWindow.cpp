@@ -231,6 +231,7 @@ void DocumentWindow::connectControls()
             self->m_findBar->findPrevious();
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
+    handlers.exportAsPNG = onDocument(&Document::exportAsPNG);
     MainMenu::install(m_window.get(), handlers);
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);

@@ -1,12 +1,13 @@
 #include "export/ArchiveConversion.h"
 
 #include "conversion/ConversionPool.h"
+#include "conversion/LocalFileName.h"
+#include "export/OutputNames.h"
 #include "export/OutputRun.h"
 #include "export/RunManifest.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -24,7 +25,19 @@ namespace {
 bool isExistingFile(const QString &path)
 {
     struct stat status = {};
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+    return ::lstat(LocalFileName::encode(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// The file that shows a drawing was converted before: NAME.ext, or for a
+// format of one file per page, the first page's NAME-1.ext; empty if none.
+QString existingOutput(const QString &outputPath, ExportFormat format)
+{
+    if (isExistingFile(outputPath))
+        return outputPath;
+    const QString firstPage = OutputNames::pageFile(outputPath, 1, 2);
+    if (OutputNames::hasFilePerPage(format) && isExistingFile(firstPage))
+        return firstPage;
+    return QString();
 }
 
 QString statusName(ArchiveConversion::Status status)
@@ -44,7 +57,9 @@ RunManifest::Entry manifestEntry(const ArchiveConversion::DrawingResult &drawing
 {
     RunManifest::Entry entry;
     entry.input = drawing.drawing;
-    if (!drawing.result.outputPath.isEmpty())
+    if (!drawing.result.outputPaths.isEmpty())
+        entry.outputs = drawing.result.outputPaths;
+    else if (!drawing.result.outputPath.isEmpty())
         entry.outputs = QStringList{drawing.result.outputPath};
     entry.pages = drawing.result.pageCount;
     entry.status = statusName(drawing.status);
@@ -87,12 +102,14 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
     // a later drawing of it "skipped".
     const int count = int(drawings.size());
     QStringList outputPaths;
+    QStringList existingOutputs;
     std::vector<char> skipped(static_cast<std::size_t>(count), 0);
     for (int index = 0; index < count; ++index) {
         const QString output = FileConverter::outputPathFor(drawings[index], m_options.outputFolder, m_options.format);
         outputPaths.append(output);
-        skipped[std::size_t(index)] =
-            m_options.skipExisting && isExistingFile(output) && outputRun.roleOf(output) != OutputRun::Role::Input;
+        const QString existing = m_options.skipExisting ? existingOutput(output, m_options.format) : QString();
+        existingOutputs.append(existing);
+        skipped[std::size_t(index)] = !existing.isEmpty() && outputRun.roleOf(existing) != OutputRun::Role::Input;
     }
 
     std::vector<DrawingResult> results(static_cast<std::size_t>(count));
@@ -111,7 +128,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         drawing.drawing = drawings[index];
         if (skipped[std::size_t(index)]) {
             drawing.status = Status::Skipped;
-            drawing.result.outputPath = outputPaths[index];
+            drawing.result.outputPath = existingOutputs[index];
             record(drawing);
             return;
         }
@@ -121,6 +138,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         request.drawingPath = drawings[index];
         request.outputPath = outputPaths[index];
         request.format = m_options.format;
+        request.raster = m_options.raster;
         request.existing = m_options.existing;
         request.limits = m_options.worker.limits;
         request.run = &outputRun;

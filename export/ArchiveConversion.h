@@ -16,7 +16,8 @@ class RunManifest;
 // time (ConversionPool, one long-lived worker per job), each into its output
 // file by FileConverter, reported one drawing at a time in the order given.
 //
-// - Drawings whose output file is there before the run starts are skipped
+// - Drawings whose output file (for one file per page: the first page's)
+//   is there before the run starts are skipped
 //   when skipExisting is set (a rerun converts only what is missing); a
 //   file that is one of the drawings themselves does not count.
 // - Two drawings with one output name are converted one after the other,
@@ -33,6 +34,7 @@ public:
     {
         QString outputFolder; // empty: beside each drawing
         ExportFormat format = ExportFormat::Svg;
+        RasterOptions raster; // for PNG
         ExistingOutput existing = ExistingOutput::Refuse;
         bool skipExisting = false;
         int jobs = 1;

@@ -2,14 +2,12 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/ConversionWorker.h"
+#include "export/DrawingWriter.h"
+#include "export/OutputNames.h"
 #include "export/OutputTransaction.h"
-#include "export/PageSvg.h"
-#include "export/PdfWriter.h"
-#include "export/SVGExporter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 #include <QStringList>
 
 #include <cerrno>
@@ -19,44 +17,22 @@ namespace tessaly {
 
 namespace {
 
-QString describe(const QList<SVGExporter::Problem> &problems)
-{
-    QStringList lines;
-    for (const SVGExporter::Problem &problem : problems)
-        lines.append(problem.reason);
-    return lines.join(QStringLiteral("; "));
-}
-
-// Deletes the conversion's temporary bitmaps, except those the saved SVG
-// file now uses where they are (a save into the temporary folder itself).
+// Deletes the conversion's temporary bitmaps when it goes: exports write
+// PNG copies under names of their own and never use these in place.
 class TemporaryBitmaps
 {
 public:
-    explicit TemporaryBitmaps(const QList<QUrl> &files)
-        : m_files(files)
+    explicit TemporaryBitmaps(QList<QUrl> files)
+        : m_files(std::move(files))
     {
     }
-    ~TemporaryBitmaps()
-    {
-        const QSet<QUrl> kept(m_keptInPlace.begin(), m_keptInPlace.end());
-        QList<QUrl> temporary;
-        for (const QUrl &bitmap : m_files)
-            if (!kept.contains(bitmap))
-                temporary.append(bitmap);
-        BitmapRecorder::removeFiles(temporary);
-    }
-    void spare(const QList<QUrl> &keptInPlace) { m_keptInPlace = keptInPlace; }
+    ~TemporaryBitmaps() { BitmapRecorder::removeFiles(m_files); }
+    TemporaryBitmaps(const TemporaryBitmaps &) = delete;
+    TemporaryBitmaps &operator=(const TemporaryBitmaps &) = delete;
 
 private:
     QList<QUrl> m_files;
-    QList<QUrl> m_keptInPlace;
 };
-
-// The pages refer to their bitmaps by file URL; all of them lie in one folder.
-QString imageFolderOf(const QList<QUrl> &bitmapFiles)
-{
-    return bitmapFiles.isEmpty() ? QDir::tempPath() : QFileInfo(bitmapFiles.first().toLocalFile()).absolutePath();
-}
 
 bool makeFolder(const QString &folder, QString *error)
 {
@@ -82,7 +58,7 @@ IsolatedConversion::Result read(const FileConverter::Request &request)
 
 QString FileConverter::suffix(ExportFormat format)
 {
-    return format == ExportFormat::Svg ? QStringLiteral("svg") : QStringLiteral("pdf");
+    return ConversionOptions::formatName(format);
 }
 
 QString FileConverter::outputPathFor(const QString &drawingPath, const QString &outputFolder, ExportFormat format)
@@ -96,9 +72,11 @@ FileConverter::Result FileConverter::convert(const Request &request)
 {
     Result result;
     OutputTransaction transaction(request.run);
-    // Refused names fail before the conversion, which may take long.
+    // Refused names fail before the conversion, which may take long. (How
+    // many files a page-per-file format writes shows only after it.)
     QString refusal;
-    if (OutputFile::isRefused(request.outputPath, request.existing, &transaction, &refusal)) {
+    if (!OutputNames::hasFilePerPage(request.format)
+        && OutputFile::isRefused(request.outputPath, request.existing, &transaction, &refusal)) {
         result.outputRefused = true;
         result.error = refusal;
         return result;
@@ -107,36 +85,27 @@ FileConverter::Result FileConverter::convert(const Request &request)
         return result;
 
     const IsolatedConversion::Result converted = read(request);
-    const QList<QUrl> &bitmapFiles = converted.bitmapFiles;
-    TemporaryBitmaps bitmaps(bitmapFiles);
+    const TemporaryBitmaps bitmaps(converted.bitmapFiles);
     if (!converted.converted()) {
         result.error = converted.error.description;
         return result;
     }
 
-    if (request.format == ExportFormat::Pdf) {
-        OutputFile pdf(request.outputPath, request.existing, &transaction);
-        result.converted = PdfWriter::write(PageSvg::pages(converted.xhtml, converted.pageRanges),
-                                            imageFolderOf(bitmapFiles), pdf, &result.error);
-        result.outputRefused = pdf.nameRefused();
-        result.outputPath = pdf.path();
-    } else {
-        SVGExporter::Options options;
-        options.existing = request.existing;
-        options.transaction = &transaction;
-        const SVGExporter::Result exported =
-            SVGExporter::exportDrawing(converted.xhtml, bitmapFiles, request.outputPath, options);
-        bitmaps.spare(exported.keptInPlace);
-        result.converted = exported.succeeded();
-        result.outputRefused = exported.nameRefused;
-        result.outputPath = exported.svgPath;
-        result.error = describe(exported.problems);
-    }
-    if (!result.converted) {
-        result.outputPath.clear();
+    DrawingWriter::Target target;
+    target.format = request.format;
+    target.path = request.outputPath;
+    target.existing = request.existing;
+    target.raster = request.raster;
+    const DrawingWriter::Result written = DrawingWriter::write(
+        ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target, transaction);
+    result.converted = written.written;
+    result.outputRefused = written.nameRefused;
+    result.error = written.error;
+    if (!result.converted)
         return result; // the transaction removes what was written
-    }
     transaction.keep();
+    result.outputPaths = written.paths;
+    result.outputPath = written.paths.value(0);
     result.pageCount = int(converted.pageRanges.size());
     return result;
 }

@@ -1,26 +1,25 @@
 #pragma once
 
 #include "conversion/IsolatedConversion.h"
+#include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaly {
 
 class ConversionWorker;
 class OutputRun;
 
-// The file formats a drawing is exported to.
-enum class ExportFormat { Pdf, Svg };
-
-// Converts one CorelDRAW file into one output file on disk: the one way
+// Converts one CorelDRAW file into its output files on disk: the one way
 // through "convert, export, clean up bitmaps" for tessaly-convert, the batch
 // window and "tessaly --convert-to".
 //
-// SVG is written the way Save as SVG writes it: the XHTML text with bitmap
-// references made relative, and the drawing's own bitmaps copied beside it
-// under the same names. PDF gets one vector page per drawing page, each at
-// its own size. The output folder is created when missing. Whatever part
+// The files are written by DrawingWriter: SVG as one standalone file per
+// page with its bitmaps beside them as PNG, PNG as one picture per page,
+// PDF as one vector page per drawing page at its own size, XHTML as the
+// viewer's page. The output folder is created when missing. Whatever part
 // fails, nothing written stays behind, and the conversion's temporary
 // bitmaps are deleted before it returns.
 //
@@ -37,6 +36,7 @@ public:
         QString outputPath; // the name wanted
         ExportFormat format = ExportFormat::Svg;
         ExistingOutput existing = ExistingOutput::Refuse;
+        RasterOptions raster; // for PNG
         IsolatedConversion::Limits limits;
         // The run this conversion is part of: its drawings and outputs are
         // never replaced. May be null.
@@ -51,13 +51,14 @@ public:
     {
         bool converted = false;
         int pageCount = 0;
-        QString outputPath; // the file written; empty on failure
+        QString outputPath;      // the first file written; empty on failure
+        QStringList outputPaths; // every page file (one for PDF, XHTML)
         // Refused: the output name was taken (or is one of the run's files).
         bool outputRefused = false;
         QString error; // what went wrong, for a person; empty on success
     };
 
-    // "svg" or "pdf", also the file name suffix.
+    // "svg", "pdf", "png" or "xhtml", also the file name suffix.
     static QString suffix(ExportFormat format);
 
     // Where the output of a drawing goes: NAME.suffix in the output folder,

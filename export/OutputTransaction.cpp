@@ -32,6 +32,12 @@ void OutputTransaction::keep()
     m_written.clear();
 }
 
+void OutputTransaction::takeOver(OutputTransaction &other)
+{
+    m_written.append(other.m_written);
+    other.m_written.clear();
+}
+
 QStringList OutputTransaction::rollback()
 {
     QStringList removed;

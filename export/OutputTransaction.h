@@ -35,6 +35,9 @@ public:
     void recordWritten(const QString &path, const struct stat &status);
 
     void keep();
+    // Takes over the files `other` wrote, as if written here: an attempt made
+    // in a transaction of its own joins this one once it succeeded.
+    void takeOver(OutputTransaction &other);
     // Removes every recorded file; returns the paths removed.
     QStringList rollback();
 

@@ -1,5 +1,7 @@
 #include "export/PageSvg.h"
 
+#include <QRegularExpression>
+
 namespace tessaly {
 
 namespace {
@@ -154,6 +156,29 @@ QByteArray PageSvg::withoutLineBreakNodes(QByteArrayView svg)
     }
     document.append(svg.sliced(copied));
     return document;
+}
+
+QByteArray PageSvg::asSvgFile(QByteArrayView standaloneSvg, const QSizeF &pagePoints)
+{
+    const qsizetype startTagEnd = standaloneSvg.indexOf('>');
+    if (!standaloneSvg.startsWith('<') || startTagEnd < 0)
+        return QByteArray();
+    const bool selfClosing = standaloneSvg[startTagEnd - 1] == '/';
+    QString startTag = QString::fromUtf8(standaloneSvg.first(selfClosing ? startTagEnd - 1 : startTagEnd));
+    // The page writer's own sizes (inches, say) and any viewBox give way.
+    static const QRegularExpression sizeAttribute(
+        QStringLiteral("\\s+(width|height|viewBox)\\s*=\\s*(\"[^\"]*\"|'[^']*')"));
+    startTag.remove(sizeAttribute);
+    const QString width = QString::number(pagePoints.width(), 'g', 10);
+    const QString height = QString::number(pagePoints.height(), 'g', 10);
+    startTag += QStringLiteral(" width=\"%1pt\" height=\"%2pt\" viewBox=\"0 0 %1 %2\"").arg(width, height);
+
+    QByteArray file("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n");
+    file.reserve(file.size() + standaloneSvg.size() + 64);
+    file.append(startTag.toUtf8());
+    file.append(standaloneSvg.sliced(selfClosing ? startTagEnd - 1 : startTagEnd));
+    file.append('\n');
+    return file;
 }
 
 QByteArray PageSvg::firstPage(const CDR2SVG &conversion)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
+#include <QSizeF>
 
 namespace tessaly {
 
@@ -30,6 +31,13 @@ public:
     // standalone() of the first page of a finished conversion; empty when the
     // conversion has no page.
     static QByteArray firstPage(const CDR2SVG &conversion);
+
+    // A standalone page as a file of its own: an XML declaration, then the
+    // root element with its width and height set to the page's size in
+    // points ("595.276pt") and a viewBox of the same numbers, so that every
+    // reader lays the page out as librsvg does at 72 dpi (one user unit, one
+    // point), whatever its own resolution.
+    static QByteArray asSvgFile(QByteArrayView standaloneSvg, const QSizeF &pagePoints);
 
     // The document without its text nodes made of line breaks alone, such
     // as the page writer puts between a text element and its spans. SVG's

@@ -59,14 +59,19 @@ QByteArray SVGExporter::urlText(const QUrl &bitmapFile)
 QByteArray SVGExporter::withRelativeBitmapReferences(const QByteArray &xhtml, const QList<QUrl> &bitmapFiles)
 {
     QHash<QByteArray, QByteArray> fileNameOfURL;
-    std::vector<qsizetype> urlLengths;
-    for (const QUrl &file : bitmapFiles) {
-        const QByteArray url = urlText(file);
-        fileNameOfURL.insert(url, QFile::encodeName(QFileInfo(file.toLocalFile()).fileName()));
-        urlLengths.push_back(url.size());
-    }
+    for (const QUrl &file : bitmapFiles)
+        fileNameOfURL.insert(urlText(file), QFile::encodeName(QFileInfo(file.toLocalFile()).fileName()));
+    return withBitmapReferences(xhtml, fileNameOfURL);
+}
+
+QByteArray SVGExporter::withBitmapReferences(const QByteArray &xhtml,
+                                             const QHash<QByteArray, QByteArray> &fileNameOfURL)
+{
     if (fileNameOfURL.isEmpty())
         return xhtml;
+    std::vector<qsizetype> urlLengths;
+    for (auto url = fileNameOfURL.keyBegin(); url != fileNameOfURL.keyEnd(); ++url)
+        urlLengths.push_back(url->size());
     // All bitmaps of a conversion live in one folder under names of one
     // length, so there is normally a single length to try at each "file://".
     std::sort(urlLengths.begin(), urlLengths.end(), std::greater<>());

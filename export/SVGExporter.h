@@ -3,6 +3,7 @@
 #include "export/OutputFile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -79,6 +80,10 @@ public:
     // The text with every occurrence of one of the bitmaps' URL texts
     // replaced by that bitmap's file name. One pass over the text.
     static QByteArray withRelativeBitmapReferences(const QByteArray &xhtml, const QList<QUrl> &bitmapFiles);
+
+    // The text with every occurrence of a URL text (a key of nameOfURL)
+    // replaced by its value. One pass over the text.
+    static QByteArray withBitmapReferences(const QByteArray &text, const QHash<QByteArray, QByteArray> &nameOfURL);
 
     // The spelling of a bitmap's URL in converted text.
     static QByteArray urlText(const QUrl &bitmapFile);

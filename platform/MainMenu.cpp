@@ -62,6 +62,7 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     menu->addSeparator();
     addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
     addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), QKeySequence::SaveAs, handlers.saveAsPDF);
+    addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), QKeySequence(), handlers.exportAsPNG);
     menu->addSeparator();
     addCommand(menu, "actionPrint", QObject::tr("&Print..."), QKeySequence::Print, handlers.print);
     menu->addSeparator();

@@ -33,6 +33,8 @@ public:
     // What happens to a file already at an output name: the window takes the
     // next free name (the default), "--convert-to" refuses or replaces.
     void setExistingOutput(ExistingOutput existing) { m_existing = existing; }
+    // Resolution and background of PNG output.
+    void setRasterOptions(const RasterOptions &options) { m_raster = options; }
 
     // Appends the records whose file is not already waiting in the list and
     // starts converting if idle. Returns how many were appended.
@@ -79,6 +81,7 @@ private:
     BatchOutputFormat m_format = BatchOutputFormat::Pdf;
     QString m_outputFolder;
     ExistingOutput m_existing = ExistingOutput::NextFreeName;
+    RasterOptions m_raster;
     // Every drawing and output of this converter: none is ever replaced.
     OutputRun m_run;
     QList<Entry> m_entries;

@@ -38,6 +38,7 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
     conversion.existing = request.existing;
     conversion.limits.wallClockMilliseconds = batchWallClockMilliseconds;
     conversion.run = request.run;
+    conversion.raster = request.raster;
     const FileConverter::Result converted = FileConverter::convert(conversion);
     result.ok = converted.converted;
     result.outputPath = converted.outputPath;

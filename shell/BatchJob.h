@@ -19,6 +19,7 @@ struct BatchJobRequest
     // unless --force is given.
     ExistingOutput existing = ExistingOutput::NextFreeName;
     OutputRun *run = nullptr; // the batch's drawings and outputs, never replaced
+    RasterOptions raster;     // for PNG
 };
 
 // What came of it: the file written, or why nothing was.
@@ -30,8 +31,9 @@ struct BatchJobResult
 };
 
 // Converts one drawing and writes it as PDF (one vector page per drawing
-// page, each at its own size) or as SVG (the XHTML text with its bitmaps
-// beside it, as Save as SVG writes it) through FileConverter: an existing
+// page, each at its own size), SVG (one standalone file per page, its
+// bitmaps beside them) or PNG (one picture per page) through FileConverter
+// and DrawingWriter: an existing
 // file is handled as the request says, a failure leaves nothing behind and
 // the temporary bitmaps of the conversion are deleted before it returns.
 // The drawing is read in a child process, so one that crashes or hangs the

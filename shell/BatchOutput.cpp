@@ -14,13 +14,14 @@ QString batchOutputSuffix(BatchOutputFormat format)
     return FileConverter::suffix(format);
 }
 
+QList<BatchOutputFormat> batchOutputFormats()
+{
+    return {BatchOutputFormat::Pdf, BatchOutputFormat::Svg, BatchOutputFormat::Png};
+}
+
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
 {
-    for (BatchOutputFormat format : {BatchOutputFormat::Pdf, BatchOutputFormat::Svg}) {
-        if (name.compare(batchOutputSuffix(format), Qt::CaseInsensitive) == 0)
-            return format;
-    }
-    return std::nullopt;
+    return ConversionOptions::formatFromName(name, batchOutputFormats());
 }
 
 QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, BatchOutputFormat format,

@@ -14,9 +14,11 @@ namespace tessaly {
 // What the batch converter writes for each drawing.
 using BatchOutputFormat = ExportFormat;
 
-// "pdf" or "svg", also the file name suffix.
+// The formats the batch writes: pdf, svg and png.
+QList<BatchOutputFormat> batchOutputFormats();
+// "pdf", "svg" or "png", also the file name suffix.
 QString batchOutputSuffix(BatchOutputFormat format);
-// Reads "pdf" / "svg" in any letter case; nothing for any other name.
+// Reads "pdf" / "svg" / "png" in any letter case; nothing for any other name.
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name);
 
 using FileExistsTest = std::function<bool(const QString &path)>;

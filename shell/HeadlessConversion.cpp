@@ -2,10 +2,10 @@
 
 #include "conversion/IsolatedConversion.h"
 #include "shell/BatchConverter.h"
+#include "export/ConversionOptions.h"
 #include "export/InterruptionWatcher.h"
 #include "export/UnixSignalWatcher.h"
 
-#include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTextStream>
@@ -16,21 +16,28 @@ namespace tessaly {
 
 namespace {
 const QString convertOptionName = QStringLiteral("convert-to");
-const QString outdirOptionName = QStringLiteral("outdir");
-const QString forceOptionName = QStringLiteral("force");
 } // namespace
 
 QString headlessHelpText()
 {
     return QStringLiteral(
         "Usage: tessaly [FILE.cdr...]\n"
-        "       tessaly --convert-to pdf|svg [-o|--outdir DIR] [--force] FILE.cdr...\n"
+        "       tessaly --convert-to pdf|svg|png [-o|--outdir DIR] [--force]\n"
+        "               [--dpi N] [--background white|transparent] FILE.cdr...\n"
         "\n"
         "Without --convert-to, opens the drawings in the viewer.\n"
         "\n"
-        "--convert-to converts each drawing FILE.cdr into DIR/FILE.pdf or DIR/FILE.svg\n"
-        "without any window. DIR is the drawing's own folder unless --outdir is given;\n"
-        "it is created when missing. One line is printed per drawing.\n"
+        "--convert-to converts each drawing FILE.cdr without any window into\n"
+        "  pdf  DIR/FILE.pdf, one vector page per drawing page at its own size\n"
+        "  svg  one standalone SVG file per page: DIR/FILE.svg for one page,\n"
+        "       DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, with the bitmaps\n"
+        "       beside them as FILE-image-1.png, ...\n"
+        "  png  one picture per page, named as for svg, the page's size at --dpi N\n"
+        "       (150 unless given; each side rounded to the nearest pixel) on a\n"
+        "       white or transparent --background (white unless given)\n"
+        "DIR is the drawing's own folder unless --outdir is given; it is created\n"
+        "when missing. One line is printed per drawing. The flags are those of\n"
+        "tessaly-convert, which also writes xhtml.\n"
         "\n"
         "An existing file is never replaced unless --force is given: the drawing fails\n"
         "with \"FILE already exists; use --force to replace it\". A link at the output\n"
@@ -58,29 +65,21 @@ std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &argumen
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption convertTo(convertOptionName, QStringLiteral("Output format: pdf or svg."),
-                                       QStringLiteral("format"));
-    const QCommandLineOption outdir(QStringList{QStringLiteral("o"), outdirOptionName},
-                                    QStringLiteral("Folder for the written files."), QStringLiteral("folder"));
-    const QCommandLineOption force(forceOptionName, QStringLiteral("Replace existing files."));
-    parser.addOption(convertTo);
-    parser.addOption(outdir);
-    parser.addOption(force);
+    ConversionOptions::addOptions(parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf);
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CorelDRAW drawings."));
     if (!parser.parse(arguments)) {
         *errorText = parser.errorText();
         return std::nullopt;
     }
-    const std::optional<BatchOutputFormat> format = batchOutputFormatFromName(parser.value(convertTo));
-    if (!format) {
-        *errorText = QStringLiteral("Unknown output format \"%1\": use pdf or svg").arg(parser.value(convertTo));
+    const std::optional<ConversionOptions> conversion = ConversionOptions::fromParser(
+        parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf, errorText);
+    if (!conversion)
         return std::nullopt;
-    }
     if (parser.positionalArguments().isEmpty()) {
         *errorText = QStringLiteral("No drawing to convert");
         return std::nullopt;
     }
-    return HeadlessOptions{*format, parser.value(outdir), parser.positionalArguments(), parser.isSet(force)};
+    return HeadlessOptions{*conversion, parser.positionalArguments()};
 }
 
 QString headlessResultLine(const QString &inputPath, bool ok, const QString &outputPath, const QString &errorText)
@@ -92,9 +91,10 @@ QString headlessResultLine(const QString &inputPath, bool ok, const QString &out
 int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
 {
     BatchConverter converter;
-    converter.setOutputFormat(options.format);
-    converter.setOutputFolder(options.outputFolder);
-    converter.setExistingOutput(options.replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse);
+    converter.setOutputFormat(options.conversion.format);
+    converter.setOutputFolder(options.conversion.outputFolder);
+    converter.setExistingOutput(options.conversion.replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse);
+    converter.setRasterOptions(options.conversion.raster);
 
     // Interrupted (^C, logout): the file being converted stops at once and
     // loses its temporary bitmaps; the files after it are not started.

@@ -11,14 +11,14 @@ class QTextStream;
 
 namespace tessaly {
 
-// "tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE.cdr..."
-// converts the files with the batch converter and no window.
+// "tessaly --convert-to pdf|svg|png [--outdir DIR] [--force] [--dpi N]
+// [--background white|transparent] FILE.cdr..." converts the files with the
+// batch converter and no window; the flags are tessaly-convert's
+// (ConversionOptions).
 struct HeadlessOptions
 {
-    BatchOutputFormat format = BatchOutputFormat::Pdf;
-    QString outputFolder;
+    ConversionOptions conversion; // format, folder, --force, PNG settings
     QStringList files;
-    bool replaceExisting = false; // --force
 };
 
 // The text "tessaly --help" prints.

@@ -75,7 +75,8 @@ void TYBatchConverterWindowController::connectControls()
 {
     restoreOutputFormat();
     connect(m_ui->formatComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        m_converter->setOutputFormat(index == 1 ? BatchOutputFormat::Svg : BatchOutputFormat::Pdf);
+        // The items are batchOutputFormats() in order: PDF, SVG, PNG.
+        m_converter->setOutputFormat(batchOutputFormats().value(index, BatchOutputFormat::Pdf));
         Preferences::setBatchFormatName(batchOutputSuffix(m_converter->outputFormat()));
     });
     connect(m_ui->addFilesButton, &QAbstractButton::clicked, this, &TYBatchConverterWindowController::chooseFiles);
@@ -103,11 +104,9 @@ void TYBatchConverterWindowController::connectControls()
 
 void TYBatchConverterWindowController::restoreOutputFormat()
 {
-    // The list's entries are named after the formats ("PDF", "SVG"): the
-    // remembered format is found by its name, wherever it stands.
-    const QString name = batchOutputSuffix(m_converter->outputFormat());
-    const int index = m_ui->formatComboBox->findText(name, Qt::MatchFixedString);
-    if (index >= 0)
+    // The list's entries are batchOutputFormats() in order.
+    const int index = int(batchOutputFormats().indexOf(m_converter->outputFormat()));
+    if (index >= 0 && index < m_ui->formatComboBox->count())
         m_ui->formatComboBox->setCurrentIndex(index);
 }
 

@@ -40,8 +40,7 @@ QStringList filesIn(const QString &folder, const QString &pattern = QStringLiter
 
 QSet<QString> referencedBitmaps(const QByteArray &svg)
 {
-    static const QRegularExpression bitmapName(
-        QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp"));
+    static const QRegularExpression bitmapName(QStringLiteral("drawing-image-[0-9]+\\.png"));
     QSet<QString> names;
     for (const QRegularExpressionMatch &match : bitmapName.globalMatch(QString::fromUtf8(svg)))
         names.insert(match.captured());
@@ -132,6 +131,16 @@ void ConvertToolTest::commandLine_data()
     QTest::newRow("option without its folder") << QStringList{QStringLiteral("-o")} << 2 << QStringLiteral("-o");
     QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate"), QStringLiteral("a.cdr")} << 2
                                     << QStringLiteral("frobnicate");
+    QTest::newRow("unknown format") << QStringList{QStringLiteral("--to"), QStringLiteral("gif"),
+                                                   QStringLiteral("a.cdr")}
+                                    << 2 << QStringLiteral("Unknown output format \"gif\": use svg, pdf, png, xhtml");
+    QTest::newRow("resolution out of range")
+        << QStringList{QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("--dpi"), QStringLiteral("9999"),
+                       QStringLiteral("a.cdr")}
+        << 2 << QStringLiteral("--dpi 9999: give a resolution from 1 to 2400 dots per inch");
+    QTest::newRow("background for an svg")
+        << QStringList{QStringLiteral("--background"), QStringLiteral("transparent"), QStringLiteral("a.cdr")} << 2
+        << QStringLiteral("apply to PNG output only");
     QTest::newRow("text file") << QStringList{QStringLiteral("in/notes.cdr")} << 1
                                << QStringLiteral("notes.cdr: Unsupported file format!");
     QTest::newRow("missing file") << QStringList{QStringLiteral("in/absent.cdr")} << 1
@@ -174,8 +183,7 @@ void ConvertToolTest::writesSVGWithItsOwnBitmaps_data()
                                        << QStringLiteral("out/svg files") << 1;
     QTest::newRow("two pages") << twoPageDrawing << QStringList{QStringLiteral("--output"), QStringLiteral("out")}
                                << QStringLiteral("out") << 2;
-    // The bitmaps are already where the SVG file looks for them: they must
-    // survive the clean-up of temporary bitmaps.
+    // Among other drawings' temporary bitmaps, which stay where they are.
     QTest::newRow("into the temporary folder")
         << drawingWithBitmap << QStringList{QStringLiteral("-o"), QStringLiteral("tmp")} << QStringLiteral("tmp") << 1;
 }
@@ -197,21 +205,30 @@ void ConvertToolTest::writesSVGWithItsOwnBitmaps()
 
     const Run run = workspace.run(options + QStringList{QStringLiteral("in/drawing.cdr")});
 
-    const QString svgPath = outputFolder + QStringLiteral("/drawing.svg");
+    // One standalone SVG file per page, named after the drawing.
+    QStringList pageFiles;
+    for (int page = 1; page <= pages; ++page)
+        pageFiles.append(pages == 1 ? QStringLiteral("drawing.svg") : QStringLiteral("drawing-%1.svg").arg(page));
+    const QString first = outputFolder + QLatin1Char('/') + pageFiles.first();
+    const QString last = outputFolder + QLatin1Char('/') + pageFiles.last();
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out,
              QStringLiteral("drawing.cdr -> %1 (%2)\n")
-                 .arg(svgPath, pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)));
+                 .arg(pages == 1 ? first : first + QStringLiteral(" … ") + last,
+                      pages == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pages)));
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    const QByteArray svg = readFile(workspace.path(svgPath));
-    QVERIFY(svg.startsWith("<?xml"));
-    QCOMPARE(svg.count("<hr/>\n"), qsizetype(pages - 1));
-    QVERIFY(!svg.contains("file://"));
 
-    QSet<QString> expectedFiles = referencedBitmaps(svg);
+    QSet<QString> expectedFiles;
+    for (const QString &pageFile : pageFiles) {
+        const QByteArray svg = readFile(QDir(workspace.path(outputFolder)).filePath(pageFile));
+        QVERIFY(svg.startsWith("<?xml"));
+        QVERIFY(svg.contains("<svg "));
+        QVERIFY(!svg.contains("file://"));
+        expectedFiles.unite(referencedBitmaps(svg));
+        expectedFiles.insert(pageFile);
+    }
     for (const QString &bitmap : expectedFiles)
         QVERIFY2(QFileInfo(QDir(workspace.path(outputFolder)).filePath(bitmap)).size() > 0, qPrintable(bitmap));
-    expectedFiles.insert(QStringLiteral("drawing.svg"));
     if (outputFolder == QStringLiteral("in"))
         expectedFiles.insert(QStringLiteral("drawing.cdr"));
     if (outputFolder == QStringLiteral("tmp"))
@@ -235,17 +252,14 @@ void ConvertToolTest::keepsExistingOutputUnlessForced()
 {
     QFETCH(bool, force);
     QFETCH(int, exitCode);
-    // The refusal comes before the drawing is read, so any file shows it;
-    // replacing needs a drawing that converts.
-    if (force && !corpusPresent())
+    // How many files an SVG export has shows once the drawing is read: the
+    // refusal needs a drawing that converts, as replacing does.
+    if (!corpusPresent())
         QSKIP("the public drawings are not available");
 
     Workspace workspace;
     QVERIFY(workspace.isValid());
-    if (force)
-        QVERIFY(workspace.addCorpusDrawing(drawingWithBitmap, QStringLiteral("drawing.cdr")));
-    else
-        QVERIFY(workspace.addFile(QStringLiteral("drawing.cdr"), "any file"));
+    QVERIFY(workspace.addCorpusDrawing(drawingWithBitmap, QStringLiteral("drawing.cdr")));
     QVERIFY(workspace.addFile(QStringLiteral("drawing.svg"), "an earlier result"));
     QStringList arguments{QStringLiteral("in/drawing.cdr")};
     if (force)
@@ -262,7 +276,7 @@ void ConvertToolTest::keepsExistingOutputUnlessForced()
         QVERIFY2(
             run.err.contains(QStringLiteral("drawing.cdr: in/drawing.svg already exists; use --force to replace it")),
             qPrintable(run.err));
-        QCOMPARE(filesIn(workspace.in(), QStringLiteral("*.bmp")), QStringList{});
+        QCOMPARE(filesIn(workspace.in(), QStringLiteral("*.png")), QStringList{});
     }
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }

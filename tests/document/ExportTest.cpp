@@ -4,11 +4,18 @@
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentExport.h"
 #include "document/DocumentWebPage.h"
+#include "document/PngExportDialog.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QImage>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -17,21 +24,53 @@ using namespace tessaly::test;
 
 namespace {
 
-constexpr double PointsPerCSSPixel = 72.0 / 96.0;
+enum class Format { SVG, PDF, PNG };
 
-enum class Format { SVG, PDF };
+double points(double mm)
+{
+    return mm / 25.4 * 72.0;
+}
 
+// The Export as PNG dialog the document opened, once it is shown.
+PngExportDialog *pngDialogOf(Document *document)
+{
+    PngExportDialog *dialog = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        dialog = document->window()->findChild<PngExportDialog *>();
+        return dialog && dialog->isVisible();
+    });
+    return shown ? dialog : nullptr;
+}
+
+// Starts the export; for PNG, answers its dialog with the defaults.
 void startExport(Document *document, Format format)
 {
-    if (format == Format::SVG)
+    switch (format) {
+    case Format::SVG:
         document->saveAsSVG();
-    else
+        break;
+    case Format::PDF:
         document->saveAsPDF();
+        break;
+    case Format::PNG:
+        document->exportAsPNG();
+        if (PngExportDialog *dialog = pngDialogOf(document))
+            dialog->accept();
+        break;
+    }
 }
 
 QString extensionOf(Format format)
 {
-    return format == Format::SVG ? QStringLiteral("svg") : QStringLiteral("pdf");
+    switch (format) {
+    case Format::SVG:
+        return QStringLiteral("svg");
+    case Format::PDF:
+        return QStringLiteral("pdf");
+    case Format::PNG:
+        return QStringLiteral("png");
+    }
+    return QString();
 }
 
 QByteArray readAll(const QString &path)
@@ -99,8 +138,10 @@ class ExportTest : public QObject
 private slots:
     void svgReferencesItsOwnBitmapsByName_data();
     void svgReferencesItsOwnBitmapsByName();
-    void pdfHoldsTheWholeDrawingOnOnePage_data();
-    void pdfHoldsTheWholeDrawingOnOnePage();
+    void pdfHasEveryPageAtItsSize_data();
+    void pdfHasEveryPageAtItsSize();
+    void pngAsksForResolutionAndBackground();
+    void pngDialogCancelledWritesNothing();
     void cancelledPanelWritesNothing_data();
     void cancelledPanelWritesNothing();
     void failedExportIsReported_data();
@@ -110,17 +151,27 @@ private slots:
 
 void ExportTest::svgReferencesItsOwnBitmapsByName_data()
 {
+    QTest::addColumn<QList<QSizeF>>("pagesMm");
     QTest::addColumn<int>("bitmaps");
     QTest::addColumn<bool>("saveTwice");
-    QTest::newRow("no bitmap") << 0 << false;
-    QTest::newRow("two bitmaps") << 2 << false;
-    QTest::newRow("two bitmaps, saved twice") << 2 << true;
+    QTest::addColumn<QStringList>("pageFiles");
+    const QStringList onePage{QStringLiteral("drawing.svg")};
+    QTest::newRow("no bitmap") << QList<QSizeF>{QSizeF(150, 100)} << 0 << false << onePage;
+    QTest::newRow("two bitmaps") << QList<QSizeF>{QSizeF(150, 100)} << 2 << false << onePage;
+    QTest::newRow("two bitmaps, saved twice") << QList<QSizeF>{QSizeF(150, 100)} << 2 << true << onePage;
+    QTest::newRow("two pages") << QList<QSizeF>{QSizeF(150, 100), QSizeF(297, 210)} << 1 << false
+                               << QStringList{QStringLiteral("drawing-1.svg"), QStringLiteral("drawing-2.svg")};
 }
 
+// Save as SVG writes what tessaly-convert writes: one standalone document
+// per page, sized in points, its bitmaps beside it as PNG files named after
+// the chosen name, and nothing else.
 void ExportTest::svgReferencesItsOwnBitmapsByName()
 {
+    QFETCH(QList<QSizeF>, pagesMm);
     QFETCH(int, bitmaps);
     QFETCH(bool, saveTwice);
+    QFETCH(QStringList, pageFiles);
 
     Seams seams;
     QTemporaryDir folder;
@@ -128,7 +179,7 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
     const QString otherPath = folder.filePath(QStringLiteral("other.cdr"));
     const QString path = folder.filePath(QStringLiteral("saved.cdr"));
     QVERIFY(writeDrawing(otherPath, DrawingRecipe{{QSizeF(80, 80)}, 1}));
-    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(150, 100)}, bitmaps}));
+    QVERIFY(writeDrawing(path, DrawingRecipe{pagesMm, bitmaps}));
     // A document with a bitmap of its own, converted earlier in the process.
     Document *other = openShown(otherPath);
     QVERIFY(other);
@@ -142,42 +193,58 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
         document->saveAsSVG();
         QVERIFY(waitForExport(finished));
         QCOMPARE(finished.first().at(1).toBool(), true);
+        QCOMPARE(finished.first().at(0).toString(), target.filePath(pageFiles.first()));
     }
     QCOMPARE(seams.savePanel.requests().last().defaultSuffix, QStringLiteral("svg"));
     QVERIFY(seams.alerts.alerts().isEmpty());
 
-    const QByteArray saved = readAll(svgPath);
-    QByteArray expected = document->convertor()->svgData();
-    QStringList expectedFiles{QStringLiteral("drawing.svg")};
-    for (const QUrl &bitmap : document->tempURLs()) {
-        const QByteArray urlText = bitmap.toString(QUrl::FullyEncoded).toUtf8();
-        const QString name = QFileInfo(bitmap.toLocalFile()).fileName();
-        QVERIFY2(expected.contains(urlText), "the displayed text refers to the bitmap by URL");
-        expected.replace(urlText, name.toUtf8());
-        QVERIFY2(saved.contains(name.toUtf8()), qPrintable(name));
-        QCOMPARE(readAll(target.filePath(name)), readAll(bitmap.toLocalFile()));
-        expectedFiles.append(name);
+    QStringList expectedFiles = pageFiles;
+    for (int i = 1; i <= bitmaps; ++i)
+        expectedFiles.append(QStringLiteral("drawing-image-%1.png").arg(i));
+    QStringList referenced;
+    for (int page = 0; page < pageFiles.size(); ++page) {
+        const QByteArray saved = readAll(target.filePath(pageFiles.at(page)));
+        QVERIFY(!saved.contains("file:"));
+        QXmlStreamReader reader(saved);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QLatin1String("svg"));
+        const QString width = reader.attributes().value(QStringLiteral("width")).toString();
+        QVERIFY2(width.endsWith(QStringLiteral("pt")), qPrintable(width));
+        QVERIFY(std::abs(width.chopped(2).toDouble() - points(pagesMm.at(page).width())) < 0.01);
+        QVERIFY(reader.attributes().hasAttribute(QStringLiteral("viewBox")));
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() == QLatin1String("image"))
+                referenced.append(reader.attributes()
+                                      .value(QStringLiteral("http://www.w3.org/1999/xlink"), QStringLiteral("href"))
+                                      .toString());
+        }
+        QVERIFY(!reader.hasError());
     }
-    QCOMPARE(saved, expected);
-    QVERIFY(!saved.contains("file:"));
-    // Only this drawing's bitmaps lie beside it.
+    referenced.sort();
+    QStringList expectedReferences = expectedFiles.mid(pageFiles.size());
+    expectedReferences.sort();
+    QCOMPARE(referenced, expectedReferences);
+    for (const QString &bitmap : std::as_const(expectedReferences))
+        QVERIFY(readAll(target.filePath(bitmap)).startsWith("\x89PNG"));
+    // Only this drawing's files lie there.
     expectedFiles.sort();
-    QStringList present = QDir(target.path()).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(present, expectedFiles);
+    QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expectedFiles);
 }
 
-void ExportTest::pdfHoldsTheWholeDrawingOnOnePage_data()
+void ExportTest::pdfHasEveryPageAtItsSize_data()
 {
     QTest::addColumn<QList<QSizeF>>("pagesMm");
     QTest::addColumn<int>("sliderPosition"); // hundredths of the zoom slider
 
     QTest::newRow("one page") << QList<QSizeF>{QSizeF(120, 90)} << 0;
-    QTest::newRow("portrait and landscape pages") << QList<QSizeF>{QSizeF(148, 210), QSizeF(210, 148)} << 0;
+    QTest::newRow("portrait and landscape pages") << QList<QSizeF>{QSizeF(148, 210), QSizeF(297, 210)} << 0;
     QTest::newRow("magnified view") << QList<QSizeF>{QSizeF(100, 100), QSizeF(100, 100)} << 50;
     QTest::newRow("page taller than the window") << QList<QSizeF>{QSizeF(210, 600)} << 0;
 }
 
-void ExportTest::pdfHoldsTheWholeDrawingOnOnePage()
+// Save as PDF writes the batch converter's PDF: one vector page per drawing
+// page at its own size, whatever the view shows.
+void ExportTest::pdfHasEveryPageAtItsSize()
 {
     QFETCH(QList<QSizeF>, pagesMm);
     QFETCH(int, sliderPosition);
@@ -201,34 +268,53 @@ void ExportTest::pdfHoldsTheWholeDrawingOnOnePage()
     const QByteArray pdf = readAll(pdfPath);
     QVERIFY(pdf.startsWith("%PDF-"));
     const QList<QRectF> boxes = pdfPageBoxes(pdf);
-    QCOMPARE(boxes.size(), 1);
-    // Where the drawing's pages lie in the document laid out as it prints,
-    // without the view's sheets (CSS pixels, whatever the magnification and
-    // scroll position).
-    bool plain = false;
-    document->webViewContainer()->setPlain(true, [&plain] { plain = true; });
-    QTRY_VERIFY(plain);
-    QVariant extent;
-    document->webViewContainer()->page()->runJavaScript(
-        QStringLiteral("(function() { var right = 0, bottom = 0;"
-                       " document.querySelectorAll('svg').forEach(function(svg) {"
-                       "  var box = svg.getBoundingClientRect();"
-                       "  right = Math.max(right, box.right + window.scrollX);"
-                       "  bottom = Math.max(bottom, box.bottom + window.scrollY); });"
-                       " return [right, bottom]; })()"),
-        [&extent](const QVariant &result) { extent = result; });
-    QTRY_VERIFY_WITH_TIMEOUT(extent.isValid(), 30000);
-    const QVariantList rightBottom = extent.toList();
-    QCOMPARE(rightBottom.size(), 2);
-    const double right = rightBottom.at(0).toDouble() * PointsPerCSSPixel;
-    const double bottom = rightBottom.at(1).toDouble() * PointsPerCSSPixel;
-    QVERIFY(right > 0 && bottom > 0);
-    // Every page fits on the one PDF page, which ends shortly below the last.
-    QVERIFY2(boxes.first().width() >= right && boxes.first().width() <= right + 30,
-             qPrintable(QStringLiteral("%1 for %2").arg(boxes.first().width()).arg(right)));
-    QVERIFY2(boxes.first().height() >= bottom && boxes.first().height() <= bottom + 30,
-             qPrintable(QStringLiteral("%1 for %2").arg(boxes.first().height()).arg(bottom)));
+    QCOMPARE(boxes.size(), pagesMm.size());
+    for (int page = 0; page < pagesMm.size(); ++page) {
+        QVERIFY2(std::abs(boxes.at(page).width() - points(pagesMm.at(page).width())) < 0.01,
+                 qPrintable(QString::number(boxes.at(page).width())));
+        QVERIFY2(std::abs(boxes.at(page).height() - points(pagesMm.at(page).height())) < 0.01,
+                 qPrintable(QString::number(boxes.at(page).height())));
+    }
     QCOMPARE(QFile::permissions(pdfPath), expectedNewFilePermissions());
+}
+
+// Export as PNG asks for the resolution and background, then the name; the
+// pictures are the pages at that resolution.
+void ExportTest::pngAsksForResolutionAndBackground()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(297, 210), QSizeF(100, 80)}, 1}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+
+    const QString pngPath = folder.filePath(QStringLiteral("picture.png"));
+    seams.savePanel.setAnswer(pngPath);
+    QSignalSpy finished(document, &Document::exportFinished);
+    document->exportAsPNG();
+    PngExportDialog *dialog = pngDialogOf(document);
+    QVERIFY(dialog);
+    QVERIFY(seams.savePanel.requests().isEmpty());
+    auto *resolution = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("resolution"));
+    auto *background = dialog->findChild<QComboBox *>(QStringLiteral("background"));
+    QVERIFY(resolution && background);
+    QCOMPARE(resolution->value(), 150.0);
+    QCOMPARE(background->currentIndex(), 0);
+    resolution->setValue(96);
+    background->setCurrentIndex(1);
+    dialog->accept();
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(finished.first().at(1).toBool(), true);
+    QCOMPARE(seams.savePanel.requests().last().defaultSuffix, QStringLiteral("png"));
+
+    const QImage first(folder.filePath(QStringLiteral("picture-1.png")));
+    const QImage second(folder.filePath(QStringLiteral("picture-2.png")));
+    QCOMPARE(first.size(), QSize(1123, 794)); // A4 landscape at 96 dpi
+    QCOMPARE(second.size(), QSize(378, 302));
+    QCOMPARE(first.pixelColor(0, 0).alpha(), 0);
+    QVERIFY(!QFileInfo::exists(pngPath));
+    QVERIFY(seams.alerts.alerts().isEmpty());
 }
 
 void ExportTest::cancelledPanelWritesNothing_data()
@@ -236,6 +322,7 @@ void ExportTest::cancelledPanelWritesNothing_data()
     QTest::addColumn<Format>("format");
     QTest::newRow("svg") << Format::SVG;
     QTest::newRow("pdf") << Format::PDF;
+    QTest::newRow("png") << Format::PNG;
 }
 
 void ExportTest::cancelledPanelWritesNothing()
@@ -261,6 +348,26 @@ void ExportTest::cancelledPanelWritesNothing()
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+void ExportTest::pngDialogCancelledWritesNothing()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kept.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(100, 100)}, 1}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+
+    QSignalSpy finished(document, &Document::exportFinished);
+    document->exportAsPNG();
+    PngExportDialog *dialog = pngDialogOf(document);
+    QVERIFY(dialog);
+    dialog->reject();
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(finished.first().at(1).toBool(), false);
+    QVERIFY(seams.savePanel.requests().isEmpty());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"kept.cdr"});
+}
+
 void ExportTest::failedExportIsReported_data()
 {
     QTest::addColumn<Format>("format");
@@ -272,6 +379,7 @@ void ExportTest::failedExportIsReported_data()
     QTest::newRow("svg below a file") << Format::SVG << "a file/drawing.svg";
     QTest::newRow("pdf into a missing folder") << Format::PDF << "missing/drawing.pdf";
     QTest::newRow("pdf below a file") << Format::PDF << "a file/drawing.pdf";
+    QTest::newRow("png into a missing folder") << Format::PNG << "missing/drawing.png";
 }
 
 void ExportTest::failedExportIsReported()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -247,7 +248,7 @@ void OutputPathTest::outputPaths()
     // drawings leave no bitmap, and no private file stays.
     const QStringList after = entriesOf(out);
     QCOMPARE(withSuffix(after, QStringLiteral(".svg")).size(), qsizetype(svgFilesAfter));
-    QCOMPARE(withSuffix(after, QStringLiteral(".bmp")).size(), qsizetype(bitmapsAfter));
+    QCOMPARE(withSuffix(after, QStringLiteral("-image-1.png")).size(), qsizetype(bitmapsAfter));
     for (const QString &entry : after)
         QVERIFY2(!entry.startsWith(QLatin1Char('.')), qPrintable(entry));
     QCOMPARE(entriesOf(space.path(QStringLiteral("tmp"))), QStringList());
@@ -285,10 +286,12 @@ void OutputPathTest::twoProgramsRaceForOneName()
     QCOMPARE(QList<int>({runOne.exitCode, runTwo.exitCode}).count(0), 1);
     QCOMPARE(QList<int>({runOne.exitCode, runTwo.exitCode}).count(1), 1);
     const QString loser = runOne.exitCode == 1 ? runOne.text : runTwo.text;
-    QVERIFY2(loser.contains(QStringLiteral("m.svg already exists")), qPrintable(loser));
+    // Whichever of the export's names the loser found taken first.
+    static const QRegularExpression taken(QStringLiteral("m(\\.svg|-image-1\\.png) already exists"));
+    QVERIFY2(taken.match(loser).hasMatch(), qPrintable(loser));
     const QStringList after = entriesOf(out);
     QCOMPARE(withSuffix(after, QStringLiteral(".svg")), QStringList{QStringLiteral("m.svg")});
-    QCOMPARE(withSuffix(after, QStringLiteral(".bmp")).size(), 1);
+    QCOMPARE(withSuffix(after, QStringLiteral("-image-1.png")).size(), 1);
     QCOMPARE(after.size(), 2);
     QCOMPARE(entriesOf(space.path(QStringLiteral("tmp"))), QStringList());
 }

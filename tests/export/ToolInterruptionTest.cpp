@@ -137,7 +137,7 @@ void ToolInterruptionTest::stopsCleanly()
         QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty(), ReadyTimeoutMilliseconds);
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
-        QCOMPARE(expectedOutputs.filter(QStringLiteral(".bmp")).size(), 1);
+        QCOMPARE(expectedOutputs.filter(QStringLiteral("-image-1.png")).size(), 1);
     } else if (tool == Tool::ConvertTwoJobs) {
         // One job converts the complete drawing and goes on to the second
         // stalling one; the other stalls on the first from the start.
@@ -152,7 +152,7 @@ void ToolInterruptionTest::stopsCleanly()
                                  ReadyTimeoutMilliseconds);
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
-        QCOMPARE(expectedOutputs.filter(QStringLiteral(".bmp")).size(), 1);
+        QCOMPARE(expectedOutputs.filter(QStringLiteral("-image-1.png")).size(), 1);
     } else if (tool == Tool::ConvertHangingWorker) {
         // tessaly-convert runs the worker found beside it: here a stand-in
         // that writes and announces one bitmap, then hangs when its drawing

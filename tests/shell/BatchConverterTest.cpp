@@ -73,6 +73,7 @@ void BatchConverterTest::convertsDrawing_data()
     QTest::newRow("bitmap to PDF") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Pdf << true;
     QTest::newRow("two pages to SVG") << QList<QSizeF>{{100, 50}, {60, 60}} << false << BatchOutputFormat::Svg << false;
     QTest::newRow("bitmap to SVG in a folder") << QList<QSizeF>{{120, 80}} << true << BatchOutputFormat::Svg << true;
+    QTest::newRow("two pages to PNG") << QList<QSizeF>{{100, 50}, {60, 60}} << true << BatchOutputFormat::Png << true;
 }
 
 void BatchConverterTest::convertsDrawing()
@@ -105,7 +106,11 @@ void BatchConverterTest::convertsDrawing()
     QVERIFY2(converter.errorTextAt(0).isEmpty(), qPrintable(converter.errorTextAt(0)));
     const QString output = converter.outputPathAt(0);
     QCOMPARE(QFileInfo(output).absolutePath(), QFileInfo(folder).absoluteFilePath());
-    QCOMPARE(QFileInfo(output).fileName(), QStringLiteral("my drawing.") + batchOutputSuffix(format));
+    // SVG and PNG write a file per page; the record shows the first.
+    const bool filePerPage = format != BatchOutputFormat::Pdf && pagesMm.size() > 1;
+    QCOMPARE(QFileInfo(output).fileName(),
+             QStringLiteral("my drawing") + (filePerPage ? QStringLiteral("-1.") : QStringLiteral("."))
+                 + batchOutputSuffix(format));
     QVERIFY(QFileInfo(output).size() > 0);
 
     if (format == BatchOutputFormat::Pdf) {
@@ -116,16 +121,37 @@ void BatchConverterTest::convertsDrawing()
             QVERIFY(qAbs(sizes->at(i).width() - test::millimetresToPoints(pagesMm.at(i).width())) < 0.5);
             QVERIFY(qAbs(sizes->at(i).height() - test::millimetresToPoints(pagesMm.at(i).height())) < 0.5);
         }
-    } else {
+    } else if (format == BatchOutputFormat::Svg) {
+        QStringList pageFiles;
+        for (int page = 1; page <= pagesMm.size(); ++page)
+            pageFiles.append(filePerPage ? QStringLiteral("my drawing-%1.svg").arg(page)
+                                         : QStringLiteral("my drawing.svg"));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name), pageFiles);
         QFile svg(output);
         QVERIFY(svg.open(QIODevice::ReadOnly));
         const QByteArray text = svg.readAll();
-        QCOMPARE(text.count("<svg "), pagesMm.size());
+        QCOMPARE(text.count("<svg "), 1);
         QVERIFY(!text.contains("file://"));
-        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files);
-        QCOMPARE(copies.size(), withBitmap ? 1 : 0);
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files);
+        QCOMPARE(copies, withBitmap ? QStringList{QStringLiteral("my drawing-image-1.png")} : QStringList());
         for (const QString &copy : copies)
-            QVERIFY(text.contains(copy.toUtf8()));
+            QVERIFY(text.contains(QUrl::toPercentEncoding(copy)));
+    } else {
+        // One picture per page at 150 dpi.
+        for (int page = 0; page < pagesMm.size(); ++page) {
+            const QString picture = QDir(folder).filePath(QStringLiteral("my drawing-%1.png").arg(page + 1));
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray header = file.read(24);
+            QVERIFY(header.startsWith("\x89PNG"));
+            // The header's width and height, big-endian at bytes 16 and 20.
+            const auto side = [&header](int at) {
+                return (uchar(header[at]) << 24) | (uchar(header[at + 1]) << 16) | (uchar(header[at + 2]) << 8)
+                    | uchar(header[at + 3]);
+            };
+            QCOMPARE(side(16), qRound(pagesMm.at(page).width() / 25.4 * 150));
+            QCOMPARE(side(20), qRound(pagesMm.at(page).height() / 25.4 * 150));
+        }
     }
     // The conversion's temporary bitmaps are gone once the file is written.
     QCOMPARE(existingTemporaryBitmaps(), bitmapsBefore);

@@ -17,6 +17,7 @@
 using namespace tessaly;
 
 Q_DECLARE_METATYPE(tessaly::BatchOutputFormat)
+Q_DECLARE_METATYPE(tessaly::RasterBackground)
 
 class BatchRulesTest : public QObject
 {
@@ -206,18 +207,46 @@ void BatchRulesTest::commandLine_data()
     QTest::addColumn<BatchOutputFormat>("format");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<RasterBackground>("background");
 
+    const auto white = RasterBackground::White;
     QTest::newRow("pdf with folder") << QStringList{"tessaly", "--convert-to", "pdf",  "--outdir",
                                                     "/o",      "a.cdr",        "b.cdr"}
-                                     << true << true << BatchOutputFormat::Pdf << "/o" << QStringList{"a.cdr", "b.cdr"};
-    QTest::newRow("svg with equals sign") << QStringList{"tessaly", "--convert-to=SVG", "a.cdr"} << true << true
-                                          << BatchOutputFormat::Svg << QString() << QStringList{"a.cdr"};
-    QTest::newRow("unknown format") << QStringList{"tessaly", "--convert-to", "png", "a.cdr"} << true << false
-                                    << BatchOutputFormat::Pdf << QString() << QStringList{};
+                                     << true << true << BatchOutputFormat::Pdf << "/o" << QStringList{"a.cdr", "b.cdr"}
+                                     << 150.0 << white;
+    QTest::newRow("svg with equals sign")
+        << QStringList{"tessaly", "--convert-to=SVG", "a.cdr"} << true << true << BatchOutputFormat::Svg << QString()
+        << QStringList{"a.cdr"} << 150.0 << white;
+    QTest::newRow("png at the default resolution")
+        << QStringList{"tessaly", "--convert-to", "png", "-o", "/o", "a.cdr"} << true << true << BatchOutputFormat::Png
+        << "/o" << QStringList{"a.cdr"} << 150.0 << white;
+    QTest::newRow("png at 72.5 dpi, transparent")
+        << QStringList{"tessaly", "--convert-to", "png", "--dpi", "72.5", "--background", "Transparent", "a.cdr"}
+        << true << true << BatchOutputFormat::Png << QString() << QStringList{"a.cdr"} << 72.5
+        << RasterBackground::Transparent;
+    QTest::newRow("unknown format") << QStringList{"tessaly", "--convert-to", "gif", "a.cdr"} << true << false
+                                    << BatchOutputFormat::Pdf << QString() << QStringList{} << 150.0 << white;
+    QTest::newRow("xhtml is tessaly-convert's only")
+        << QStringList{"tessaly", "--convert-to", "xhtml", "a.cdr"} << true << false << BatchOutputFormat::Pdf
+        << QString() << QStringList{} << 150.0 << white;
+    QTest::newRow("resolution of zero") << QStringList{"tessaly", "--convert-to", "png", "--dpi", "0", "a.cdr"} << true
+                                        << false << BatchOutputFormat::Png << QString() << QStringList{} << 150.0
+                                        << white;
+    QTest::newRow("resolution that is no number")
+        << QStringList{"tessaly", "--convert-to", "png", "--dpi", "high", "a.cdr"} << true << false
+        << BatchOutputFormat::Png << QString() << QStringList{} << 150.0 << white;
+    QTest::newRow("unknown background") << QStringList{"tessaly",      "--convert-to", "png",
+                                                       "--background", "black",        "a.cdr"}
+                                        << true << false << BatchOutputFormat::Png << QString() << QStringList{}
+                                        << 150.0 << white;
+    QTest::newRow("resolution for a pdf")
+        << QStringList{"tessaly", "--convert-to", "pdf", "--dpi", "300", "a.cdr"} << true << false
+        << BatchOutputFormat::Pdf << QString() << QStringList{} << 150.0 << white;
     QTest::newRow("no files") << QStringList{"tessaly", "--convert-to", "pdf"} << true << false
-                              << BatchOutputFormat::Pdf << QString() << QStringList{};
+                              << BatchOutputFormat::Pdf << QString() << QStringList{} << 150.0 << white;
     QTest::newRow("viewer command line") << QStringList{"tessaly", "a.cdr"} << false << false << BatchOutputFormat::Pdf
-                                         << QString() << QStringList{};
+                                         << QString() << QStringList{} << 150.0 << white;
 }
 
 void BatchRulesTest::commandLine()
@@ -228,6 +257,8 @@ void BatchRulesTest::commandLine()
     QFETCH(BatchOutputFormat, format);
     QFETCH(QString, folder);
     QFETCH(QStringList, files);
+    QFETCH(double, dpi);
+    QFETCH(RasterBackground, background);
     QCOMPARE(isHeadlessConversionRequest(arguments), headless);
     if (!headless)
         return;
@@ -237,8 +268,10 @@ void BatchRulesTest::commandLine()
     QCOMPARE(error.isEmpty(), valid);
     if (!valid)
         return;
-    QCOMPARE(options->format, format);
-    QCOMPARE(options->outputFolder, folder);
+    QCOMPARE(options->conversion.format, format);
+    QCOMPARE(options->conversion.outputFolder, folder);
+    QCOMPARE(options->conversion.raster.dpi, dpi);
+    QCOMPARE(options->conversion.raster.background, background);
     QCOMPARE(options->files, files);
 }
 

@@ -78,6 +78,7 @@ void HeadlessConversionTest::convertsAFoldersFiles_data()
     QTest::addColumn<int>("exitCode");
     QTest::newRow("pdf, all good") << "pdf" << QStringList{} << 0;
     QTest::newRow("svg, all good") << "svg" << QStringList{} << 0;
+    QTest::newRow("png, all good") << "png" << QStringList{} << 0;
     QTest::newRow("pdf, one broken in the middle") << "pdf" << QStringList{"b-broken.cdr"} << 1;
 }
 
@@ -113,7 +114,10 @@ void HeadlessConversionTest::convertsAFoldersFiles()
         const bool expectedBroken = broken.contains(QFileInfo(files.at(i)).fileName());
         QVERIFY2(run.lines.at(i).startsWith(files.at(i) + QLatin1Char(':')), qPrintable(run.lines.at(i)));
         QCOMPARE(run.lines.at(i).contains(QStringLiteral(": Error: ")), expectedBroken);
-        const QString output = out.filePath(name + QLatin1Char('.') + format);
+        // a-one has two pages: a PDF holds both, SVG and PNG write a file each.
+        const bool filePerPage = format != QLatin1String("pdf") && name == QLatin1String("a-one");
+        const QString output =
+            out.filePath(name + (filePerPage ? QStringLiteral("-1.") : QStringLiteral(".")) + format);
         QCOMPARE(QFileInfo::exists(output), !expectedBroken);
         if (!expectedBroken)
             QVERIFY2(run.lines.at(i).endsWith(output), qPrintable(run.lines.at(i)));
@@ -123,6 +127,8 @@ void HeadlessConversionTest::convertsAFoldersFiles()
         QVERIFY(sizes.has_value());
         QCOMPARE(sizes->size(), 2);
     }
+    if (format != QLatin1String("pdf"))
+        QVERIFY(QFileInfo::exists(out.filePath(QStringLiteral("a-one-2.") + format)));
 }
 
 // A folder and a named pipe were once "File does not exist!"; each line now
@@ -224,7 +230,8 @@ void HeadlessConversionTest::nameThatIsNotUtf8IsConverted()
 void HeadlessConversionTest::wrongCommandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("unknown format") << QStringList{"--convert-to", "png", "x.cdr"};
+    QTest::newRow("unknown format") << QStringList{"--convert-to", "gif", "x.cdr"};
+    QTest::newRow("resolution for a pdf") << QStringList{"--convert-to", "pdf", "--dpi", "300", "x.cdr"};
     QTest::newRow("no files") << QStringList{"--convert-to", "pdf"};
     QTest::newRow("missing format value") << QStringList{"--convert-to"};
 }

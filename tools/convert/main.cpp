@@ -1,8 +1,9 @@
-// tessaly-convert: converts CorelDRAW drawings into SVG files, one file per
-// drawing with its bitmaps beside it, as the viewer's Save as SVG does.
+// tessaly-convert: converts CorelDRAW drawings into SVG, PDF, PNG or XHTML
+// files, as the viewer's Save and Export commands write them.
 
 #include "conversion/LocalFileName.h"
 #include "export/ArchiveConversion.h"
+#include "export/ConversionOptions.h"
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
 #include "export/RunManifest.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 #include <cstdio>
 
 using tessaly::ArchiveConversion;
@@ -26,13 +28,19 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitUsage = 2;
 
 const char *const description =
-    "Converts CorelDRAW drawings (.cdr) into SVG files.\n"
+    "Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.\n"
     "\n"
-    "Each drawing FILE.cdr becomes DIR/FILE.svg: an XHTML text that holds every\n"
-    "page of the drawing as inline SVG, one below the other. The bitmaps of the\n"
-    "drawing are copied beside it and referred to by file name, so the folder\n"
-    "can be moved as a whole. DIR is the drawing's own folder unless -o is\n"
-    "given; it is created when missing.\n"
+    "Each drawing FILE.cdr is written into DIR, the drawing's own folder unless\n"
+    "-o is given (created when missing):\n"
+    "  svg    one standalone SVG file per page: DIR/FILE.svg for one page,\n"
+    "         DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, sized in points; the\n"
+    "         bitmaps go beside them as FILE-image-1.png, ... (the default)\n"
+    "  pdf    DIR/FILE.pdf, one vector page per drawing page at its own size\n"
+    "  png    one picture per page, named as for svg, the page's size at\n"
+    "         --dpi (150 unless given; each side rounded to the nearest pixel)\n"
+    "         on a white or transparent --background\n"
+    "  xhtml  DIR/FILE.xhtml, every page inline as the viewer shows it, with\n"
+    "         the bitmaps beside it as for svg\n"
     "\n"
     "An existing file is never replaced unless --force is given: the drawing\n"
     "fails with \"FILE already exists; use --force to replace it\". A link at the\n"
@@ -46,12 +54,22 @@ const char *const description =
     "that reads many drawings in turn. One line is printed per drawing, in the\n"
     "order given, and a count at the end when there are several. A drawing\n"
     "that fails does not stop the others. --skip-existing leaves out drawings\n"
-    "whose SVG file exists, so a rerun converts only what is missing;\n"
+    "whose output exists, so a rerun converts only what is missing;\n"
     "--manifest appends one JSON line per drawing to FILE as it finishes.\n"
     "\n"
     "Exit status: 0 when every drawing was converted or skipped, 1 when any\n"
     "failed or the manifest could not be written, 2 when the command line is\n"
     "wrong, 128 + the signal when interrupted.";
+
+const QString formatOption = QStringLiteral("to");
+const QList<tessaly::ExportFormat> formats{tessaly::ExportFormat::Svg, tessaly::ExportFormat::Pdf,
+                                           tessaly::ExportFormat::Png, tessaly::ExportFormat::Xhtml};
+
+// "out/a.svg", or "out/a-1.svg … out/a-3.svg" for several pages.
+QString filesText(const QStringList &paths)
+{
+    return paths.size() > 1 ? paths.first() + QStringLiteral(" … ") + paths.last() : paths.value(0);
+}
 
 QString pagesText(int pageCount)
 {
@@ -73,11 +91,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QString::fromUtf8(description));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption outputOption(
-        QStringList{QStringLiteral("o"), QStringLiteral("outdir"), QStringLiteral("output")},
-        QStringLiteral("Write the SVG files and bitmaps into <DIR> (created when missing)."), QStringLiteral("DIR"));
-    const QCommandLineOption forceOption(QStringLiteral("force"),
-                                         QStringLiteral("Replace existing SVG files (and links at their names)."));
+    tessaly::ConversionOptions::addOptions(parser, formatOption, formats, tessaly::ExportFormat::Svg);
     const QCommandLineOption jobsOption(
         QStringList{QStringLiteral("j"), QStringLiteral("jobs")},
         QStringLiteral("Read <N> drawings at a time (default: the number of processors, %1 here).")
@@ -85,14 +99,12 @@ int main(int argc, char *argv[])
         QStringLiteral("N"));
     const QCommandLineOption skipOption(
         QStringLiteral("skip-existing"),
-        QStringLiteral("Leave out drawings whose SVG file exists already (reported as skipped)."));
+        QStringLiteral("Leave out drawings whose output exists already (reported as skipped)."));
     const QCommandLineOption manifestOption(
         QStringLiteral("manifest"),
         QStringLiteral("Append one JSON line per drawing to <FILE>: input, outputs, pages, status, error, "
                        "milliseconds."),
         QStringLiteral("FILE"));
-    parser.addOption(outputOption);
-    parser.addOption(forceOption);
     parser.addOption(jobsOption);
     parser.addOption(skipOption);
     parser.addOption(manifestOption);
@@ -114,9 +126,18 @@ int main(int argc, char *argv[])
         err << "tessaly-convert: no drawing given (see --help)\n";
         return exitUsage;
     }
+    QString optionError;
+    const std::optional<tessaly::ConversionOptions> conversion =
+        tessaly::ConversionOptions::fromParser(parser, formatOption, formats, tessaly::ExportFormat::Svg, &optionError);
+    if (!conversion) {
+        err << "tessaly-convert: " << optionError << " (see --help)\n";
+        return exitUsage;
+    }
     ArchiveConversion::Options options;
-    options.outputFolder = parser.value(outputOption);
-    const bool replaceExisting = parser.isSet(forceOption);
+    options.outputFolder = conversion->outputFolder;
+    options.format = conversion->format;
+    options.raster = conversion->raster;
+    const bool replaceExisting = conversion->replaceExisting;
     options.existing = replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse;
     options.skipExisting = parser.isSet(skipOption);
     if (replaceExisting && options.skipExisting) {
@@ -153,7 +174,7 @@ int main(int argc, char *argv[])
             const QString name = QFileInfo(drawing.drawing).fileName();
             const tessaly::FileConverter::Result &result = drawing.result;
             if (drawing.status == ArchiveConversion::Status::Converted)
-                out << name << " -> " << result.outputPath << " (" << pagesText(result.pageCount) << ")\n";
+                out << name << " -> " << filesText(result.outputPaths) << " (" << pagesText(result.pageCount) << ")\n";
             else if (drawing.status == ArchiveConversion::Status::Skipped)
                 out << name << ": skipped, " << result.outputPath << " exists\n";
             else

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tessaly {
+
+// A drawing's bitmap as PNG bytes. The conversion leaves its bitmaps in the
+// temporary folder in whatever format the drawing stored (mostly BMP, which
+// few programs that read SVG show); exports place PNG copies beside their
+// pages instead. Read with gdk-pixbuf, the image reader librsvg itself
+// uses, so a bitmap that renders in a page also converts. A PNG is passed
+// on unchanged.
+//
+// Stateless; any thread.
+class BitmapPng
+{
+public:
+    // The PNG bytes of the bitmap file; false with the reason, naming the
+    // file, in *errorText when it cannot be read or written.
+    static bool fromFile(const QString &path, QByteArray *png, QString *errorText);
+};
+
+} // namespace tessaly

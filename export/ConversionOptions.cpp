@@ -1,0 +1,132 @@
+#include "export/ConversionOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace tessaly {
+
+namespace {
+
+const QString outdirOption = QStringLiteral("outdir");
+const QString forceOption = QStringLiteral("force");
+const QString dpiOption = QStringLiteral("dpi");
+const QString backgroundOption = QStringLiteral("background");
+
+QString dpiText(double dpi)
+{
+    return QString::number(dpi, 'g', 6);
+}
+
+} // namespace
+
+QString ConversionOptions::formatName(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Pdf:
+        return QStringLiteral("pdf");
+    case ExportFormat::Svg:
+        return QStringLiteral("svg");
+    case ExportFormat::Png:
+        return QStringLiteral("png");
+    case ExportFormat::Xhtml:
+        return QStringLiteral("xhtml");
+    }
+    return QString();
+}
+
+std::optional<ExportFormat> ConversionOptions::formatFromName(const QString &name, const QList<ExportFormat> &allowed)
+{
+    for (const ExportFormat format : allowed) {
+        if (name.compare(formatName(format), Qt::CaseInsensitive) == 0)
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<RasterBackground> ConversionOptions::backgroundFromName(const QString &name)
+{
+    if (name.compare(QStringLiteral("white"), Qt::CaseInsensitive) == 0)
+        return RasterBackground::White;
+    if (name.compare(QStringLiteral("transparent"), Qt::CaseInsensitive) == 0)
+        return RasterBackground::Transparent;
+    return std::nullopt;
+}
+
+QString ConversionOptions::formatList(const QList<ExportFormat> &formats)
+{
+    QStringList names;
+    for (const ExportFormat format : formats)
+        names.append(formatName(format));
+    return names.join(QLatin1Char('|'));
+}
+
+void ConversionOptions::addOptions(QCommandLineParser &parser, const QString &formatOption,
+                                   const QList<ExportFormat> &formats, ExportFormat defaultFormat)
+{
+    parser.addOption(QCommandLineOption(
+        formatOption,
+        QStringLiteral("Write <FORMAT>: %1 (default %2).").arg(formatList(formats), formatName(defaultFormat)),
+        QStringLiteral("FORMAT")));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("o"), outdirOption, QStringLiteral("output")},
+                                        QStringLiteral("Write the files into <DIR> (created when missing)."),
+                                        QStringLiteral("DIR")));
+    parser.addOption(
+        QCommandLineOption(forceOption, QStringLiteral("Replace existing files (and links at their names).")));
+    parser.addOption(QCommandLineOption(
+        dpiOption,
+        QStringLiteral("PNG resolution in dots per inch (default %1).").arg(dpiText(RasterOptions::DefaultDpi)),
+        QStringLiteral("N")));
+    parser.addOption(QCommandLineOption(backgroundOption,
+                                        QStringLiteral("PNG background: white (default) or transparent."),
+                                        QStringLiteral("white|transparent")));
+}
+
+std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLineParser &parser,
+                                                               const QString &formatOption,
+                                                               const QList<ExportFormat> &formats,
+                                                               ExportFormat defaultFormat, QString *errorText)
+{
+    ConversionOptions options;
+    options.format = defaultFormat;
+    if (parser.isSet(formatOption)) {
+        const QString name = parser.value(formatOption);
+        const std::optional<ExportFormat> format = formatFromName(name, formats);
+        if (!format) {
+            *errorText = QStringLiteral("Unknown output format \"%1\": use %2")
+                             .arg(name, formatList(formats).replace(QLatin1Char('|'), QStringLiteral(", ")));
+            return std::nullopt;
+        }
+        options.format = *format;
+    }
+    options.outputFolder = parser.value(outdirOption);
+    options.replaceExisting = parser.isSet(forceOption);
+    if (parser.isSet(dpiOption)) {
+        bool isNumber = false;
+        const double dpi = parser.value(dpiOption).toDouble(&isNumber);
+        if (!isNumber || !(dpi >= RasterOptions::MinimumDpi && dpi <= RasterOptions::MaximumDpi)) {
+            *errorText = QStringLiteral("--dpi %1: give a resolution from %2 to %3 dots per inch")
+                             .arg(parser.value(dpiOption), dpiText(RasterOptions::MinimumDpi),
+                                  dpiText(RasterOptions::MaximumDpi));
+            return std::nullopt;
+        }
+        options.raster.dpi = dpi;
+    }
+    if (parser.isSet(backgroundOption)) {
+        const std::optional<RasterBackground> background = backgroundFromName(parser.value(backgroundOption));
+        if (!background) {
+            *errorText =
+                QStringLiteral("--background %1: use white or transparent").arg(parser.value(backgroundOption));
+            return std::nullopt;
+        }
+        options.raster.background = *background;
+    }
+    const bool rasterFlagGiven = parser.isSet(dpiOption) || parser.isSet(backgroundOption);
+    if (rasterFlagGiven && options.format != ExportFormat::Png) {
+        *errorText = QStringLiteral("--dpi and --background apply to PNG output only");
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace tessaly

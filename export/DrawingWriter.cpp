@@ -1,0 +1,282 @@
+#include "export/DrawingWriter.h"
+
+#include "export/BitmapPng.h"
+#include "export/OutputNames.h"
+#include "export/OutputTransaction.h"
+#include "export/PageSvg.h"
+#include "export/PdfWriter.h"
+#include "export/PngWriter.h"
+#include "export/RsvgDocument.h"
+#include "export/SVGExporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+namespace tessaly {
+
+namespace {
+
+// Beyond this many taken names something else is wrong with the folder.
+constexpr int MostNumberedNames = 10000;
+
+// What every attempt at a name writes, worked out once.
+struct PreparedDrawing
+{
+    QList<QUrl> bitmaps;          // each once, in the order first named
+    QList<QByteArray> bitmapPngs; // for svg and xhtml
+    QList<QByteArray> pages;      // standalone pages, bitmaps by temporary URL
+    QList<QSizeF> pageSizes;      // in points, for svg
+    QString imageFolder;          // where the temporary bitmaps lie
+};
+
+QList<QUrl> uniqueBitmaps(const QList<QUrl> &files)
+{
+    QList<QUrl> unique;
+    QSet<QUrl> seen;
+    for (const QUrl &file : files) {
+        if (!seen.contains(file)) {
+            seen.insert(file);
+            unique.append(file);
+        }
+    }
+    return unique;
+}
+
+// The pages refer to their bitmaps by file URL; all of them lie in one folder.
+QString imageFolderOf(const QList<QUrl> &bitmapFiles)
+{
+    return bitmapFiles.isEmpty() ? QDir::tempPath() : QFileInfo(bitmapFiles.first().toLocalFile()).absolutePath();
+}
+
+bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawing *prepared, QString *error)
+{
+    prepared->bitmaps = uniqueBitmaps(drawing.bitmapFiles);
+    prepared->imageFolder = imageFolderOf(prepared->bitmaps);
+    if (OutputNames::hasBitmapFiles(format)) {
+        for (const QUrl &bitmap : std::as_const(prepared->bitmaps)) {
+            QByteArray png;
+            if (!BitmapPng::fromFile(bitmap.toLocalFile(), &png, error))
+                return false;
+            prepared->bitmapPngs.append(png);
+        }
+    }
+    if (format == ExportFormat::Xhtml)
+        return true;
+    prepared->pages = PageSvg::pages(drawing.xhtml, drawing.pageRanges);
+    if (prepared->pages.isEmpty()) {
+        *error = QStringLiteral("The drawing has no pages");
+        return false;
+    }
+    for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
+        if (prepared->pages.at(i).isEmpty()) {
+            *error = QStringLiteral("Page %1 of the converted drawing is incomplete").arg(i + 1);
+            return false;
+        }
+    }
+    if (format != ExportFormat::Svg)
+        return true;
+    for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
+        RsvgDocument page;
+        QString reason;
+        if (!page.load(prepared->pages.at(i), prepared->imageFolder, &reason)) {
+            *error = QStringLiteral("Cannot read page %1: %2").arg(i + 1).arg(reason);
+            return false;
+        }
+        const std::optional<QSizeF> size = page.size();
+        if (!size) {
+            *error = QStringLiteral("Page %1 has no size").arg(i + 1);
+            return false;
+        }
+        prepared->pageSizes.append(*size);
+    }
+    return true;
+}
+
+// url text -> the relative reference to the bitmap's file beside `path`:
+// its name's bytes on disk, percent-encoded, so any file name (spaces,
+// quotes, bytes that are not UTF-8) is a valid relative URL in an attribute.
+QHash<QByteArray, QByteArray> bitmapReferences(const QList<QUrl> &bitmaps, const QString &path)
+{
+    QHash<QByteArray, QByteArray> references;
+    for (qsizetype i = 0; i < bitmaps.size(); ++i) {
+        const QString fileName = QFileInfo(OutputNames::bitmapFile(path, int(i + 1))).fileName();
+        references.insert(SVGExporter::urlText(bitmaps.at(i)), QFile::encodeName(fileName).toPercentEncoding());
+    }
+    return references;
+}
+
+class Attempt
+{
+public:
+    Attempt(const PreparedDrawing &prepared, const ConvertedDrawing &drawing, const DrawingWriter::Target &target,
+            OutputTransaction &transaction, DrawingWriter::Result &result)
+        : m_prepared(prepared)
+        , m_drawing(drawing)
+        , m_target(target)
+        , m_transaction(transaction)
+        , m_result(result)
+    {
+    }
+
+    // Writes every file under names derived from base.
+    bool writeAll(const QString &base, ExistingOutput existing)
+    {
+        m_base = base;
+        m_existing = existing;
+        m_result.paths.clear();
+        const ExistingOutput bitmapExisting =
+            existing == ExistingOutput::Replace ? ExistingOutput::Replace : ExistingOutput::Refuse;
+        if (OutputNames::hasBitmapFiles(m_target.format)) {
+            for (qsizetype i = 0; i < m_prepared.bitmapPngs.size(); ++i) {
+                OutputFile bitmap(OutputNames::bitmapFile(base, int(i + 1)), bitmapExisting, &m_transaction);
+                if (!(bitmap.open() && bitmap.write(m_prepared.bitmapPngs.at(i)) && bitmap.commit()))
+                    return failed(bitmap, bitmap.errorString());
+            }
+        }
+        switch (m_target.format) {
+        case ExportFormat::Svg:
+            return writeSvgPages();
+        case ExportFormat::Png:
+            return writePngPages();
+        case ExportFormat::Pdf:
+            return writePdf();
+        case ExportFormat::Xhtml:
+            return writeXhtml();
+        }
+        return false;
+    }
+
+private:
+    int pageCount() const { return int(m_prepared.pages.size()); }
+
+    bool failed(const OutputFile &file, const QString &error)
+    {
+        m_result.nameRefused = file.nameRefused();
+        m_result.error = error;
+        return false;
+    }
+
+    bool published(const OutputFile &file)
+    {
+        m_result.paths.append(file.path());
+        return true;
+    }
+
+    bool writeSvgPages()
+    {
+        const QHash<QByteArray, QByteArray> references = bitmapReferences(m_prepared.bitmaps, m_base);
+        for (int page = 0; page < pageCount(); ++page) {
+            const QByteArray text =
+                PageSvg::asSvgFile(SVGExporter::withBitmapReferences(m_prepared.pages.at(page), references),
+                                   m_prepared.pageSizes.at(page));
+            OutputFile file(OutputNames::pageFile(m_base, page + 1, pageCount()), m_existing, &m_transaction);
+            if (!(file.open() && file.write(text) && file.commit()))
+                return failed(file, file.errorString());
+            published(file);
+        }
+        return true;
+    }
+
+    bool writePngPages()
+    {
+        for (int page = 0; page < pageCount(); ++page) {
+            OutputFile file(OutputNames::pageFile(m_base, page + 1, pageCount()), m_existing, &m_transaction);
+            QString error;
+            if (!PngWriter::write(m_prepared.pages.at(page), m_prepared.imageFolder, m_target.raster, file, &error))
+                return failed(file, pageCount() > 1 ? QStringLiteral("Page %1: %2").arg(page + 1).arg(error) : error);
+            published(file);
+        }
+        return true;
+    }
+
+    bool writePdf()
+    {
+        OutputFile file(m_base, m_existing, &m_transaction);
+        QString error;
+        if (!PdfWriter::write(m_prepared.pages, m_prepared.imageFolder, file, &error))
+            return failed(file, error);
+        return published(file);
+    }
+
+    bool writeXhtml()
+    {
+        const QByteArray text =
+            SVGExporter::withBitmapReferences(m_drawing.xhtml, bitmapReferences(m_prepared.bitmaps, m_base));
+        OutputFile file(m_base, m_existing, &m_transaction);
+        if (!(file.open() && file.write(text) && file.commit()))
+            return failed(file, file.errorString());
+        return published(file);
+    }
+
+    const PreparedDrawing &m_prepared;
+    const ConvertedDrawing &m_drawing;
+    const DrawingWriter::Target &m_target;
+    OutputTransaction &m_transaction;
+    DrawingWriter::Result &m_result;
+    QString m_base;
+    ExistingOutput m_existing = ExistingOutput::Refuse;
+};
+
+QStringList plannedFiles(const QString &base, ExportFormat format, const PreparedDrawing &prepared)
+{
+    return OutputNames::allFiles(base, format, int(prepared.pages.size()), int(prepared.bitmaps.size()));
+}
+
+// The first file of the export that policy refuses now, with the reason.
+bool anyRefused(const QStringList &files, ExistingOutput existing, const OutputTransaction &transaction,
+                QString *reason)
+{
+    for (const QString &file : files) {
+        if (OutputFile::isRefused(file, existing, &transaction, reason))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+DrawingWriter::Result DrawingWriter::write(const ConvertedDrawing &drawing, const Target &target,
+                                           OutputTransaction &transaction)
+{
+    Result result;
+    PreparedDrawing prepared;
+    if (!prepare(drawing, target.format, &prepared, &result.error))
+        return result;
+
+    if (target.existing != ExistingOutput::NextFreeName) {
+        // Refused names fail before anything is written.
+        if (anyRefused(plannedFiles(target.path, target.format, prepared), target.existing, transaction,
+                       &result.error)) {
+            result.nameRefused = true;
+            return result;
+        }
+        result.written = Attempt(prepared, drawing, target, transaction, result).writeAll(target.path, target.existing);
+        return result;
+    }
+
+    // Every file takes the same number: the first under which all are free.
+    // Another writer may take one of them meanwhile; then the next number.
+    for (int number = 1; number <= MostNumberedNames; ++number) {
+        const QString base = OutputFile::numberedName(target.path, number);
+        QString ignored;
+        if (anyRefused(plannedFiles(base, target.format, prepared), ExistingOutput::Refuse, transaction, &ignored))
+            continue;
+        OutputTransaction attempt(transaction.run());
+        result = Result();
+        if (Attempt(prepared, drawing, target, attempt, result).writeAll(base, ExistingOutput::Refuse)) {
+            transaction.takeOver(attempt);
+            result.written = true;
+            return result;
+        }
+        if (!result.nameRefused)
+            return result;
+    }
+    result.nameRefused = true;
+    result.error = QStringLiteral("cannot write %1: no free name for it").arg(target.path);
+    return result;
+}
+
+} // namespace tessaly

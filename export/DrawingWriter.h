@@ -1,0 +1,74 @@
+#pragma once
+
+#include "conversion/CDR2SVG.h"
+#include "export/ConversionOptions.h"
+#include "export/OutputFile.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace tessaly {
+
+class OutputTransaction;
+
+// A drawing as the conversion left it: the XHTML text with every page, where
+// each page lies in it, and the temporary bitmap files the pages refer to
+// by absolute file URL.
+struct ConvertedDrawing
+{
+    QByteArray xhtml;
+    QList<CDR2SVG::PageRange> pageRanges;
+    QList<QUrl> bitmapFiles;
+};
+
+// Writes a converted drawing in one of the export formats, under the names
+// OutputNames gives, every file through OutputFile and recorded in one
+// OutputTransaction: the one routine behind tessaly-convert, "tessaly
+// --convert-to", the batch window and the viewer's Save and Export.
+//
+//   svg    one standalone SVG file per page (root svg element with its
+//          namespaces, width and height in points and a viewBox), the
+//          bitmaps beside them as NAME-image-N.png, referred to by those
+//          relative names;
+//   png    one picture per page at the resolution asked (PngWriter);
+//   pdf    one file, one vector page per drawing page at its own size
+//          (PdfWriter);
+//   xhtml  the viewer's page, every drawing page inline, with the bitmaps
+//          beside it as for svg.
+//
+// Existing names are handled as the target says for every file of the
+// export: Refuse fails when any of them is taken, Replace replaces them all
+// (never a file of the transaction's run), NextFreeName numbers the name the
+// files derive from ("NAME (2)-1.svg", "NAME (2)-image-1.png") until all of
+// them are free. Bitmaps go first and the pages last; when any file fails,
+// the transaction removes what was written when it ends.
+//
+// Stateless; any thread.
+class DrawingWriter
+{
+public:
+    struct Target
+    {
+        ExportFormat format = ExportFormat::Svg;
+        QString path; // NAME.ext: the name the files derive from
+        ExistingOutput existing = ExistingOutput::Refuse;
+        RasterOptions raster; // for png
+    };
+
+    struct Result
+    {
+        bool written = false;
+        // The page files (one for pdf and xhtml) in page order, as written.
+        QStringList paths;
+        // A name was taken (Refuse) or protected by the run (Replace).
+        bool nameRefused = false;
+        QString error; // for a person, naming the file; empty on success
+    };
+
+    static Result write(const ConvertedDrawing &drawing, const Target &target, OutputTransaction &transaction);
+};
+
+} // namespace tessaly

@@ -1,0 +1,100 @@
+#include "export/PngEncoder.h"
+
+#include <cairo.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <vector>
+
+namespace tessaly {
+
+namespace {
+
+// Fast and still small for drawings, whose rows repeat their neighbours.
+constexpr int CompressionLevel = 2;
+
+void writeToSink(png_structp png, png_bytep data, size_t length)
+{
+    const auto *sink = static_cast<const PngEncoder::Sink *>(png_get_io_ptr(png));
+    if (!(*sink)(data, length))
+        png_error(png, "the bytes could not be written");
+}
+
+void flushNothing(png_structp) {}
+
+// cairo's pixels are native-endian 32-bit words, premultiplied 0xAARRGGBB.
+void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, png_bytep out)
+{
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t pixel = pixels[x];
+        const unsigned alpha = withAlpha ? pixel >> 24 : 255;
+        unsigned red = (pixel >> 16) & 0xff;
+        unsigned green = (pixel >> 8) & 0xff;
+        unsigned blue = pixel & 0xff;
+        if (alpha != 255 && alpha != 0) {
+            red = (red * 255 + alpha / 2) / alpha;
+            green = (green * 255 + alpha / 2) / alpha;
+            blue = (blue * 255 + alpha / 2) / alpha;
+        }
+        *out++ = png_byte(red);
+        *out++ = png_byte(green);
+        *out++ = png_byte(blue);
+        if (withAlpha)
+            *out++ = png_byte(alpha);
+    }
+}
+
+// Everything that libpng may jump out of lives in the caller's frame.
+bool encodeRows(png_structp png, png_infop info, cairo_surface_t *surface, bool withAlpha, std::vector<png_byte> &row,
+                const PngEncoder::Sink &sink)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    png_set_write_fn(png, const_cast<PngEncoder::Sink *>(&sink), writeToSink, flushNothing);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
+                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, CompressionLevel);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    png_write_info(png, info);
+    for (int y = 0; y < height; ++y) {
+        convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), width, withAlpha,
+                   row.data());
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
+{
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_surface_flush(surface);
+    const bool withAlpha = format == CAIRO_FORMAT_ARGB32;
+    std::vector<png_byte> row(size_t(cairo_image_surface_get_width(surface)) * (withAlpha ? 4 : 3));
+
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    const bool encoded = encodeRows(png, info, surface, withAlpha, row, sink);
+    png_destroy_write_struct(&png, &info);
+    return encoded;
+}
+
+} // namespace tessaly

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace tessaly {
+
+// Encodes a painted cairo image surface (RGB24, or ARGB32 with alpha) as PNG
+// with libpng, at a fast zlib level with one row filter. cairo's own PNG
+// writer compresses at zlib's default level and tries every filter on every
+// row, which for a page at 150 dpi costs about as much as painting it; the
+// files here are somewhat larger and written several times faster.
+//
+// Stateless; any thread.
+class PngEncoder
+{
+public:
+    // Receives the encoded bytes in order; false stops the encoding.
+    using Sink = std::function<bool(const unsigned char *data, size_t length)>;
+
+    // False when the surface is no RGB24 or ARGB32 image, libpng fails or
+    // the sink refuses the bytes.
+    static bool encode(cairo_surface_t *surface, const Sink &sink);
+};
+
+} // namespace tessaly

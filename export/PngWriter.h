@@ -1,0 +1,46 @@
+#pragma once
+
+#include "export/ConversionOptions.h"
+
+#include <QByteArray>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+namespace tessaly {
+
+class OutputFile;
+
+// Paints one page (a standalone SVG document cut out by PageSvg) as a PNG
+// picture of exactly the page, with librsvg onto a cairo image surface.
+//
+// The picture is the page's size at the resolution: each side is
+// points × dpi / 72, rounded to the nearest whole pixel (halves up), and at
+// least one pixel; the page is stretched onto it, so its edges meet the
+// picture's edges exactly. Outlines thinner than one pixel are drawn one
+// pixel wide, as CorelDRAW shows them (see SVGHairlines); vector outputs
+// keep the nominal widths. The background is opaque white or transparent.
+//
+// Stateless; any thread.
+class PngWriter
+{
+public:
+    // The largest side cairo paints.
+    static constexpr int MostPixelsPerSide = 32767;
+
+    // The picture's size for a page of pagePoints at dpi; empty when a side
+    // would exceed MostPixelsPerSide.
+    static QSize pixelSize(const QSizeF &pagePoints, double dpi);
+
+    // Paints the page and writes it into `output`, then commits it; on
+    // failure nothing is published and *errorText says why. imageFolder is
+    // where the page's bitmaps lie (see RsvgDocument).
+    static bool write(const QByteArray &svg, const QString &imageFolder, const RasterOptions &options,
+                      OutputFile &output, QString *errorText);
+
+    // The same into PNG bytes, for callers that keep the picture in memory.
+    static bool render(const QByteArray &svg, const QString &imageFolder, const RasterOptions &options, QByteArray *png,
+                       QString *errorText);
+};
+
+} // namespace tessaly
