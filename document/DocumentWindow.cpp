@@ -253,13 +253,13 @@ void DocumentWindow::connectControls()
             [this, container](int angleDelta, const QPointF &position) {
                 const double next = ZoomModel::zoomedByWheel(m_zoom->zoom(), angleDelta);
                 container->setMagnification(next, position);
-                m_zoom->setZoom(next);
+                chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::pinchZoomRequested, this,
             [this, container](double factor, const QPointF &position) {
                 const double next = ZoomModel::clamped(m_zoom->zoom() * factor);
                 container->setMagnification(next, position);
-                m_zoom->setZoom(next);
+                chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
 }
@@ -417,7 +417,7 @@ void DocumentWindow::renderPdf(std::function<void(const QByteArray &pdf)> done)
 
 void DocumentWindow::scaleSliderAction(double sliderValue)
 {
-    m_zoom->setZoom(ZoomModel::zoomForSliderValue(sliderValue));
+    chooseZoom(ZoomModel::zoomForSliderValue(sliderValue));
 }
 
 void DocumentWindow::showZoom(double zoom)
@@ -442,17 +442,17 @@ void DocumentWindow::setSliderValue(double sliderValue)
 
 void DocumentWindow::zoomIn()
 {
-    m_zoom->setZoom(ZoomModel::zoomedIn(m_zoom->zoom()));
+    chooseZoom(ZoomModel::zoomedIn(m_zoom->zoom()));
 }
 
 void DocumentWindow::zoomOut()
 {
-    m_zoom->setZoom(ZoomModel::zoomedOut(m_zoom->zoom()));
+    chooseZoom(ZoomModel::zoomedOut(m_zoom->zoom()));
 }
 
 void DocumentWindow::actualSize()
 {
-    m_zoom->setZoom(1.0);
+    chooseZoom(1.0);
 }
 
 QSizeF DocumentWindow::firstPageSize() const
@@ -461,18 +461,26 @@ QSizeF DocumentWindow::firstPageSize() const
     return pages.isEmpty() ? QSizeF() : pages.constFirst();
 }
 
+// Every zoom asked for goes through here; once one is chosen, the first
+// load's own fit (which may arrive just after) leaves it as it is.
+void DocumentWindow::chooseZoom(double zoom)
+{
+    m_fitted = true;
+    m_zoom->setZoom(zoom);
+}
+
 void DocumentWindow::fitPage()
 {
     const QSizeF page = firstPageSize();
     if (!page.isEmpty())
-        m_zoom->setZoom(ZoomModel::fitPageZoom(page, m_ui->webViewContainer->viewportSize()));
+        chooseZoom(ZoomModel::fitPageZoom(page, m_ui->webViewContainer->viewportSize()));
 }
 
 void DocumentWindow::fitWidth()
 {
     const QSizeF page = firstPageSize();
     if (!page.isEmpty())
-        m_zoom->setZoom(ZoomModel::fitWidthZoom(page, m_ui->webViewContainer->viewportSize()));
+        chooseZoom(ZoomModel::fitWidthZoom(page, m_ui->webViewContainer->viewportSize()));
 }
 
 void DocumentWindow::fitOnFirstLoad(bool ok)

@@ -68,6 +68,8 @@ public:
     void zoomIn();
     void zoomOut();
     void actualSize();
+    // Any zoom asked for; the first load then keeps it instead of fitting.
+    void chooseZoom(double zoom);
     void fitPage();
     void fitWidth();
     ZoomModel *zoomModel() const { return m_zoom; }

@@ -295,13 +295,13 @@ void ConvertToolTest::goesOnAfterAFailure()
                                    QStringLiteral("in/pages.cdr"), QStringLiteral("in/empty.cdr")});
 
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.out, QStringLiteral("pages.cdr -> out/pages.svg (2 pages)\n"));
+    QCOMPARE(run.out, QStringLiteral("pages.cdr -> out/pages-1.svg \u2026 out/pages-2.svg (2 pages)\n"));
     // Failures in the order given, then the count.
     QCOMPARE(run.err,
              QStringLiteral("broken.cdr: Unsupported file format!\nempty.cdr: Unsupported file format!\n"
                             "1 converted, 2 failed\n"));
     QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")),
-             QStringList{QStringLiteral("pages.svg")});
+             (QStringList{QStringLiteral("pages-1.svg"), QStringLiteral("pages-2.svg")}));
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

@@ -292,8 +292,8 @@ CDRWebViewContainer *showInWindow(QWidget &window, const QUrl &url)
         ok = loaded;
     });
     container->loadDrawing(url);
-    QTest::qWaitFor([&] { return finished; }, ConversionTimeoutMs);
-    return ok ? container : nullptr;
+    const bool loadedInTime = QTest::qWaitFor([&] { return finished; }, ConversionTimeoutMs);
+    return loadedInTime && ok ? container : nullptr;
 }
 
 void ViewTest::pageAboveFiveMegabytesIsDisplayed()

@@ -140,7 +140,7 @@ void ArchiveToolTest::convertsInOrderThenSkipsOnRerun()
     QCOMPARE(first.exitCode, 1);
     QCOMPARE(first.out,
              QStringLiteral("a.cdr -> out/a.svg (1 page)\n"
-                            "b.cdr -> out/b.svg (2 pages)\n"
+                            "b.cdr -> out/b-1.svg \u2026 out/b-2.svg (2 pages)\n"
                             "c.cdr -> out/c.svg (1 page)\n"
                             "d.cdr -> out/d.svg (1 page)\n"));
     QCOMPARE(first.err, QStringLiteral("notes.cdr: Unsupported file format!\n4 converted, 1 failed\n"));
@@ -149,12 +149,17 @@ void ArchiveToolTest::convertsInOrderThenSkipsOnRerun()
     // One result lost: the rerun converts it alone and leaves the rest.
     const QFileInfo kept(path(QStringLiteral("out/a.svg")));
     const QDateTime keptTime = kept.lastModified();
-    QVERIFY(QFile::remove(path(QStringLiteral("out/c.svg"))));
+    // Every file of it: the page and its bitmaps, taken together.
+    const QDir out(path(QStringLiteral("out")));
+    const QStringList lost = out.entryList({QStringLiteral("c.svg"), QStringLiteral("c-image-*.png")}, QDir::Files);
+    QVERIFY(lost.contains(QStringLiteral("c.svg")));
+    for (const QString &name : lost)
+        QVERIFY(QFile::remove(out.filePath(name)));
     const Run second = run(QStringLiteral(TESSALY_CONVERT_PATH), arguments);
     QCOMPARE(second.exitCode, 1);
     QCOMPARE(second.out,
              QStringLiteral("a.cdr: skipped, out/a.svg exists\n"
-                            "b.cdr: skipped, out/b.svg exists\n"
+                            "b.cdr: skipped, out/b-1.svg exists\n"
                             "c.cdr -> out/c.svg (1 page)\n"
                             "d.cdr: skipped, out/d.svg exists\n"));
     QCOMPARE(second.err, QStringLiteral("notes.cdr: Unsupported file format!\n1 converted, 1 failed, 3 skipped\n"));
@@ -186,7 +191,7 @@ void ArchiveToolTest::parallelRecipe()
 
     const Run first = run(parallel, arguments);
     QCOMPARE(first.exitCode, 1); // parallel's count of failed calls
-    for (const char *name : {"a", "b", "c", "d"})
+    for (const char *name : {"a", "b-1", "b-2", "c", "d"})
         QVERIFY(QFile::exists(path(QStringLiteral("out/%1.svg").arg(QLatin1String(name)))));
     QVERIFY(first.err.contains(QStringLiteral("notes.cdr: Unsupported file format!")));
     QCOMPARE(first.out.count(QStringLiteral(" -> out/")), 4);

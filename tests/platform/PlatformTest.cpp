@@ -325,9 +325,16 @@ void PlatformTest::menuCommandsCallTheirWindowsHandlers()
     auto record = [&calls](const char *what) { return [&calls, what] { calls.append(QLatin1String(what)); }; };
     QMainWindow first;
     QMainWindow second;
-    QMenuBar *firstBar = MainMenu::install(
-        &first, MenuHandlers{record("svg 1"), record("pdf 1"), record("in 1"), record("out 1"), record("actual 1")});
-    QMenuBar *secondBar = MainMenu::install(&second, MenuHandlers{record("svg 2"), {}, {}, {}, {}});
+    MenuHandlers firstHandlers;
+    firstHandlers.saveAsSVG = record("svg 1");
+    firstHandlers.saveAsPDF = record("pdf 1");
+    firstHandlers.zoomIn = record("in 1");
+    firstHandlers.zoomOut = record("out 1");
+    firstHandlers.actualSize = record("actual 1");
+    MenuHandlers secondHandlers;
+    secondHandlers.saveAsSVG = record("svg 2");
+    QMenuBar *firstBar = MainMenu::install(&first, firstHandlers);
+    QMenuBar *secondBar = MainMenu::install(&second, secondHandlers);
 
     actionNamed(firstBar, "actionSaveAsPDF")->trigger();
     actionNamed(secondBar, "actionSaveAsSVG")->trigger();

@@ -339,9 +339,11 @@ void ArchiveConversionTest::realWorkerServesManyDrawings()
         QCOMPARE(run.reported[index].result.pageCount, index + 1);
         // Each drawing's own bitmap went with it, none of another's.
         const QString svg = readAll(run.reported[index].result.outputPath);
-        QCOMPARE(svg.count(QStringLiteral(".bmp")) > 0, index % 2 == 0);
+        QCOMPARE(svg.contains(QStringLiteral("d%1-image-1.png").arg(index)), index % 2 == 0);
+        QCOMPARE(svg.contains(QStringLiteral("-image-")), index % 2 == 0);
     }
-    QCOMPARE(bitmapFilesIn(path(QStringLiteral("out"))).size(), 2);
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList({QStringLiteral("*-image-*.png")}),
+             (QStringList{QStringLiteral("d0-image-1.png"), QStringLiteral("d2-image-1.png")}));
 }
 
 void ArchiveConversionTest::skipsExistingOutputsAndKeepsAManifest()
