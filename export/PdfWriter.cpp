@@ -1,5 +1,6 @@
 #include "export/PdfWriter.h"
 
+#include "export/CairoPointers.h"
 #include "export/OutputFile.h"
 #include "export/RsvgDocument.h"
 
@@ -14,18 +15,6 @@
 namespace tessaly {
 
 namespace {
-
-struct CairoSurfaceDeleter
-{
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-
-struct CairoDeleter
-{
-    void operator()(cairo_t *cr) const { cairo_destroy(cr); }
-};
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 
 struct LoadedPage
 {

@@ -1,6 +1,7 @@
 #include "export/PngWriter.h"
 
 #include "conversion/svgwriter/SVGHairlines.h"
+#include "export/CairoPointers.h"
 #include "export/OutputFile.h"
 #include "export/PngEncoder.h"
 #include "export/RsvgDocument.h"
@@ -17,18 +18,6 @@
 namespace tessaly {
 
 namespace {
-
-struct CairoSurfaceDeleter
-{
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
-};
-using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
-
-struct CairoDeleter
-{
-    void operator()(cairo_t *cr) const { cairo_destroy(cr); }
-};
-using CairoPtr = std::unique_ptr<cairo_t, CairoDeleter>;
 
 constexpr double PointsPerInch = 72.0;
 

@@ -23,6 +23,9 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QTest>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWidget>
 
 #include <functional>
@@ -174,6 +177,19 @@ inline bool hasSeveralColours(const QImage &image)
         }
     }
     return false;
+}
+
+// What a script gives back in the page's own world, waited for; an invalid
+// value when the page did not answer in time.
+inline QVariant evaluate(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
 }
 
 } // namespace tessaly::test

@@ -23,17 +23,6 @@ using namespace tessaly::test;
 
 namespace {
 
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
-}
-
 // Pages of the given sizes, each with a green rectangle and the word on
 // it, given per page ("" for none).
 bool writeTextDrawing(const QString &path, const QList<QSizeF> &pagesMm, const QStringList &words)

@@ -19,17 +19,6 @@ using namespace tessaly::test;
 
 namespace {
 
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
-}
-
 QPointF scrollPosition(QWebEnginePage *page)
 {
     const QVariantList xy = evaluate(page, QStringLiteral("[window.scrollX, window.scrollY]")).toList();

@@ -21,17 +21,6 @@ using namespace tessaly::test;
 
 namespace {
 
-QVariant evaluate(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
-}
-
 // The first sheet's rectangle in the view (CSS pixels) and the visible area.
 QRectF firstSheet(QWebEnginePage *page)
 {
