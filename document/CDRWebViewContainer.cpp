@@ -134,15 +134,6 @@ void CDRWebViewContainer::goToPage(int index)
         runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
 }
 
-void CDRWebViewContainer::setPlain(bool plain, std::function<void()> done)
-{
-    QPointer<CDRWebViewContainer> self(this);
-    runInView(PageViewScript::setPlain(plain), [self, done](const QVariant &) {
-        if (self && done)
-            done();
-    });
-}
-
 void CDRWebViewContainer::updateCurrentPage()
 {
     if (!m_loaded)

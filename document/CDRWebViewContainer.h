@@ -58,10 +58,6 @@ public:
     int currentPage() const { return m_currentPage; }
     // Scrolls the page's sheet to the top of the view.
     void goToPage(int index);
-    // Lays the drawing out without sheets, as it prints (true), or with
-    // them again (false); done runs when the layout has changed.
-    void setPlain(bool plain, std::function<void()> done);
-
     // The widget that receives the view's mouse events (the web engine
     // replaces it at times); exposed for tests.
     QWidget *mouseTarget() const { return m_mouseTarget; }

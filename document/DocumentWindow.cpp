@@ -4,7 +4,6 @@
 #include "conversion/ConversionError.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
-#include "document/DocumentExport.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 #include "document/DocumentWebPage.h"
@@ -381,36 +380,6 @@ void DocumentWindow::hideAll()
     if (m_detachedWindow)
         m_detachedWindow->hide();
     m_window->hide();
-}
-
-void DocumentWindow::renderPdf(std::function<void(const QByteArray &pdf)> done)
-{
-    CDRWebViewContainer *container = m_ui->webViewContainer;
-    QPointer<DocumentWindow> self(this);
-    // The sheets step aside while the drawing is measured and printed, so
-    // the PDF is the drawing as it was always laid out.
-    container->setPlain(true, [self, container, done] {
-        if (!self)
-            return;
-        // The size is measured first: the whole drawing as laid out,
-        // whatever part is scrolled into view.
-        container->page()->runJavaScript(
-            DocumentExport::measureDrawingScript(), [self, container, done](const QVariant &measured) {
-                if (!self)
-                    return;
-                const QVariantList size = measured.toList();
-                const QSizeF cssSize =
-                    size.size() == 2 ? QSizeF(size.at(0).toDouble(), size.at(1).toDouble()) : QSizeF();
-                container->page()->printToPdf(
-                    [self, container, done](const QByteArray &pdf) {
-                        if (!self)
-                            return;
-                        container->setPlain(false, {});
-                        done(pdf);
-                    },
-                    DocumentExport::pageLayoutForDocument(cssSize));
-            });
-    });
 }
 
 // Zoom ---------------------------------------------------------------------

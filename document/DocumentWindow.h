@@ -59,10 +59,6 @@ public:
     // Hides the window and everything that belongs to it.
     void hideAll();
 
-    // The whole drawing as one PDF page, as the web view lays it out; the
-    // data is empty when the engine could not render it.
-    void renderPdf(std::function<void(const QByteArray &pdf)> done);
-
     // Zoom: the slider's position as a value from -1 to 1 (magnification 4^v).
     void scaleSliderAction(double sliderValue);
     void zoomIn();

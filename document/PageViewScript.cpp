@@ -18,22 +18,20 @@ constexpr const char *Source = R"JS(
 (function () {
     'use strict';
     var gap = %1;
-    var plainClass = 'tessaly-plain';
     var pages = [];
     var zoom = 1;
-    var plain = false;
 
     var style = document.createElementNS('http://www.w3.org/1999/xhtml', 'style');
     style.textContent =
         '@media screen {' +
-        ' html:not(.' + plainClass + ') { background: #8c8c8c; }' +
-        ' html:not(.' + plainClass + ') body { margin: 0; box-sizing: border-box;' +
+        ' html { background: #8c8c8c; }' +
+        ' html body { margin: 0; box-sizing: border-box;' +
         '   padding: var(--tessaly-gap) var(--tessaly-gap) 0 var(--tessaly-gap);' +
         '   width: max-content; min-width: 100%; }' +
-        ' html:not(.' + plainClass + ') body > svg { display: block; background: #ffffff;' +
+        ' html body > svg { display: block; background: #ffffff;' +
         '   margin: 0 auto var(--tessaly-gap) auto; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.5);' +
         '   width: var(--tessaly-width); height: var(--tessaly-height); }' +
-        ' html:not(.' + plainClass + ') body > hr { display: none; }' +
+        ' html body > hr { display: none; }' +
         '}';
     (document.head || document.documentElement).appendChild(style);
 
@@ -46,14 +44,7 @@ constexpr const char *Source = R"JS(
         pages.forEach(function (page) {
             page.element.style.setProperty('--tessaly-width', page.width * zoom + 'px');
             page.element.style.setProperty('--tessaly-height', page.height * zoom + 'px');
-            if (plain) {
-                if (page.viewBox === null)
-                    page.element.removeAttribute('viewBox');
-                else
-                    page.element.setAttribute('viewBox', page.viewBox);
-            } else {
-                page.element.setAttribute('viewBox', page.area);
-            }
+            page.element.setAttribute('viewBox', page.area);
         });
         // Outlines are widened for the new scale (the hairline rule).
         window.dispatchEvent(new Event('resize'));
@@ -111,12 +102,6 @@ constexpr const char *Source = R"JS(
             var top = page.element.getBoundingClientRect().top + window.scrollY - gap * zoom;
             window.scrollTo(window.scrollX, Math.max(0, top));
             return true;
-        },
-        setPlain: function (on) {
-            plain = on;
-            document.documentElement.classList.toggle(plainClass, on);
-            layOut();
-            return plain;
         }
     };
 })();
@@ -166,12 +151,6 @@ QString PageViewScript::currentPage()
 QString PageViewScript::goToPage(int index)
 {
     return QStringLiteral("window.tessalyView && tessalyView.goToPage(%1)").arg(index);
-}
-
-QString PageViewScript::setPlain(bool plain)
-{
-    return QStringLiteral("window.tessalyView && tessalyView.setPlain(%1)")
-        .arg(plain ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 } // namespace tessaly

@@ -32,8 +32,6 @@ public:
     static QString currentPage();
     // Scrolls the page's sheet to the top of the view.
     static QString goToPage(int index);
-    // Removes (true) or restores (false) everything the view adds.
-    static QString setPlain(bool plain);
 };
 
 } // namespace tessaly

@@ -2,10 +2,8 @@
 
 #include "conversion/IsolatedConversion.h"
 #include "document/CDRWebViewContainer.h"
-#include "document/DocumentExport.h"
 #include "document/DocumentWebPage.h"
 #include "document/PngExportDialog.h"
-#include "tests/support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -146,7 +144,6 @@ private slots:
     void cancelledPanelWritesNothing();
     void failedExportIsReported_data();
     void failedExportIsReported();
-    void fullDiskLeavesNoFile();
 };
 
 void ExportTest::svgReferencesItsOwnBitmapsByName_data()
@@ -408,23 +405,6 @@ void ExportTest::failedExportIsReported()
     QVERIFY2(alert.informative.contains(target), qPrintable(alert.informative));
     QVERIFY2(alert.informative.size() > target.size() + 2, qPrintable(alert.informative));
     QVERIFY(!QFileInfo::exists(target));
-}
-
-// The PDF bytes come from the engine at once; writing them must not commit
-// a file cut short by a full disk.
-void ExportTest::fullDiskLeavesNoFile()
-{
-    QTemporaryDir folder;
-    const QString target = folder.filePath(QStringLiteral("drawing.pdf"));
-    QString failure;
-    bool written = true;
-    {
-        test::FileSizeLimit full(64);
-        written = DocumentExport::writeFile(target, QByteArray(4096, 'x'), &failure);
-    }
-    QVERIFY(!written);
-    QVERIFY(!failure.isEmpty());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 QObject *createExportTest()
