@@ -6,7 +6,6 @@
 #include "export/PageSvg.h"
 #include "export/PdfWriter.h"
 #include "export/PngWriter.h"
-#include "export/RsvgDocument.h"
 #include "export/SVGExporter.h"
 
 #include <QDir>
@@ -78,14 +77,10 @@ bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawi
     }
     if (format != ExportFormat::Svg)
         return true;
+    // The sizes come from the pages' own start tags: a full parse of every
+    // page would cost SVG export more than the rest of its writing.
     for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
-        RsvgDocument page;
-        QString reason;
-        if (!page.load(prepared->pages.at(i), prepared->imageFolder, &reason)) {
-            *error = QStringLiteral("Cannot read page %1: %2").arg(i + 1).arg(reason);
-            return false;
-        }
-        const std::optional<QSizeF> size = page.size();
+        const std::optional<QSizeF> size = PageSvg::pointSize(prepared->pages.at(i));
         if (!size) {
             *error = QStringLiteral("Page %1 has no size").arg(i + 1);
             return false;

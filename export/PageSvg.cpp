@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tessaly {
 
 namespace {
@@ -104,6 +106,28 @@ QByteArrayView pageTextOf(const QByteArray &xhtml, const CDR2SVG::PageRange &ran
     return QByteArrayView(xhtml).sliced(range.offset, range.length);
 }
 
+// A length at 72 dpi; 0 when it is not an absolute, positive length.
+double lengthInPoints(const QString &text)
+{
+    static const QList<QPair<QString, double>> units{
+        {QStringLiteral("px"), 1.0},  {QStringLiteral("pt"), 1.0},         {QStringLiteral("pc"), 12.0},
+        {QStringLiteral("in"), 72.0}, {QStringLiteral("mm"), 72.0 / 25.4}, {QStringLiteral("cm"), 72.0 / 2.54},
+    };
+    const QString length = text.trimmed();
+    QString number = length;
+    double scale = 1.0;
+    for (const auto &[unit, points] : units) {
+        if (length.endsWith(unit)) {
+            number = length.chopped(unit.size());
+            scale = points;
+            break;
+        }
+    }
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok && value > 0.0 && std::isfinite(value * scale) ? value * scale : 0.0;
+}
+
 } // namespace
 
 QByteArray PageSvg::standalone(QByteArrayView pageText)
@@ -179,6 +203,26 @@ QByteArray PageSvg::asSvgFile(QByteArrayView standaloneSvg, const QSizeF &pagePo
     file.append(standaloneSvg.sliced(selfClosing ? startTagEnd - 1 : startTagEnd));
     file.append('\n');
     return file;
+}
+
+std::optional<QSizeF> PageSvg::pointSize(QByteArrayView standaloneSvg)
+{
+    const RootElement root = findRootElement(standaloneSvg);
+    if (root.start < 0)
+        return std::nullopt;
+    const QString startTag = QString::fromUtf8(startTagOf(standaloneSvg.sliced(root.start)));
+    static const QRegularExpression sizeAttribute(
+        QStringLiteral("\\s(width|height)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)')"));
+    double width = 0.0;
+    double height = 0.0;
+    for (QRegularExpressionMatchIterator it = sizeAttribute.globalMatch(startTag); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString value = match.captured(2).isNull() ? match.captured(3) : match.captured(2);
+        (match.captured(1) == QLatin1String("width") ? width : height) = lengthInPoints(value);
+    }
+    if (!(width > 0.0 && height > 0.0))
+        return std::nullopt;
+    return QSizeF(width, height);
 }
 
 QByteArray PageSvg::firstPage(const CDR2SVG &conversion)

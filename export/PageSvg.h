@@ -7,6 +7,8 @@
 #include <QList>
 #include <QSizeF>
 
+#include <optional>
+
 namespace tessaly {
 
 // Cuts the pages of the conversion's XHTML text out as standalone SVG
@@ -38,6 +40,13 @@ public:
     // reader lays the page out as librsvg does at 72 dpi (one user unit, one
     // point), whatever its own resolution.
     static QByteArray asSvgFile(QByteArrayView standaloneSvg, const QSizeF &pagePoints);
+
+    // The size in points of a standalone page, read from its root's width
+    // and height as an SVG renderer reads them at 72 dpi (a plain number or
+    // px is a point; in, pt, pc, mm and cm convert); nothing when either is
+    // missing, relative (%, em, ex), not a positive number, or the root
+    // cannot be found. Spares SVG export a full parse of every page.
+    static std::optional<QSizeF> pointSize(QByteArrayView standaloneSvg);
 
     // The document without its text nodes made of line breaks alone, such
     // as the page writer puts between a text element and its spans. SVG's

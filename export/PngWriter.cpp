@@ -4,6 +4,7 @@
 #include "export/CairoPointers.h"
 #include "export/OutputFile.h"
 #include "export/PngEncoder.h"
+#include "export/PixelBuffer.h"
 #include "export/RsvgDocument.h"
 
 #include <cairo.h>
@@ -78,12 +79,11 @@ CairoSurfacePtr paint(const QByteArray &svg, const QString &imageFolder, const R
     // written as a PNG without an alpha channel, a quarter less to compress.
     const cairo_format_t format =
         options.background == RasterBackground::White ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32;
-    CairoSurfacePtr surface(cairo_image_surface_create(format, pixels.width(), pixels.height()));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        *errorText = QStringLiteral("Cannot make a picture of %1 × %2 pixels: %3")
+    CairoSurfacePtr surface = PixelBuffer::createSurface(format, pixels.width(), pixels.height());
+    if (!surface) {
+        *errorText = QStringLiteral("Cannot make a picture of %1 × %2 pixels: out of memory")
                          .arg(pixels.width())
-                         .arg(pixels.height())
-                         .arg(QString::fromUtf8(cairo_status_to_string(cairo_surface_status(surface.get()))));
+                         .arg(pixels.height());
         return nullptr;
     }
     CairoPtr cr(cairo_create(surface.get()));

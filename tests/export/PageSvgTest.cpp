@@ -1,5 +1,6 @@
 #include "export/PageSvg.h"
 
+#include "export/RsvgDocument.h"
 #include "tools/thumbnailer/SvgRasterizer.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
 using tessaly::PageSvg;
@@ -143,6 +145,60 @@ INSTANTIATE_TEST_SUITE_P(
                   Span1 + "AB</tspan> \n" + Span2 + "CD</tspan>"},
         BreaksRow{"breaksInsideText", Span1 + "\nA\nB\n</tspan>", Span1 + "\nA\nB\n</tspan>"},
         BreaksRow{"noSpans", "\nplain words\n", "\nplain words\n"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The size SVG export writes is the size librsvg reads, without librsvg.
+struct SizeRow
+{
+    const char *name;
+    QByteArray startTag;
+    bool hasSize;
+};
+
+void PrintTo(const SizeRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PagePointSizes : public ::testing::TestWithParam<SizeRow>
+{};
+
+TEST_P(PagePointSizes, AgreeWithLibrsvg)
+{
+    const SizeRow &row = GetParam();
+    const QByteArray closing = row.startTag.startsWith("<svg:") ? "</svg:svg>" : "</svg>";
+    const QByteArray page = row.startTag + "<rect width=\"10\" height=\"10\" stroke-width=\"3\"/>" + closing;
+    const std::optional<QSizeF> ours = PageSvg::pointSize(page);
+    tessaly::RsvgDocument document;
+    QString error;
+    ASSERT_TRUE(document.load(page, QDir::tempPath(), &error)) << qPrintable(error);
+    const std::optional<QSizeF> theirs = document.size();
+    ASSERT_EQ(ours.has_value(), row.hasSize);
+    ASSERT_EQ(theirs.has_value(), row.hasSize);
+    if (row.hasSize) {
+        // librsvg reads lengths in single precision.
+        EXPECT_NEAR(ours->width(), theirs->width(), 1e-3 * theirs->width());
+        EXPECT_NEAR(ours->height(), theirs->height(), 1e-3 * theirs->height());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, PagePointSizes,
+    ::testing::Values(
+        SizeRow{"plainNumbers", rootStartTag(), true},
+        SizeRow{"inches", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"11.69in\" height=\"8.27in\">", true},
+        SizeRow{"millimetresAndCentimetres",
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"210mm\" height=\"29.7cm\">", true},
+        SizeRow{"pointsPicasPixelsSingleQuotes",
+                "<svg xmlns='http://www.w3.org/2000/svg' stroke-width='9' width='100pt' height='10pc'>", true},
+        SizeRow{"prefixedRoot", "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\" height = \"50px\" width=\"70\">",
+                true},
+        SizeRow{"percentages", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" height=\"100%\">", false},
+        SizeRow{"heightMissing", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\">", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
