@@ -155,6 +155,7 @@ void CDRWebViewContainer::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_loaded)
         measureScrollBars();
+    emit viewportResized();
 }
 
 void CDRWebViewContainer::followMouseTarget()

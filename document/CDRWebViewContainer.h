@@ -82,6 +82,9 @@ signals:
     // point of the view; the web engine does not zoom by itself.
     void wheelZoomRequested(int angleDelta, const QPointF &position);
     void pinchZoomRequested(double factor, const QPointF &position);
+    // The visible area changed size (the window was resized, made full
+    // screen, or a bar appeared).
+    void viewportResized();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

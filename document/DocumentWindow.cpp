@@ -261,6 +261,8 @@ void DocumentWindow::connectControls()
                 chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
+    connect(container, &CDRWebViewContainer::viewportResized, this,
+            [this, container] { m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize()); });
 }
 
 void DocumentWindow::installPageKeys()
@@ -440,16 +442,23 @@ void DocumentWindow::chooseZoom(double zoom)
 
 void DocumentWindow::fitPage()
 {
-    const QSizeF page = firstPageSize();
-    if (!page.isEmpty())
-        chooseZoom(ZoomModel::fitPageZoom(page, m_ui->webViewContainer->viewportSize()));
+    chooseFit(ZoomModel::Fit::Page);
 }
 
 void DocumentWindow::fitWidth()
 {
+    chooseFit(ZoomModel::Fit::Width);
+}
+
+// A fit stays chosen, and is worked out again as the window changes size,
+// until another zoom is chosen.
+void DocumentWindow::chooseFit(ZoomModel::Fit fit)
+{
     const QSizeF page = firstPageSize();
-    if (!page.isEmpty())
-        chooseZoom(ZoomModel::fitWidthZoom(page, m_ui->webViewContainer->viewportSize()));
+    if (page.isEmpty())
+        return;
+    m_fitted = true;
+    m_zoom->fitTo(fit, page, m_ui->webViewContainer->viewportSize());
 }
 
 void DocumentWindow::fitOnFirstLoad(bool ok)

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "document/PrintLayout.h"
+#include "document/ZoomModel.h"
 
 #include <functional>
 #include <memory>
@@ -68,6 +69,7 @@ public:
     void chooseZoom(double zoom);
     void fitPage();
     void fitWidth();
+    void chooseFit(ZoomModel::Fit fit);
     ZoomModel *zoomModel() const { return m_zoom; }
     QString zoomText() const;
 

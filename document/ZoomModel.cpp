@@ -31,6 +31,34 @@ ZoomModel::ZoomModel(QObject *parent)
 
 void ZoomModel::setZoom(double zoom)
 {
+    m_fit = Fit::None;
+    changeTo(zoom);
+}
+
+void ZoomModel::fitTo(Fit fit, const QSizeF &page, const QSizeF &visible)
+{
+    m_fit = fit;
+    switch (fit) {
+    case Fit::None:
+        changeTo(1.0);
+        break;
+    case Fit::Page:
+        changeTo(fitPageZoom(page, visible));
+        break;
+    case Fit::Width:
+        changeTo(fitWidthZoom(page, visible));
+        break;
+    }
+}
+
+void ZoomModel::visibleSizeChanged(const QSizeF &page, const QSizeF &visible)
+{
+    if (m_fit != Fit::None && !page.isEmpty() && !visible.isEmpty())
+        fitTo(m_fit, page, visible);
+}
+
+void ZoomModel::changeTo(double zoom)
+{
     const double next = clamped(zoom);
     if (next == m_zoom)
         return;

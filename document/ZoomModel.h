@@ -28,11 +28,23 @@ public:
     // Kept free beside the sheets for a vertical scroll bar when fitting.
     static constexpr double ScrollBarAllowance = 16.0;
 
+    // What the zoom follows: a number the user chose, or a fit that is
+    // worked out again whenever the visible area changes size (a window
+    // fitted to its page stays fitted when resized or made full screen).
+    enum class Fit { None, Page, Width };
+
     explicit ZoomModel(QObject *parent = nullptr);
 
     double zoom() const { return m_zoom; }
-    // Sets the zoom, held within MinimumZoom..MaximumZoom.
+    Fit fit() const { return m_fit; }
+    // Sets the zoom, held within MinimumZoom..MaximumZoom; the zoom no
+    // longer follows a fit.
     void setZoom(double zoom);
+    // Fits the page into the visible area and keeps following that fit
+    // (Fit::None is setZoom(1)).
+    void fitTo(Fit fit, const QSizeF &page, const QSizeF &visible);
+    // The visible area changed size: a followed fit is worked out again.
+    void visibleSizeChanged(const QSizeF &page, const QSizeF &visible);
 
     static double clamped(double zoom);
     // Slider position -1..1 to zoom: 4 to the power of the value read as
@@ -63,7 +75,10 @@ signals:
     void zoomChanged(double zoom);
 
 private:
+    void changeTo(double zoom);
+
     double m_zoom = 1.0;
+    Fit m_fit = Fit::None;
 };
 
 } // namespace tessaly

@@ -48,8 +48,8 @@ CairoSurfacePtr PixelBuffer::createSurface(cairo_format_t format, int width, int
     Mapping *mapping = mapCleared(std::size_t(stride) * std::size_t(height));
     if (!mapping)
         return nullptr;
-    CairoSurfacePtr surface(
-        cairo_image_surface_create_for_data(static_cast<unsigned char *>(mapping->address), format, width, height, stride));
+    CairoSurfacePtr surface(cairo_image_surface_create_for_data(static_cast<unsigned char *>(mapping->address), format,
+                                                                width, height, stride));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS
         || cairo_surface_set_user_data(surface.get(), &mappingKey, mapping, unmap) != CAIRO_STATUS_SUCCESS) {
         unmap(mapping);

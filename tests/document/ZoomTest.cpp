@@ -70,7 +70,9 @@ private slots:
     void anchoredZoomKeepsThePointUnderTheAnchor_data();
     void anchoredZoomKeepsThePointUnderTheAnchor();
     void stepsAndWheelTurnsUndoEachOther();
+    void aFitIsFollowedUntilAnotherZoomIsChosen();
     void newWindowShowsTheWholeFirstPage();
+    void fittedWindowStaysFittedWhenResized();
     void everyControlMovesTheOneZoom();
     void ctrlWheelZoomsAboutThePointer();
 };
@@ -197,6 +199,29 @@ void ZoomTest::stepsAndWheelTurnsUndoEachOther()
     QVERIFY(near(ZoomModel::sliderValueForZoom(ZoomModel::zoomedIn(1.0)), 0.25));
 }
 
+void ZoomTest::aFitIsFollowedUntilAnotherZoomIsChosen()
+{
+    const QSizeF page(600, 800);
+    ZoomModel model;
+    model.fitTo(ZoomModel::Fit::Page, page, QSizeF(400, 300));
+    QCOMPARE(model.fit(), ZoomModel::Fit::Page);
+    QVERIFY(near(model.zoom(), ZoomModel::fitPageZoom(page, QSizeF(400, 300))));
+    model.visibleSizeChanged(page, QSizeF(1200, 900));
+    QVERIFY(near(model.zoom(), ZoomModel::fitPageZoom(page, QSizeF(1200, 900))));
+
+    model.fitTo(ZoomModel::Fit::Width, page, QSizeF(1200, 900));
+    model.visibleSizeChanged(page, QSizeF(500, 900));
+    QVERIFY(near(model.zoom(), ZoomModel::fitWidthZoom(page, QSizeF(500, 900))));
+    // An empty area (a window being mapped) changes nothing.
+    model.visibleSizeChanged(page, QSizeF());
+    QVERIFY(near(model.zoom(), ZoomModel::fitWidthZoom(page, QSizeF(500, 900))));
+
+    model.setZoom(2.0);
+    QCOMPARE(model.fit(), ZoomModel::Fit::None);
+    model.visibleSizeChanged(page, QSizeF(300, 300));
+    QCOMPARE(model.zoom(), 2.0);
+}
+
 // A new window takes part of the screen and shows its first page whole.
 void ZoomTest::newWindowShowsTheWholeFirstPage()
 {
@@ -236,6 +261,39 @@ void ZoomTest::newWindowShowsTheWholeFirstPage()
                             .arg(visible.height())));
     // Centred across.
     QVERIFY(std::abs(sheet.left() - (visible.width() - sheet.right())) <= 2.0);
+}
+
+// The first load's fit and the View menu's fits follow the window's size;
+// a zoom chosen by hand stays as it is.
+void ZoomTest::fittedWindowStaysFittedWhenResized()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("resize.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(210, 297)}, 0}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    ZoomModel *model = document->windowController()->zoomModel();
+    CDRWebViewContainer *container = document->webViewContainer();
+    const QSizeF a4(210 / 25.4 * 72, 297 / 25.4 * 72);
+    QTRY_COMPARE(model->fit(), ZoomModel::Fit::Page);
+
+    QMainWindow *window = document->window();
+    window->resize(window->size() / 2);
+    QTRY_VERIFY(near(model->zoom(), ZoomModel::fitPageZoom(a4, container->viewportSize())));
+    QTRY_VERIFY(near(firstSheet(container->page()).width(), a4.width() * model->zoom(), 1.0));
+
+    document->window()->findChild<QAction *>(QStringLiteral("actionFitWidth"))->trigger();
+    window->resize(window->size() * 3 / 2);
+    QTRY_VERIFY(near(model->zoom(), ZoomModel::fitWidthZoom(a4, container->viewportSize())));
+
+    document->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"))->trigger();
+    const double chosen = model->zoom();
+    const QSizeF before = container->viewportSize();
+    window->resize(window->size() / 2);
+    QTRY_VERIFY(container->viewportSize() != before);
+    QCOMPARE(model->fit(), ZoomModel::Fit::None);
+    QCOMPARE(model->zoom(), chosen);
 }
 
 // The slider, the menu, the fits and the model all move one value, which
