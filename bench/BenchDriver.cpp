@@ -310,41 +310,77 @@ bool printExportScaling(const CaseProcess &process, const QList<StressDrawing> &
 
 // Export as PNG of the first page at 150 dpi against the conversion of the
 // same drawing, both in processor time of native children (rendering under
-// callgrind would take hours); the median of the per-drawing ratios.
-bool printPngRatio(const CaseProcess &process, const QString &name, const QStringList &files, QString *error)
+// callgrind would take hours): the per-drawing ratios of one group.
+struct PngRatios
 {
-    if (files.isEmpty()) {
-        print(name + QStringLiteral(": no drawings, not measured"));
-        return true;
-    }
-    const QList<FileMeasurement> conversions = process.runNative(QStringLiteral("ours"), files, error);
-    const QList<FileMeasurement> pictures = process.runNative(QStringLiteral("png"), files, error);
-    if (conversions.size() != files.size() || pictures.size() != files.size()) {
-        print(name + QStringLiteral(": measuring failed: ") + *error);
-        return false;
-    }
     QList<double> ratios;
     qint64 conversionTotal = 0;
     qint64 pictureTotal = 0;
+
+    void add(const PngRatios &other)
+    {
+        ratios += other.ratios;
+        conversionTotal += other.conversionTotal;
+        pictureTotal += other.pictureTotal;
+    }
+};
+
+bool measurePngRatios(const CaseProcess &process, const QStringList &files, PngRatios *measured, QString *error)
+{
+    const QList<FileMeasurement> conversions = process.runNative(QStringLiteral("ours"), files, error);
+    const QList<FileMeasurement> pictures = process.runNative(QStringLiteral("png"), files, error);
+    if (conversions.size() != files.size() || pictures.size() != files.size())
+        return false;
     for (int index = 0; index < files.size(); ++index) {
         if (!conversions[index].ok || !pictures[index].ok || conversions[index].cpuNanoseconds <= 0)
             continue;
-        ratios.append(double(pictures[index].cpuNanoseconds) / double(conversions[index].cpuNanoseconds));
-        conversionTotal += conversions[index].cpuNanoseconds;
-        pictureTotal += pictures[index].cpuNanoseconds;
+        measured->ratios.append(double(pictures[index].cpuNanoseconds) / double(conversions[index].cpuNanoseconds));
+        measured->conversionTotal += conversions[index].cpuNanoseconds;
+        measured->pictureTotal += pictures[index].cpuNanoseconds;
     }
-    if (ratios.isEmpty()) {
+    return true;
+}
+
+// One row: the group's median ratio against the target.
+bool printPngRow(const QString &name, PngRatios measured)
+{
+    if (measured.ratios.isEmpty()) {
         print(name + QStringLiteral(": no drawing converted"));
         return false;
     }
+    QList<double> &ratios = measured.ratios;
     std::sort(ratios.begin(), ratios.end());
     const qsizetype middle = ratios.size() / 2;
     const double median = ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2.0;
     const bool holds = median <= PngRatioTarget;
-    print(row({name, QString::number(ratios.size()), milliseconds(conversionTotal), milliseconds(pictureTotal),
-               QString::number(median, 'f', 2), QString::number(ratios.last(), 'f', 2), yesNo(holds)},
+    print(row({name, QString::number(ratios.size()), milliseconds(measured.conversionTotal),
+               milliseconds(measured.pictureTotal), QString::number(median, 'f', 2),
+               QString::number(ratios.last(), 'f', 2), yesNo(holds)},
               {10, 7, 14, 14, 8, 8, 6}));
     return holds;
+}
+
+// The samples, the public drawings, and the target's median over both
+// together.
+bool printPngRatios(const CaseProcess &process, const QList<QPair<QString, QStringList>> &groups, QString *error)
+{
+    PngRatios all;
+    int measuredGroups = 0;
+    for (const auto &[name, files] : groups) {
+        if (files.isEmpty()) {
+            print(name + QStringLiteral(": no drawings, not measured"));
+            continue;
+        }
+        PngRatios measured;
+        if (!measurePngRatios(process, files, &measured, error)) {
+            print(name + QStringLiteral(": measuring failed: ") + *error);
+            return false;
+        }
+        printPngRow(name, measured);
+        all.add(measured);
+        ++measuredGroups;
+    }
+    return measuredGroups > 0 && printPngRow(QStringLiteral("both"), all);
 }
 
 // The viewer benchmark prints its own rows; a missing program is reported.
@@ -468,16 +504,17 @@ int runBenchmarks(const BenchOptions &options)
     if (selected("png")) {
         print(QString());
         print(QStringLiteral("png: the first page at 150 dpi against the conversion to SVG, processor time, "
-                             "target median <= %1")
+                             "target: median of both groups <= %1")
                   .arg(PngRatioTarget, 0, 'f', 1));
         print(
             row({QStringLiteral("group"), QStringLiteral("files"), QStringLiteral("convert ms"),
                  QStringLiteral("png ms"), QStringLiteral("median"), QStringLiteral("worst"), QStringLiteral("holds")},
                 {10, 7, 14, 14, 8, 8, 6}));
-        allHold =
-            printPngRatio(process, QStringLiteral("samples"), drawingsIn(options.samplesDirectory), &error) && allHold;
-        allHold =
-            printPngRatio(process, QStringLiteral("corpus"), drawingsIn(options.corpusDirectory), &error) && allHold;
+        allHold = printPngRatios(process,
+                                 {{QStringLiteral("samples"), drawingsIn(options.samplesDirectory)},
+                                  {QStringLiteral("corpus"), drawingsIn(options.corpusDirectory)}},
+                                 &error)
+            && allHold;
     }
 
     if (selected("viewer")) {

@@ -3,6 +3,7 @@
 #include "conversion/svgwriter/SVGHairlines.h"
 #include "export/CairoPointers.h"
 #include "export/OutputFile.h"
+#include "export/PageSvg.h"
 #include "export/PngEncoder.h"
 #include "export/PixelBuffer.h"
 #include "export/RsvgDocument.h"
@@ -47,13 +48,12 @@ CairoSurfacePtr paint(const QByteArray &svg, const QString &imageFolder, const R
 {
     RsvgDocument document;
     QString error;
-    if (!document.load(svg, imageFolder, &error)) {
-        *errorText = QStringLiteral("Cannot read a page: %1").arg(error);
-        return nullptr;
-    }
-    const std::optional<QSizeF> page = document.size();
+    // The size comes from the page's start tag, so that the page is read
+    // once, with its hairlines already widened for the resolution.
+    const std::optional<QSizeF> page = PageSvg::pointSize(svg);
     if (!page) {
-        *errorText = QStringLiteral("A page has no size");
+        *errorText = document.load(svg, imageFolder, &error) ? QStringLiteral("A page has no size")
+                                                             : QStringLiteral("Cannot read a page: %1").arg(error);
         return nullptr;
     }
     const QSize pixels = PngWriter::pixelSize(*page, options.dpi);
@@ -69,8 +69,7 @@ CairoSurfacePtr paint(const QByteArray &svg, const QString &imageFolder, const R
     const double scaleY = pixels.height() / page->height();
     // A page's user unit is a point (read at 72 dpi); one pixel is this many.
     const double pixelInUserUnits = 1.0 / std::max(scaleX, scaleY);
-    const QByteArray painted = withHairlinesWidened(svg, pixelInUserUnits);
-    if (painted.constData() != svg.constData() && !document.load(painted, imageFolder, &error)) {
+    if (!document.load(withHairlinesWidened(svg, pixelInUserUnits), imageFolder, &error)) {
         *errorText = QStringLiteral("Cannot read a page: %1").arg(error);
         return nullptr;
     }
