@@ -6,6 +6,8 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
@@ -74,7 +76,7 @@ private slots:
     void newWindowShowsTheWholeFirstPage();
     void fittedWindowStaysFittedWhenResized();
     void everyControlMovesTheOneZoom();
-    void ctrlWheelZoomsAboutThePointer();
+    void ctrlWheelAndPinchZoomAboutThePointer();
 };
 
 void ZoomTest::fitsShowThePage_data()
@@ -355,7 +357,7 @@ void ZoomTest::everyControlMovesTheOneZoom()
     QCOMPARE(container->webView()->zoomFactor(), 1.0);
 }
 
-void ZoomTest::ctrlWheelZoomsAboutThePointer()
+void ZoomTest::ctrlWheelAndPinchZoomAboutThePointer()
 {
     Seams seams;
     QTemporaryDir folder;
@@ -387,10 +389,22 @@ void ZoomTest::ctrlWheelZoomsAboutThePointer()
     const double zoomed = ZoomModel::zoomedByWheel(1.0, 240);
     QCOMPARE(shown->zoomModel()->zoom(), zoomed);
     QTRY_VERIFY(near(firstSheet(page).width(), 600 / 25.4 * 72 * zoomed, 1.0));
-    const QPointF after = placeUnderPointer();
-    QVERIFY2(
-        near(before.x(), after.x(), 0.005) && near(before.y(), after.y(), 0.005),
-        qPrintable(QStringLiteral("%1,%2 became %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+    auto keptUnderPointer = [&] {
+        const QPointF after = placeUnderPointer();
+        const bool kept = near(before.x(), after.x(), 0.005) && near(before.y(), after.y(), 0.005);
+        if (!kept)
+            qWarning() << before << "became" << after;
+        return kept;
+    };
+    QVERIFY(keptUnderPointer());
+
+    // A pinch (where the platform sends one) spreading the fingers by half.
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, pointer, pointer,
+                              target->mapToGlobal(pointer), 0.5, QPointF());
+    QApplication::sendEvent(target, &pinch);
+    QVERIFY(near(shown->zoomModel()->zoom(), zoomed * 1.5));
+    QTRY_VERIFY(near(firstSheet(page).width(), 600 / 25.4 * 72 * zoomed * 1.5, 1.0));
+    QVERIFY(keptUnderPointer());
     // The engine did not zoom by itself: one zoom value.
     QCOMPARE(container->webView()->zoomFactor(), 1.0);
 }
