@@ -2,6 +2,8 @@
 // "signals"; this file is compiled with QT_NO_KEYWORDS.
 #include "export/BitmapPng.h"
 
+#include "export/PngEncoder.h"
+
 #include <QFile>
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -61,15 +63,26 @@ bool BitmapPng::fromFile(const QString &path, QByteArray *png, QString *errorTex
         *errorText = QStringLiteral("cannot read the bitmap %1: %2").arg(path, takeMessage(gerror, "unknown format"));
         return false;
     }
-    gchar *buffer = nullptr;
-    gsize size = 0;
-    if (!gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", &gerror, nullptr)) {
-        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: %2")
-                         .arg(path, takeMessage(gerror, "the encoder failed"));
+    // gdk-pixbuf's own PNG writer compresses at zlib's default level and
+    // tries every row filter: for an archive whose drawings hold large
+    // bitmaps that is more work than reading the drawings.
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB
+        || gdk_pixbuf_get_n_channels(pixbuf) != (alpha ? 4 : 3)) {
+        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: unexpected pixel layout").arg(path);
         return false;
     }
-    *png = QByteArray(buffer, qsizetype(size));
-    g_free(buffer);
+    png->clear();
+    const bool encoded = PngEncoder::encodePixels(
+        gdk_pixbuf_read_pixels(pixbuf), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
+        gdk_pixbuf_get_rowstride(pixbuf), alpha, [png](const unsigned char *data, size_t length) {
+            png->append(reinterpret_cast<const char *>(data), qsizetype(length));
+            return true;
+        });
+    if (!encoded) {
+        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: the encoder failed").arg(path);
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tessaly {
@@ -45,30 +47,48 @@ void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, png_byte
     }
 }
 
+// The rows of one picture in PNG's byte order: RGB or RGBA, 8 bits each.
+struct Rows
+{
+    int width = 0;
+    int height = 0;
+    bool withAlpha = false;
+    std::function<png_const_bytep(int y)> row;
+};
+
 // Everything that libpng may jump out of lives in the caller's frame.
-bool encodeRows(png_structp png, png_infop info, cairo_surface_t *surface, bool withAlpha, std::vector<png_byte> &row,
-                const PngEncoder::Sink &sink)
+bool encodeRows(png_structp png, png_infop info, const Rows &rows, const PngEncoder::Sink &sink)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char *data = cairo_image_surface_get_data(surface);
     png_set_write_fn(png, const_cast<PngEncoder::Sink *>(&sink), writeToSink, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8,
-                 withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, png_uint_32(rows.width), png_uint_32(rows.height), 8,
+                 rows.withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, CompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-        convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), width, withAlpha,
-                   row.data());
-        png_write_row(png, row.data());
-    }
+    for (int y = 0; y < rows.height; ++y)
+        png_write_row(png, rows.row(y));
     png_write_end(png, info);
     return true;
+}
+
+bool encodeAll(const Rows &rows, const PngEncoder::Sink &sink)
+{
+    if (rows.width <= 0 || rows.height <= 0)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    const bool encoded = encodeRows(png, info, rows, sink);
+    png_destroy_write_struct(&png, &info);
+    return encoded;
 }
 
 } // namespace
@@ -81,20 +101,32 @@ bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
     if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
         return false;
     cairo_surface_flush(surface);
-    const bool withAlpha = format == CAIRO_FORMAT_ARGB32;
-    std::vector<png_byte> row(size_t(cairo_image_surface_get_width(surface)) * (withAlpha ? 4 : 3));
+    Rows rows;
+    rows.width = cairo_image_surface_get_width(surface);
+    rows.height = cairo_image_surface_get_height(surface);
+    rows.withAlpha = format == CAIRO_FORMAT_ARGB32;
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char *data = cairo_image_surface_get_data(surface);
+    std::vector<png_byte> converted(size_t(std::max(rows.width, 0)) * (rows.withAlpha ? 4 : 3));
+    rows.row = [&](int y) {
+        convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), rows.width,
+                   rows.withAlpha, converted.data());
+        return converted.data();
+    };
+    return encodeAll(rows, sink);
+}
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
+bool PngEncoder::encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
+                              const Sink &sink)
+{
+    if (!pixels)
         return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    const bool encoded = encodeRows(png, info, surface, withAlpha, row, sink);
-    png_destroy_write_struct(&png, &info);
-    return encoded;
+    Rows rows;
+    rows.width = width;
+    rows.height = height;
+    rows.withAlpha = withAlpha;
+    rows.row = [pixels, stride](int y) { return pixels + std::ptrdiff_t(y) * stride; };
+    return encodeAll(rows, sink);
 }
 
 } // namespace tessaly

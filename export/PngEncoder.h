@@ -22,6 +22,11 @@ public:
     // False when the surface is no RGB24 or ARGB32 image, libpng fails or
     // the sink refuses the bytes.
     static bool encode(cairo_surface_t *surface, const Sink &sink);
+
+    // The same for rows of straight (not premultiplied) 8-bit RGB or RGBA,
+    // `stride` bytes apart: a bitmap as an image library decodes it.
+    static bool encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
+                             const Sink &sink);
 };
 
 } // namespace tessaly

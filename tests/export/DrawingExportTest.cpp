@@ -7,6 +7,7 @@
 // and a failure anywhere leaves nothing. Drawings are made by tessaly_cdrgen.
 
 #include "conversion/BitmapRecorder.h"
+#include "export/BitmapPng.h"
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
 #include "export/OutputTransaction.h"
@@ -195,6 +196,8 @@ private slots:
     void pngIsThePageAtTheResolution();
     void pngDrawsHairlinesAPixelWide();
     void xhtmlKeepsThePagesInline();
+    void bitmapsKeepTheirPixels_data();
+    void bitmapsKeepTheirPixels();
     void namesOfOneExportAreTakenTogether();
     void failureLeavesNothing_data();
     void failureLeavesNothing();
@@ -420,6 +423,47 @@ void DrawingExportTest::xhtmlKeepsThePagesInline()
     QVERIFY(!uuidPattern.match(QString::fromUtf8(text)).hasMatch());
     QVERIFY(text.contains("xlink:href=\"d-image-1.png\""));
     QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("d-image-1.png"))));
+}
+
+// A drawing's bitmap, whatever its format on disk, becomes a PNG of the
+// same pixels: odd widths (rows padded in BMP), alpha, and PNG kept as is.
+void DrawingExportTest::bitmapsKeepTheirPixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<QByteArray>("fileFormat");
+    QTest::newRow("BMP, 24 bits, odd width") << QSize(7, 5) << QImage::Format_RGB32 << QByteArray("bmp");
+    QTest::newRow("BMP, wide") << QSize(640, 3) << QImage::Format_RGB32 << QByteArray("bmp");
+    QTest::newRow("icon with alpha") << QSize(9, 4) << QImage::Format_ARGB32 << QByteArray("ico");
+    QTest::newRow("PNG with alpha") << QSize(9, 4) << QImage::Format_ARGB32 << QByteArray("png");
+}
+
+void DrawingExportTest::bitmapsKeepTheirPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(QImage::Format, format);
+    QFETCH(QByteArray, fileFormat);
+    QImage original(size, format);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            original.setPixel(x, y, qRgba(x * 37 % 256, y * 91 % 256, (x * y * 13) % 256, 255 - (x + y) * 9 % 200));
+    }
+    if (!original.hasAlphaChannel())
+        original = original.convertToFormat(QImage::Format_RGB32);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bitmap.") + QString::fromLatin1(fileFormat));
+    QVERIFY(original.save(path, fileFormat.constData()));
+
+    QByteArray png;
+    QString error;
+    QVERIFY2(tessaly::BitmapPng::fromFile(path, &png, &error), qPrintable(error));
+    QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(png, "PNG"));
+    QCOMPARE(decoded.size(), size);
+    QCOMPARE(decoded.hasAlphaChannel(), original.hasAlphaChannel());
+    const QImage::Format compared = original.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QCOMPARE(decoded.convertToFormat(compared), original.convertToFormat(compared));
 }
 
 // The batch window never replaces a file: when one name of a multi-page
