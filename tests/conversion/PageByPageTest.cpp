@@ -114,8 +114,8 @@ void PageByPageTest::pagesComeInOrderAndMatchTheResult()
         QCOMPARE(heard.at(index).text, result.xhtml.mid(range.offset, range.length));
     }
     // The pages heard make the same text as the result.
-    QCOMPARE(CDR2SVG::wrapPageTexts({heard.at(0).text, heard.at(1).text, heard.at(2).text, heard.at(3).text,
-                                     heard.at(4).text})
+    QCOMPARE(CDR2SVG::wrapPageTexts(
+                 {heard.at(0).text, heard.at(1).text, heard.at(2).text, heard.at(3).text, heard.at(4).text})
                  .bytes,
              result.xhtml);
     QCOMPARE(result.bitmapFiles.size(), (PageCount + 1) / 2);
