@@ -512,10 +512,11 @@ int runBenchmarks(const BenchOptions &options)
             if (drawing.series == QLatin1String("viewer")
                 || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
                 viewerDrawings.append(drawing.path);
-        // Shown page by page: the ten-page drawing and the corpus's own.
+        // Shown page by page: the ten-page drawing, the 320 pages of the
+        // viewer's own and the corpus's drawings of several pages.
         viewerDrawings.append(QStringLiteral("--pages"));
         for (const StressDrawing &drawing : stress)
-            if (drawing.series == QLatin1String("pages"))
+            if (drawing.series == QLatin1String("pages") || drawing.series == QLatin1String("viewer"))
                 viewerDrawings.append(drawing.path);
         viewerDrawings.append(multiPageDrawingsIn(options.corpusDirectory));
         allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;

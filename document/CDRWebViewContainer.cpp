@@ -162,6 +162,22 @@ void CDRWebViewContainer::appendPendingPages()
     m_pendingPages.clear();
 }
 
+void CDRWebViewContainer::finishShowing(int load)
+{
+    if (load != m_loadNumber)
+        return;
+    // Pages that came while loading are shown before the drawing counts as
+    // loaded; more may come meanwhile.
+    if (!m_pendingPages.isEmpty()) {
+        appendPendingPages();
+        QPointer<CDRWebViewContainer> self(this);
+        afterPendingCalls([self, load] { self->finishShowing(load); });
+        return;
+    }
+    m_shown = m_loaded;
+    emit drawingLoaded(m_loaded);
+}
+
 void CDRWebViewContainer::afterPendingCalls(const std::function<void()> &done)
 {
     QPointer<CDRWebViewContainer> self(this);
@@ -227,12 +243,8 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
         self->runInView(PageViewScript::setZoom(self->m_magnification, QPointF(0, 0)), [self](const QVariant &) {
             if (!self)
                 return;
-            self->m_shown = self->m_loaded;
-            if (self->m_shown)
-                self->appendPendingPages();
             self->measureScrollBars();
-            // Pages that came while loading are shown before the drawing counts as loaded.
-            self->afterPendingCalls([self] { emit self->drawingLoaded(self->m_loaded); });
+            self->finishShowing(self->m_loadNumber);
         });
     });
 }

@@ -109,6 +109,7 @@ private:
     void applyMagnification(const QPointF &anchor);
     void updateCurrentPage();
     void appendPendingPages();
+    void finishShowing(int load);
     bool handleZoomGesture(QEvent *event);
 
     QWebEngineView *m_webView = nullptr;

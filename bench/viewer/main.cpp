@@ -233,12 +233,12 @@ PagesRun pagesRun(const QString &path)
     tessaly::CDRWebViewContainer *container = document->webViewContainer();
     if (!waitUntil([&] { return failed || container->isDrawingShown(); }, PaintTimeoutMilliseconds) || failed)
         return run;
-    if (!waitForPaint(container->page()))
+    if (!waitForPaint(container->webView()->page()))
         return run;
     run.firstPageMilliseconds = clock.elapsed();
     if (!waitUntil([&] { return failed || whole; }, PaintTimeoutMilliseconds) || failed)
         return run;
-    if (!waitForPaint(container->page()))
+    if (!waitForPaint(container->webView()->page()))
         return run;
     run.wholeMilliseconds = clock.elapsed();
     run.pages = container->pageCount();

@@ -159,15 +159,14 @@ void ProgressiveTest::theWholeResultKeepsZoomAndScrolling()
     watchWindow(document, opening);
     // As soon as the first pages show, the user zooms in and scrolls down.
     bool zoomed = false;
-    QObject::connect(document->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context,
-                     [&](bool ok) {
-                         if (!ok || zoomed)
-                             return;
-                         zoomed = true;
-                         document->windowController()->chooseZoom(3.0);
-                         document->webViewContainer()->page()->runJavaScript(
-                             QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
-                     });
+    QObject::connect(document->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context, [&](bool ok) {
+        if (!ok || zoomed)
+            return;
+        zoomed = true;
+        document->windowController()->chooseZoom(3.0);
+        document->webViewContainer()->page()->runJavaScript(
+            QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
+    });
     QVERIFY(QTest::qWaitFor([&] { return !document || opening.loaded; }, ConversionTimeoutMs));
     QVERIFY(document && zoomed);
 
