@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -195,6 +196,30 @@ void printConversionRow(const GroupResult &result)
 }
 
 // Every drawing in the folder and its subfolders, in a fixed order.
+// The corpus drawings of more than one page, as its MANIFEST.tsv lists
+// them (a "file" and a "pages" column); none without one.
+QStringList multiPageDrawingsIn(const QString &directory)
+{
+    QFile manifest(QDir(directory).filePath(QStringLiteral("MANIFEST.tsv")));
+    if (directory.isEmpty() || !manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QList<QByteArray> header = manifest.readLine().trimmed().split('\t');
+    const qsizetype fileColumn = header.indexOf("file");
+    const qsizetype pagesColumn = header.indexOf("pages");
+    if (fileColumn < 0 || pagesColumn < 0)
+        return {};
+    QStringList drawings;
+    while (!manifest.atEnd()) {
+        const QList<QByteArray> fields = manifest.readLine().trimmed().split('\t');
+        const QString path = QDir(directory).filePath(QString::fromUtf8(fields.value(fileColumn)));
+        if (fields.value(pagesColumn).toInt() > 1 && path.endsWith(QLatin1String(".cdr"), Qt::CaseInsensitive)
+            && QFileInfo::exists(path))
+            drawings.append(path);
+    }
+    drawings.sort();
+    return drawings;
+}
+
 QStringList drawingsIn(const QString &directory)
 {
     QStringList files;
@@ -524,6 +549,13 @@ int runBenchmarks(const BenchOptions &options)
             if (drawing.series == QLatin1String("viewer")
                 || (drawing.series == QLatin1String("paths") && drawing.scale == 1))
                 viewerDrawings.append(drawing.path);
+        // Shown page by page: the ten-page drawing, the 320 pages of the
+        // viewer's own and the corpus's drawings of several pages.
+        viewerDrawings.append(QStringLiteral("--pages"));
+        for (const StressDrawing &drawing : stress)
+            if (drawing.series == QLatin1String("pages") || drawing.series == QLatin1String("viewer"))
+                viewerDrawings.append(drawing.path);
+        viewerDrawings.append(multiPageDrawingsIn(options.corpusDirectory));
         allHold = runViewer(options.viewerProgram, viewerDrawings) && allHold;
     }
 

@@ -139,6 +139,9 @@ QList<StressDrawing> writeStressDrawings(const QString &directory, QString *erro
         if (!write(manyBitmapsDrawing(bitmaps), drawings.last().path, error))
             return {};
     }
+    drawings.append({QStringLiteral("pages"), 10, 10.0, dir.filePath(QStringLiteral("pages-10.cdr"))});
+    if (!write(pathDrawing(10 * SegmentsPerPage), drawings.last().path, error))
+        return {};
     drawings.append({QStringLiteral("viewer"), 1, 0, dir.filePath(QStringLiteral("viewer.cdr"))});
     if (!write(pathDrawing(800000), drawings.last().path, error))
         return {};

@@ -110,6 +110,28 @@ private:
     QString m_failure;
 };
 
+CDR2SVG::XHTMLText wrapPageBytes(const std::vector<QByteArrayView> &pageTexts)
+{
+    qsizetype size = xhtmlHeader.size() + xhtmlFooter.size();
+    for (std::size_t index = 0; index < pageTexts.size(); ++index)
+        size += (index ? pageSeparator.size() : 0) + pagePrologue.size() + pageTexts[index].size() + pageEnd.size();
+
+    CDR2SVG::XHTMLText xhtml;
+    xhtml.bytes.reserve(size);
+    xhtml.pageRanges.reserve(qsizetype(pageTexts.size()));
+    xhtml.bytes.append(xhtmlHeader);
+    for (std::size_t index = 0; index < pageTexts.size(); ++index) {
+        if (index)
+            xhtml.bytes.append(pageSeparator);
+        xhtml.bytes.append(pagePrologue);
+        xhtml.pageRanges.append(CDR2SVG::PageRange{xhtml.bytes.size(), pageTexts[index].size()});
+        xhtml.bytes.append(pageTexts[index]);
+        xhtml.bytes.append(pageEnd);
+    }
+    xhtml.bytes.append(xhtmlFooter);
+    return xhtml;
+}
+
 bool isSupportedDrawing(librevenge::RVNGInputStream &input)
 {
     try {
@@ -133,6 +155,11 @@ CDR2SVG::CDR2SVG(const QString &filePath, BitmapStore &bitmaps)
 }
 
 CDR2SVG::~CDR2SVG() = default;
+
+void CDR2SVG::setPageHandler(PageHandler handler)
+{
+    m_pageHandler = std::move(handler);
+}
 
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
@@ -162,7 +189,14 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 {
     librevenge::RVNGStringVector pages;
     FailureWatchingStore bitmaps(m_bitmaps);
-    if (!input || !generateSVGPages(input, pages, bitmaps) || pages.empty()) {
+    std::function<void(unsigned)> pageFinished;
+    if (m_pageHandler) {
+        pageFinished = [this, &pages](unsigned index) {
+            QByteArray repaired;
+            m_pageHandler(int(index), pageBytes(pages[index], repaired));
+        };
+    }
+    if (!input || !generateSVGPages(input, pages, bitmaps, pageFinished) || pages.empty()) {
         setError(error, CannotOpenCode, CannotOpenText);
         return false;
     }
@@ -186,13 +220,14 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 }
 
 bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
-                               BitmapStore &bitmaps)
+                               BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished)
 {
     // Anything thrown inside the parse (a broken record, memory running out
     // while writing a page) counts as a drawing that could not be read.
     try {
         const librevenge::RVNGString nmSpace("");
         RVNGSVGDrawingGenerator generator(pages, nmSpace, bitmaps);
+        generator.setPageListener(pageFinished);
         return libcdr::CDRDocument::parse(input, &generator);
     } catch (...) {
         return false;
@@ -205,26 +240,14 @@ CDR2SVG::XHTMLText CDR2SVG::wrapPages(const librevenge::RVNGStringVector &pages)
     std::vector<QByteArray> repairedPages(pageCount);
     std::vector<QByteArrayView> pageTexts;
     pageTexts.reserve(pageCount);
-    qsizetype size = xhtmlHeader.size() + xhtmlFooter.size();
-    for (unsigned index = 0; index < pageCount; ++index) {
+    for (unsigned index = 0; index < pageCount; ++index)
         pageTexts.push_back(pageBytes(pages[index], repairedPages[index]));
-        size += (index ? pageSeparator.size() : 0) + pagePrologue.size() + pageTexts.back().size() + pageEnd.size();
-    }
+    return wrapPageBytes(pageTexts);
+}
 
-    XHTMLText xhtml;
-    xhtml.bytes.reserve(size);
-    xhtml.pageRanges.reserve(qsizetype(pageCount));
-    xhtml.bytes.append(xhtmlHeader);
-    for (unsigned index = 0; index < pageCount; ++index) {
-        if (index)
-            xhtml.bytes.append(pageSeparator);
-        xhtml.bytes.append(pagePrologue);
-        xhtml.pageRanges.append(PageRange{xhtml.bytes.size(), pageTexts[index].size()});
-        xhtml.bytes.append(pageTexts[index]);
-        xhtml.bytes.append(pageEnd);
-    }
-    xhtml.bytes.append(xhtmlFooter);
-    return xhtml;
+CDR2SVG::XHTMLText CDR2SVG::wrapPageTexts(const QList<QByteArray> &pages)
+{
+    return wrapPageBytes(std::vector<QByteArrayView>(pages.cbegin(), pages.cend()));
 }
 
 void CDR2SVG::setSvgData(QByteArray data, QList<PageRange> ranges)

@@ -3,8 +3,11 @@
 #include "conversion/ConversionError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 namespace librevenge {
 class RVNGInputStream;
@@ -66,6 +69,13 @@ public:
 
     const QString &filePath() const { return m_filePath; }
 
+    // Hears each page, on the converting thread, as soon as the page writer
+    // has finished it: its index and its text exactly as it will stand in
+    // svgData() at its range. A conversion that fails later may already
+    // have handed out pages.
+    using PageHandler = std::function<void(int index, QByteArrayView page)>;
+    void setPageHandler(PageHandler handler);
+
     // True on success: svgData() then holds the XHTML text as UTF-8. A path
     // that names no readable regular file gives NotADrawingFileCode with
     // DrawingFileCheck's description; every failure of the drawing itself
@@ -74,12 +84,17 @@ public:
     // reason. svgData() stays as it was.
     bool convertToSVG(ConversionError *error);
     bool parseSvg(librevenge::RVNGInputStream *input, ConversionError *error);
+    // pageFinished, when given, hears the index of each page in `pages` as
+    // soon as it is complete.
     static bool generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
-                                 BitmapStore &bitmaps);
+                                 BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished = {});
 
     // Wraps the pages, in order, into the XHTML text that svgData() holds.
     // A page that is not valid UTF-8 gets U+FFFD in place of each bad sequence.
     static XHTMLText wrapPages(const librevenge::RVNGStringVector &pages);
+    // The same for pages that are UTF-8 already, such as those a page
+    // handler heard: the result holds them at the same ranges.
+    static XHTMLText wrapPageTexts(const QList<QByteArray> &pages);
 
     // Empty (isNull()) until a conversion succeeds.
     const QByteArray &svgData() const { return m_svgData; }
@@ -92,6 +107,7 @@ private:
 
     QString m_filePath;
     BitmapStore &m_bitmaps;
+    PageHandler m_pageHandler;
     QByteArray m_svgData;
     QList<PageRange> m_pageRanges;
 };

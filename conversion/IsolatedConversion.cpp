@@ -3,6 +3,7 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
+#include "conversion/WorkerReportReader.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -52,6 +53,11 @@ void IsolatedConversion::cancel()
 bool IsolatedConversion::isCancelled() const
 {
     return m_cancelled || cancelledSince(m_cancellationRound);
+}
+
+void IsolatedConversion::setPageHandler(PageHandler handler)
+{
+    m_pageHandler = std::move(handler);
 }
 
 quint64 IsolatedConversion::currentCancellationRound()
@@ -106,12 +112,16 @@ IsolatedConversion::Result IsolatedConversion::run()
                  qPrintable(worker.errorString()));
         return fail(Outcome::WorkerMissing);
     }
-    const Wait wait = waitForWorker(worker);
+    WorkerReportReader reader;
+    const Wait wait = waitForWorker(worker, reader);
     if (wait != Wait::Finished) {
         worker.kill();
         worker.waitForFinished(-1);
     }
-    WorkerProtocol::Report report = WorkerProtocol::read(worker.readAllStandardOutput());
+    // A child stopped early has no more pages to tell of; only its bitmaps
+    // still count.
+    reader.append(worker.readAllStandardOutput());
+    WorkerProtocol::Report report = reader.takeReport();
     const bool exitedNormally = worker.exitStatus() == QProcess::NormalExit && worker.exitCode() == 0;
 
     if (wait != Wait::Finished || !exitedNormally || !report.hasResult) {
@@ -146,17 +156,29 @@ IsolatedConversion::Result IsolatedConversion::fromReport(WorkerProtocol::Report
     return converted;
 }
 
-IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker) const
+void IsolatedConversion::readOutput(QProcess &worker, WorkerReportReader &reader) const
 {
-    // waitForFinished() keeps reading the child's output while it waits, so
-    // a large drawing never blocks the child on a full pipe. It waits in
-    // short slices so that a cancellation is seen promptly.
+    reader.append(worker.readAllStandardOutput());
+    const QList<WorkerProtocol::Page> pages = reader.takePages();
+    if (m_pageHandler) {
+        for (const WorkerProtocol::Page &page : pages)
+            m_pageHandler(page);
+    }
+}
+
+IsolatedConversion::Wait IsolatedConversion::waitForWorker(QProcess &worker, WorkerReportReader &reader) const
+{
+    // The output is read as it arrives, so a large drawing never blocks the
+    // child on a full pipe and each page is passed on once complete. It
+    // waits in short slices so that a cancellation is seen promptly.
     const QDeadlineTimer deadline(m_limits.wallClockMilliseconds);
     for (;;) {
         const qint64 slice = deadline.isForever()
             ? cancellationPollMilliseconds
             : std::min<qint64>(deadline.remainingTime(), cancellationPollMilliseconds);
-        if (worker.waitForFinished(int(slice)) || worker.state() == QProcess::NotRunning)
+        worker.waitForReadyRead(int(slice));
+        readOutput(worker, reader);
+        if (worker.state() == QProcess::NotRunning)
             return Wait::Finished;
         if (isCancelled())
             return Wait::Cancelled;

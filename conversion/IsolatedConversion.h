@@ -10,8 +10,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 
 class QProcess;
+
+namespace tessaly {
+class WorkerReportReader;
+}
 
 namespace tessaly {
 
@@ -34,6 +39,13 @@ namespace tessaly {
 //   IsolatedConversion conversion(path);
 //   const IsolatedConversion::Result result = conversion.run();
 //   if (result.converted()) use(result.xhtml, result.bitmapFiles);
+//
+// A viewer that shows the drawing while it is read sets a page handler: the
+// child reports each page as soon as it is written (after the bitmaps it
+// refers to), and the handler hears it, in page order, on the thread that
+// runs run(). Each page's text equals the final XHTML at that page's range;
+// the Result still holds the whole drawing, and a conversion that fails
+// after some pages fails as any other (its bitmaps deleted).
 //
 // One instance per conversion; blocking; not thread-safe, but instances on
 // different threads are independent.
@@ -105,6 +117,10 @@ public:
     // did not convert are deleted.
     static Result fromReport(WorkerProtocol::Report report, const Limits &limits);
 
+    using PageHandler = std::function<void(const WorkerProtocol::Page &page)>;
+    // Before run().
+    void setPageHandler(PageHandler handler);
+
     // Converts and returns the result (also kept for the accessors below).
     Result run();
     // run(), in CDR2SVG's form: true when converted, else *error is set.
@@ -120,7 +136,8 @@ public:
 
 private:
     enum class Wait { Finished, TimedOut, Cancelled };
-    Wait waitForWorker(QProcess &worker) const;
+    Wait waitForWorker(QProcess &worker, WorkerReportReader &reader) const;
+    void readOutput(QProcess &worker, WorkerReportReader &reader) const;
     const Result &fail(Outcome outcome);
     static ConversionError errorFor(Outcome outcome, const Limits &limits);
     bool isCancelled() const;
@@ -130,6 +147,7 @@ private:
     QString m_workerProgram;
     quint64 m_cancellationRound = 0;
     std::atomic<bool> m_cancelled{false};
+    PageHandler m_pageHandler;
     Result m_result;
 };
 

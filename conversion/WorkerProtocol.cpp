@@ -44,6 +44,25 @@ bool readResult(QDataStream &in, WorkerProtocol::Result *result)
     return rangesFit(*result);
 }
 
+bool readPage(QDataStream &in, WorkerProtocol::Report *report)
+{
+    quint32 index = 0;
+    WorkerProtocol::Page page;
+    in >> index >> page.text;
+    if (in.status() != QDataStream::Ok || index != quint32(report->pagesAnnounced))
+        return false;
+    page.index = int(index);
+    report->pages.append(std::move(page));
+    ++report->pagesAnnounced;
+    return true;
+}
+
+// A worker that announced its pages must convert exactly those.
+bool agreesWithPages(const WorkerProtocol::Result &result, const WorkerProtocol::Report &report)
+{
+    return !result.converted || report.pagesAnnounced == 0 || report.pagesAnnounced == result.pageRanges.size();
+}
+
 } // namespace
 
 QString WorkerProtocol::pathArgument(const QString &path)
@@ -96,6 +115,17 @@ QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
     return record.take();
 }
 
+QByteArray WorkerProtocol::pageRecord(int index, QByteArrayView text)
+{
+    RecordWriter record;
+    QDataStream &out = record.stream();
+    out << quint8(Record::Page) << quint32(index);
+    // As a QByteArray would be written, without copying the page first.
+    out << quint32(text.size());
+    out.writeRawData(text.data(), int(text.size()));
+    return record.take();
+}
+
 QByteArray WorkerProtocol::resultRecord(const Result &result)
 {
     RecordWriter record;
@@ -121,9 +151,11 @@ bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
         report->bitmaps.append(file);
         return true;
     }
+    if (tag == quint8(Record::Page))
+        return readPage(in, report);
     if (tag == quint8(Record::Result)) {
         Result result;
-        if (!readResult(in, &result))
+        if (!readResult(in, &result) || !agreesWithPages(result, *report))
             return false;
         report->result = std::move(result);
         report->hasResult = true;

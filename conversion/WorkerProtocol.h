@@ -4,6 +4,7 @@
 #include "conversion/ConversionError.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QUrl>
 
@@ -19,12 +20,19 @@ namespace tessaly {
 //   Bitmap  - one per bitmap file, sent (and flushed) as soon as the file
 //             exists, so the parent can delete it even if the worker dies
 //             right afterwards;
+//   Page    - one per page, in page order, as soon as the page writer has
+//             finished it (after the bitmaps it refers to): its index and
+//             its text as it will stand in the Result's XHTML, so that a
+//             viewer can show it while later pages are read. Only the
+//             one-shot worker sends them; a reader that has no use for them
+//             still reads them;
 //   Result  - once, at the end: the outcome, the error, the XHTML text and
 //             where each page stands in it. A drawing that ran the worker
 //             out of memory is reported with CDR2SVG::TooLargeCode.
 //
-// Anything else, a record cut short, or no Result at all means the worker
-// did not finish, whatever its exit status says.
+// Anything else, a record cut short, a page out of order, a converted Result
+// whose page count differs from the pages sent, or no Result at all means
+// the worker did not finish, whatever its exit status says.
 //
 // A worker started with serveArgument() reads many drawings in turn: the
 // parent writes requestLine() on the worker's standard input, reads the
@@ -33,7 +41,14 @@ namespace tessaly {
 class WorkerProtocol
 {
 public:
-    enum class Record : quint8 { Bitmap = 'B', Result = 'R' };
+    enum class Record : quint8 { Bitmap = 'B', Page = 'P', Result = 'R' };
+
+    // One finished page: its index (from 0) and its text.
+    struct Page
+    {
+        int index = 0;
+        QByteArray text;
+    };
 
     struct Result
     {
@@ -48,6 +63,10 @@ public:
     struct Report
     {
         QList<QUrl> bitmaps;
+        // The pages announced and not yet taken (WorkerReportReader::takePages).
+        QList<Page> pages;
+        // Every page announced, taken or not.
+        int pagesAnnounced = 0;
         bool hasResult = false;
         Result result;
     };
@@ -64,6 +83,7 @@ public:
     static QByteArray requestLine(const QString &path);
 
     static QByteArray bitmapRecord(const QUrl &file);
+    static QByteArray pageRecord(int index, QByteArrayView text);
     static QByteArray resultRecord(const Result &result);
 
     // Reads records until the data ends; a broken or unknown record ends

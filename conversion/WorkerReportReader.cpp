@@ -40,6 +40,11 @@ void WorkerReportReader::readCompleteRecords()
     }
 }
 
+QList<WorkerProtocol::Page> WorkerReportReader::takePages()
+{
+    return std::exchange(m_report.pages, QList<WorkerProtocol::Page>());
+}
+
 WorkerProtocol::Report WorkerReportReader::takeReport()
 {
     WorkerProtocol::Report report = std::exchange(m_report, WorkerProtocol::Report());

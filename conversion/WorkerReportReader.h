@@ -27,6 +27,10 @@ public:
     // drawing never sends.
     bool hasExtraBytes() const { return m_report.hasResult && m_used < m_buffer.size(); }
 
+    // The pages announced since the last call, in order: for those who show
+    // a drawing while it is read. The report keeps counting them.
+    QList<WorkerProtocol::Page> takePages();
+
     // What was read of the current drawing (the bitmaps announced and, when
     // it came, the result); the reader then starts on the next drawing.
     WorkerProtocol::Report takeReport();

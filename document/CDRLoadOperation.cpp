@@ -21,7 +21,15 @@ void CDRLoadOperation::run()
     QMetaObject::invokeMethod(
         target, [document = m_document] { document->cdrLoadOperationWillStart(); }, Qt::QueuedConnection);
 
+    // Each page reaches the document as it is read, before the result.
+    m_convertor->setPageHandler([this, target](const WorkerProtocol::Page &page) {
+        QMetaObject::invokeMethod(
+            target, [document = m_document, page] { document->cdrLoadOperationDidReadPage(page); },
+            Qt::QueuedConnection);
+    });
     IsolatedConversion::Result result = m_convertor->run();
+    // The handler must not outlive this operation inside the conversion.
+    m_convertor->setPageHandler({});
 
     QMetaObject::invokeMethod(
         target,

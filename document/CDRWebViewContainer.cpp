@@ -69,6 +69,9 @@ CDRWebViewContainer::~CDRWebViewContainer()
 void CDRWebViewContainer::loadDrawing(const QUrl &url)
 {
     m_loaded = false;
+    m_shown = false;
+    m_pendingPages.clear();
+    ++m_loadNumber;
     m_page->setDocumentUrl(url);
     m_page->load(url);
 }
@@ -134,6 +137,56 @@ void CDRWebViewContainer::goToPage(int index)
         runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
 }
 
+void CDRWebViewContainer::appendPage(const QByteArray &page)
+{
+    const QList<PageSizes::Page> declared = PageSizes::ofXhtml(page);
+    m_pendingPages.append({page, declared.value(0)});
+    if (m_shown)
+        appendPendingPages();
+}
+
+void CDRWebViewContainer::appendPendingPages()
+{
+    QPointer<CDRWebViewContainer> self(this);
+    const int load = m_loadNumber;
+    for (const auto &[page, size] : std::as_const(m_pendingPages)) {
+        // A page counts once the view shows it.
+        runInView(PageViewScript::appendPage(page, size), [self, load, size = size](const QVariant &count) {
+            if (!self || self->m_loadNumber != load || count.toInt() < 1)
+                return;
+            self->m_pages.append(size);
+            self->measureScrollBars();
+            emit self->pageCountChanged(self->pageCount());
+        });
+    }
+    m_pendingPages.clear();
+}
+
+void CDRWebViewContainer::finishShowing(int load)
+{
+    if (load != m_loadNumber)
+        return;
+    // Pages that came while loading are shown before the drawing counts as
+    // loaded; more may come meanwhile.
+    if (!m_pendingPages.isEmpty()) {
+        appendPendingPages();
+        QPointer<CDRWebViewContainer> self(this);
+        afterPendingCalls([self, load] { self->finishShowing(load); });
+        return;
+    }
+    m_shown = m_loaded;
+    emit drawingLoaded(m_loaded);
+}
+
+void CDRWebViewContainer::afterPendingCalls(const std::function<void()> &done)
+{
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(QStringLiteral("0"), [self, done](const QVariant &) {
+        if (self)
+            done();
+    });
+}
+
 void CDRWebViewContainer::updateCurrentPage()
 {
     if (!m_loaded)
@@ -192,7 +245,7 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
             if (!self)
                 return;
             self->measureScrollBars();
-            emit self->drawingLoaded(self->m_loaded);
+            self->finishShowing(self->m_loadNumber);
         });
     });
 }

@@ -3,6 +3,7 @@
 #include "document/PageSizes.h"
 
 #include <QList>
+#include <QPair>
 #include <QPointer>
 #include <QPointF>
 #include <QSizeF>
@@ -39,9 +40,18 @@ public:
     // Loads the drawing at url; the page refuses any other address.
     void loadDrawing(const QUrl &url);
     bool isDrawingLoaded() const { return m_loaded; }
+    // Loaded and laid out as sheets (drawingLoaded(true) was emitted).
+    bool isDrawingShown() const { return m_shown; }
+
+    // Adds a page (its text as the drawing's XHTML holds it) after the last
+    // sheet, without loading the drawing again: the zoom and the scrolling
+    // stay. A page given while the drawing loads follows once it is shown.
+    void appendPage(const QByteArray &page);
+    // Runs done once every call made so far has reached the view.
+    void afterPendingCalls(const std::function<void()> &done);
 
     // The sizes of the drawing's sheets (CSS pixels at magnification 1),
-    // given before the drawing loads.
+    // given before the drawing loads; pageCount() counts those shown.
     void setPages(const QList<PageSizes::Page> &pages) { m_pages = pages; }
     QList<QSizeF> pageSizes() const { return PageSizes::sizes(m_pages); }
     int pageCount() const { return int(m_pages.size()); }
@@ -78,6 +88,8 @@ signals:
     // The drawing loaded (and was laid out as sheets) or failed to load.
     void drawingLoaded(bool ok);
     void currentPageChanged(int index);
+    // A page was appended and is shown.
+    void pageCountChanged(int count);
     // Ctrl+wheel (angle in eighths of a degree) or a pinch (factor) at a
     // point of the view; the web engine does not zoom by itself.
     void wheelZoomRequested(int angleDelta, const QPointF &position);
@@ -99,12 +111,18 @@ private:
     void runInView(const QString &script, const std::function<void(const QVariant &)> &done = {});
     void applyMagnification(const QPointF &anchor);
     void updateCurrentPage();
+    void appendPendingPages();
+    void finishShowing(int load);
     bool handleZoomGesture(QEvent *event);
 
     QWebEngineView *m_webView = nullptr;
     DocumentWebPage *m_page = nullptr;
     QPointer<QWidget> m_mouseTarget;
     bool m_loaded = false;
+    bool m_shown = false;
+    int m_loadNumber = 0; // pages appended to an earlier load are not counted
+    // Pages appended before the drawing was shown, with their sizes.
+    QList<QPair<QByteArray, PageSizes::Page>> m_pendingPages;
     double m_magnification = 1.0;
     QList<PageSizes::Page> m_pages;
     int m_currentPage = 0;

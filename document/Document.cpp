@@ -112,7 +112,7 @@ void Document::showWindows()
 {
     if (m_state == State::Closed)
         return;
-    if (m_state == State::Shown) {
+    if (m_state == State::Shown || m_state == State::PartlyShown) {
         m_windowController->present(m_display);
         return;
     }
@@ -134,6 +134,36 @@ void Document::cdrLoadOperationWillStart()
         setState(State::Converting);
 }
 
+void Document::cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page)
+{
+    if (m_state == State::Closed || m_state == State::Failed)
+        return;
+    m_shownPages.append(page.text);
+    DocumentWindow &shown = makeWindowController();
+    if (m_shownPages.size() > 1) {
+        shown.appendPage(page.text);
+        return;
+    }
+    shown.hideLoadingPanel();
+    m_display = tr("Preview of %1").arg(displayName());
+    shown.present(m_display);
+    shown.displayFirstPages(CDR2SVG::wrapPageTexts(m_shownPages).bytes);
+    // Last: whoever hears of it may close the document at once.
+    setState(State::PartlyShown);
+}
+
+bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
+{
+    if (m_shownPages.size() != result.pageRanges.size())
+        return false;
+    for (qsizetype index = 0; index < m_shownPages.size(); ++index) {
+        const CDR2SVG::PageRange range = result.pageRanges.at(index);
+        if (QByteArrayView(result.xhtml).sliced(range.offset, range.length) != QByteArrayView(m_shownPages.at(index)))
+            return false;
+    }
+    return true;
+}
+
 void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
 {
     // Even a document closed while converting takes its bitmaps, so that it
@@ -145,21 +175,32 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
         removeTemporaryFiles();
         return;
     }
+    // What shows stays when it is the whole drawing: no reload, the zoom and
+    // the scrolling as the user left them.
+    const bool keepShownPages = m_state == State::PartlyShown && showsPagesOf(result);
+    m_shownPages.clear();
     m_svgData = result.xhtml;
     m_pageRanges = result.pageRanges;
     m_display = tr("Preview of %1").arg(displayName());
     DocumentWindow &shown = makeWindowController();
-    shown.present(m_display);
+    if (!keepShownPages)
+        shown.present(m_display);
     setState(State::Shown);
-    shown.displayDrawing(m_svgData);
+    if (keepShownPages)
+        shown.completeDrawing();
+    else
+        shown.displayDrawing(m_svgData);
 }
 
 void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
 {
     m_tempURLs = result.bitmapFiles;
     removeTemporaryFiles();
+    m_shownPages.clear();
+    // Pages already shown go with the loading panel: a drawing cut short
+    // must not pass for a complete one, not even behind the alert.
     if (m_windowController)
-        m_windowController->hideLoadingPanel();
+        m_windowController->hideAll();
     if (m_state == State::Closed)
         return;
     setState(State::Failed);
@@ -173,6 +214,10 @@ void Document::close()
 {
     if (m_state == State::Closed)
         return;
+    // A window closed while its pages still come: the reader is ended and
+    // its bitmaps removed, as by the loading panel's Cancel.
+    if (m_convertor && m_state == State::PartlyShown)
+        m_convertor->cancel();
     setState(State::Closed);
     if (m_windowController)
         m_windowController->hideAll();

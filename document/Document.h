@@ -26,7 +26,11 @@ class LoadingPanel;
 // and the temporary bitmaps that result refers to, which it deletes when it
 // goes. Reading the file queues its conversion on the process-wide
 // conversion queue; success shows the drawing, failure presents the error
-// and closes the document. The conversion runs in a child process, so a
+// and closes the document. A drawing of several pages shows its first page
+// as soon as the reader has written it and the next ones as they come
+// (PartlyShown); the whole result replaces nothing on the screen when its
+// pages are those shown, and only then can the drawing be exported or
+// printed. The conversion runs in a child process, so a
 // drawing that crashes or hangs the reader fails like any unreadable one
 // and leaves the other documents open. What is shown (window, loading
 // panel, zoom, popovers) is its DocumentWindow, made when the document is
@@ -40,7 +44,8 @@ class Document : public QObject, public std::enable_shared_from_this<Document>
 {
     Q_OBJECT
 public:
-    enum class State { Read, Waiting, Converting, Shown, Failed, Closed };
+    // PartlyShown: the window shows the pages read so far, more may come.
+    enum class State { Read, Waiting, Converting, PartlyShown, Shown, Failed, Closed };
     Q_ENUM(State)
 
     Document();
@@ -64,7 +69,7 @@ public:
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
     IsolatedConversion *convertor() const { return m_convertor.get(); }
-    // The converted XHTML text; empty until shown.
+    // The converted XHTML text; empty until the whole drawing is shown.
     const QByteArray &svgData() const { return m_svgData; }
     // Where each page lies in svgData(); empty until shown.
     const QList<CDR2SVG::PageRange> &pageRanges() const { return m_pageRanges; }
@@ -82,10 +87,12 @@ public:
     static IsolatedConversion::Limits conversionLimits();
     static void setConversionLimits(const IsolatedConversion::Limits &limits);
 
-    // Queued to the main thread by the load operation: it started, then its
-    // result. Both take the result's bitmaps, which the document deletes
-    // when it goes (at once when it was closed meanwhile).
+    // Queued to the main thread by the load operation: it started, each page
+    // as it was read, then its result. Both results take the bitmaps, which
+    // the document deletes when it goes (at once when it was closed
+    // meanwhile).
     void cdrLoadOperationWillStart();
+    void cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page);
     void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
@@ -108,6 +115,7 @@ private:
     void setState(State state);
     DocumentWindow &makeWindowController();
     void removeTemporaryFiles();
+    bool showsPagesOf(const IsolatedConversion::Result &result) const;
     void presentExportFailure(const QString &path, const QString &reason);
     void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
                            const RasterOptions &raster);
@@ -119,6 +127,8 @@ private:
     std::unique_ptr<IsolatedConversion> m_convertor;
     QByteArray m_svgData;
     QList<CDR2SVG::PageRange> m_pageRanges;
+    // The pages shown while the drawing is read, until its result comes.
+    QList<QByteArray> m_shownPages;
     // What Export as PNG offered last, for the next time.
     RasterOptions m_pngOptions;
     QList<QUrl> m_tempURLs;

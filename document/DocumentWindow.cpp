@@ -241,8 +241,7 @@ void DocumentWindow::connectControls()
             [this] { showProPopoverAction(m_ui->proPopoverButton); });
     connect(m_ui->zoomSlider, &QSlider::valueChanged, this,
             [this](int position) { scaleSliderAction(double(position) / SliderStepsPerUnit); });
-    connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::fitOnFirstLoad);
-    connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::drawingLoaded);
+    connect(m_ui->webViewContainer, &CDRWebViewContainer::drawingLoaded, this, &DocumentWindow::viewDidLoad);
 
     // Everything that zooms sets the one value; the view, the slider and
     // the percentage follow it.
@@ -263,6 +262,8 @@ void DocumentWindow::connectControls()
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
     connect(container, &CDRWebViewContainer::viewportResized, this,
             [this, container] { m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize()); });
+    connect(container, &CDRWebViewContainer::pageCountChanged, this,
+            [this, container] { showPage(container->currentPage()); });
 }
 
 void DocumentWindow::installPageKeys()
@@ -366,10 +367,49 @@ void DocumentWindow::present(const QString &title)
 
 void DocumentWindow::displayDrawing(const QByteArray &xhtml)
 {
+    m_complete = true;
+    loadIntoView(xhtml);
+}
+
+void DocumentWindow::displayFirstPages(const QByteArray &xhtml)
+{
+    m_complete = false;
+    loadIntoView(xhtml);
+}
+
+void DocumentWindow::loadIntoView(const QByteArray &xhtml)
+{
     m_ui->webViewContainer->setPages(PageSizes::ofXhtml(xhtml));
     showPage(0);
+    if (!m_drawingURL.isEmpty())
+        DocumentScheme::withdraw(m_drawingURL);
     m_drawingURL = DocumentScheme::publish(xhtml, QByteArrayLiteral("image/svg+xml"));
     m_ui->webViewContainer->loadDrawing(m_drawingURL);
+}
+
+void DocumentWindow::appendPage(const QByteArray &page)
+{
+    m_ui->webViewContainer->appendPage(page);
+}
+
+void DocumentWindow::completeDrawing()
+{
+    m_complete = true;
+    // Still loading: the load's end reports the whole drawing.
+    if (!m_ui->webViewContainer->isDrawingShown())
+        return;
+    QPointer<DocumentWindow> self(this);
+    m_ui->webViewContainer->afterPendingCalls([self] {
+        if (self)
+            emit self->drawingLoaded(true);
+    });
+}
+
+void DocumentWindow::viewDidLoad(bool ok)
+{
+    fitOnFirstLoad(ok);
+    if (!ok || m_complete)
+        emit drawingLoaded(ok);
 }
 
 void DocumentWindow::hideAll()

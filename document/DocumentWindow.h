@@ -57,6 +57,13 @@ public:
     void present(const QString &title);
     // Loads the converted XHTML into the web view.
     void displayDrawing(const QByteArray &xhtml);
+    // While the drawing is read: loads the XHTML of its first pages, adds
+    // each later page (its text as the whole XHTML will hold it) after the
+    // last, and takes what shows as the whole drawing once it is complete.
+    // The first page is fitted as a whole drawing would be.
+    void displayFirstPages(const QByteArray &xhtml);
+    void appendPage(const QByteArray &page);
+    void completeDrawing();
     // Hides the window and everything that belongs to it.
     void hideAll();
 
@@ -104,7 +111,8 @@ public:
     void popoverDidClose(Popover *popover);
 
 signals:
-    // The drawing finished loading into the web view (ok false on failure).
+    // The whole drawing finished loading into the web view (ok false on
+    // failure, also of its first pages).
     void drawingLoaded(bool ok);
 
 private:
@@ -119,6 +127,8 @@ private:
     void showPage(int index);
     void installPageKeys();
     void fitOnFirstLoad(bool ok);
+    void viewDidLoad(bool ok);
+    void loadIntoView(const QByteArray &xhtml);
     QSizeF firstPageSize() const;
 
     Document *m_document;
@@ -131,6 +141,8 @@ private:
     QLabel *m_pageLabel = nullptr;
     FindBar *m_findBar = nullptr;
     bool m_fitted = false;
+    // What the view loads or shows is the whole drawing, not its first pages.
+    bool m_complete = false;
 
     QPointer<Popover> m_iosPopover;
     QPointer<Popover> m_pdfPopover;

@@ -2,6 +2,8 @@
 
 #include "document/ZoomModel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointF>
 #include <QStringList>
 
@@ -35,6 +37,29 @@ constexpr const char *Source = R"JS(
         '}';
     (document.head || document.documentElement).appendChild(style);
 
+    function pageEntry(element, size) {
+        var original = element.getAttribute('viewBox');
+        if (!size) {
+            // Not declared: the page as laid out, showing what it shows.
+            var box = element.getBoundingClientRect();
+            size = [box.width / zoom, box.height / zoom,
+                    original || '0 0 ' + box.width / zoom + ' ' + box.height / zoom];
+        }
+        return { element: element, width: size[0], height: size[1], area: size[2], viewBox: original };
+    }
+
+    // A page's text as the drawing's XHTML holds it, read as the body of an
+    // XHTML text with the same namespaces.
+    var bodyStart = '<body xmlns="http://www.w3.org/1999/xhtml" xmlns:svg="http://www.w3.org/2000/svg"' +
+        ' xmlns:xlink="http://www.w3.org/1999/xlink">';
+    function parsedPage(markup) {
+        var parsed = new DOMParser().parseFromString(bodyStart + markup + '</body>', 'application/xhtml+xml');
+        var root = parsed.documentElement;
+        if (!root || root.localName !== 'body' || parsed.getElementsByTagName('parsererror').length)
+            return null;
+        return Array.prototype.slice.call(root.childNodes);
+    }
+
     function sheets() {
         return Array.prototype.slice.call(document.querySelectorAll('body > svg'));
     }
@@ -52,20 +77,33 @@ constexpr const char *Source = R"JS(
 
     window.tessalyView = {
         setPages: function (sizes) {
-            var elements = sheets();
-            pages = [];
-            elements.forEach(function (element, index) {
-                var original = element.getAttribute('viewBox');
-                var size = sizes[index];
-                if (!size) {
-                    // Not declared: the page as laid out, showing what it shows.
-                    var box = element.getBoundingClientRect();
-                    size = [box.width / zoom, box.height / zoom,
-                            original || '0 0 ' + box.width / zoom + ' ' + box.height / zoom];
-                }
-                pages.push({ element: element, width: size[0], height: size[1], area: size[2],
-                             viewBox: original });
+            pages = sheets().map(function (element, index) {
+                return pageEntry(element, sizes[index]);
             });
+            layOut();
+            return pages.length;
+        },
+        // Adds a page after the last one, behind a separator as in the
+        // drawing's text; the scrolling stays. The page count, or -1 when
+        // the text is not one page.
+        appendPage: function (markup, size) {
+            var nodes = parsedPage(markup);
+            var sheet = nodes && nodes.filter(function (node) {
+                return node.nodeType === Node.ELEMENT_NODE && node.localName === 'svg';
+            });
+            if (!sheet || sheet.length !== 1)
+                return -1;
+            var body = document.body;
+            body.appendChild(document.createElementNS('http://www.w3.org/1999/xhtml', 'hr'));
+            body.appendChild(document.createTextNode('\n'));
+            var element = null;
+            nodes.forEach(function (node) {
+                var copy = document.importNode(node, true);
+                body.appendChild(copy);
+                if (node === sheet[0])
+                    element = copy;
+            });
+            pages.push(pageEntry(element, size));
             layOut();
             return pages.length;
         },
@@ -112,6 +150,15 @@ QString number(double value)
     return QString::number(value, 'f', 4);
 }
 
+// A page's size and area as the script takes them.
+QString sizeArray(const PageSizes::Page &page)
+{
+    const QRectF box = page.viewBox;
+    return QStringLiteral("[%1,%2,'%3 %4 %5 %6']")
+        .arg(number(page.size.width()), number(page.size.height()), number(box.x()), number(box.y()),
+             number(box.width()), number(box.height()));
+}
+
 } // namespace
 
 QWebEngineScript PageViewScript::script()
@@ -128,13 +175,19 @@ QWebEngineScript PageViewScript::script()
 QString PageViewScript::setPages(const QList<PageSizes::Page> &pages)
 {
     QStringList sizes;
-    for (const PageSizes::Page &page : pages) {
-        const QRectF box = page.viewBox;
-        sizes.append(QStringLiteral("[%1,%2,'%3 %4 %5 %6']")
-                         .arg(number(page.size.width()), number(page.size.height()), number(box.x()), number(box.y()),
-                              number(box.width()), number(box.height())));
-    }
+    for (const PageSizes::Page &page : pages)
+        sizes.append(sizeArray(page));
     return QStringLiteral("window.tessalyView ? tessalyView.setPages([%1]) : -1").arg(sizes.join(QLatin1Char(',')));
+}
+
+QString PageViewScript::appendPage(const QByteArray &page, const PageSizes::Page &size)
+{
+    // The text reaches the script as a JSON string, which is also a script
+    // string literal: nothing in a drawing can end it early.
+    const QByteArray array = QJsonDocument(QJsonArray{QString::fromUtf8(page)}).toJson(QJsonDocument::Compact);
+    const QString literal = QString::fromUtf8(array.sliced(1, array.size() - 2));
+    return QStringLiteral("window.tessalyView ? tessalyView.appendPage(%1, %2) : -1")
+        .arg(literal, size.size.isEmpty() ? QStringLiteral("null") : sizeArray(size));
 }
 
 QString PageViewScript::setZoom(double zoom, const QPointF &anchor)

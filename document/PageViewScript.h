@@ -2,6 +2,7 @@
 
 #include "document/PageSizes.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QPointF>
 #include <QSizeF>
@@ -25,6 +26,10 @@ public:
     // Gives the sheets their sizes (CSS pixels at zoom 1, in page order)
     // and the area of the drawing each shows.
     static QString setPages(const QList<PageSizes::Page> &pages);
+    // Adds a page (its text as the drawing's XHTML holds it, with its
+    // declared size, or none to measure it) after the last sheet; answers
+    // the number of sheets, or -1 when the text is not one page.
+    static QString appendPage(const QByteArray &page, const PageSizes::Page &size);
     // Lays out at the zoom, keeping the point under anchor (view pixels)
     // where it was.
     static QString setZoom(double zoom, const QPointF &anchor);

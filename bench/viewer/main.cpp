@@ -1,7 +1,10 @@
-// tessaly-bench-viewer <drawing>…: for each drawing, the time from opening
-// it in the viewer to the first paint of its pages, next to the time the web
-// engine alone needs to show the same XHTML; and the longest stall of the
-// user-interface thread while the drawing opens, zooms and pans.
+// tessaly-bench-viewer <drawing>… [--pages <drawing>…]: for each drawing,
+// the time from opening it in the viewer to the first paint of its pages,
+// next to the time the web engine alone needs to show the same XHTML; and
+// the longest stall of the user-interface thread while the drawing opens,
+// zooms and pans. For each drawing after --pages, which the viewer shows
+// page by page, the time from opening it to its first page painted and to
+// the whole drawing painted.
 
 #include "bench/viewer/StallWatch.h"
 #include "conversion/BitmapRecorder.h"
@@ -195,6 +198,76 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
     return run;
 }
 
+struct PagesRun
+{
+    int pages = 0;
+    qint64 firstPageMilliseconds = -1;
+    qint64 wholeMilliseconds = -1;
+};
+
+// Opens the drawing as a user would and waits for its first pages to be
+// painted, then for the whole drawing.
+PagesRun pagesRun(const QString &path)
+{
+    PagesRun run;
+    tessaly::Document *document = nullptr;
+    QElapsedTimer clock;
+    clock.start();
+    tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
+        QUrl::fromLocalFile(path), true,
+        [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) { document = opened; });
+    if (!document)
+        return run;
+    QObject receiver;
+    bool whole = false;
+    bool failed = false;
+    QObject::connect(document, &tessaly::Document::drawingLoaded, &receiver, [&](bool ok) {
+        whole = ok;
+        failed = !ok;
+    });
+    QObject::connect(document, &tessaly::Document::stateChanged, &receiver, [&](tessaly::Document::State state) {
+        failed = failed || state == tessaly::Document::State::Failed || state == tessaly::Document::State::Closed;
+    });
+    if (!waitUntil([&] { return failed || document->windowController(); }, PaintTimeoutMilliseconds) || failed)
+        return run;
+    tessaly::CDRWebViewContainer *container = document->webViewContainer();
+    if (!waitUntil([&] { return failed || container->isDrawingShown(); }, PaintTimeoutMilliseconds) || failed)
+        return run;
+    if (!waitForPaint(container->webView()->page()))
+        return run;
+    run.firstPageMilliseconds = clock.elapsed();
+    if (!waitUntil([&] { return failed || whole; }, PaintTimeoutMilliseconds) || failed)
+        return run;
+    if (!waitForPaint(container->webView()->page()))
+        return run;
+    run.wholeMilliseconds = clock.elapsed();
+    run.pages = container->pageCount();
+    document->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
+void printPagesTable(const QStringList &drawings)
+{
+    print(QString());
+    print(QStringLiteral("viewer, page by page: open to the first page painted and to the whole drawing painted (ms)"));
+    print(QStringLiteral("%1 %2 %3 %4")
+              .arg(QStringLiteral("drawing"), -48)
+              .arg(QStringLiteral("pages"), -6)
+              .arg(QStringLiteral("first page"), -11)
+              .arg(QStringLiteral("whole")));
+    for (const QString &path : drawings) {
+        const PagesRun run = pagesRun(path);
+        print(QStringLiteral("%1 %2 %3 %4")
+                  .arg(QFileInfo(path).fileName(), -48)
+                  .arg(QString::number(run.pages), -6)
+                  .arg(run.firstPageMilliseconds < 0 ? QStringLiteral("failed")
+                                                     : QString::number(run.firstPageMilliseconds),
+                       -11)
+                  .arg(run.wholeMilliseconds < 0 ? QStringLiteral("failed") : QString::number(run.wholeMilliseconds)));
+    }
+}
+
 void warmUp()
 {
     // The first view starts the web engine's processes; that cost belongs
@@ -214,9 +287,12 @@ int main(int argc, char *argv[])
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
-    const QStringList drawings = QApplication::arguments().mid(1);
-    if (drawings.isEmpty()) {
-        std::fputs("usage: tessaly-bench-viewer <drawing>...\n", stderr);
+    const QStringList arguments = QApplication::arguments().mid(1);
+    const qsizetype pagesMarker = arguments.indexOf(QStringLiteral("--pages"));
+    const QStringList drawings = arguments.mid(0, pagesMarker);
+    const QStringList pageByPage = pagesMarker < 0 ? QStringList() : arguments.mid(pagesMarker + 1);
+    if (drawings.isEmpty() && pageByPage.isEmpty()) {
+        std::fputs("usage: tessaly-bench-viewer <drawing>... [--pages <drawing>...]\n", stderr);
         return 2;
     }
 
@@ -269,6 +345,8 @@ int main(int argc, char *argv[])
                       .arg(ViewSize.width())
                       .arg(ViewSize.height()));
     }
+    if (!pageByPage.isEmpty())
+        printPagesTable(pageByPage);
     tessaly::DocumentController::sharedDocumentController()->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return allHold ? 0 : 1;

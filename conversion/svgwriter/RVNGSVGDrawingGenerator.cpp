@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace tessaly {
 
@@ -231,6 +232,11 @@ RVNGSVGDrawingGenerator::~RVNGSVGDrawingGenerator()
     delete m_state;
 }
 
+void RVNGSVGDrawingGenerator::setPageListener(PageListener listener)
+{
+    m_pageListener = std::move(listener);
+}
+
 // ---- document frame: nothing of these reaches the page -------------------
 
 void RVNGSVGDrawingGenerator::startDocument(const RVNGPropertyList & /*propList*/) {}
@@ -282,6 +288,8 @@ void RVNGSVGDrawingGenerator::endPage()
     m_state->pages.append(librevenge::RVNGString(out.c_str()));
     out.clear();
     m_state->openContainers = 0;
+    if (m_pageListener)
+        m_pageListener(m_state->pages.size() - 1);
 }
 
 void RVNGSVGDrawingGenerator::startMasterPage(const RVNGPropertyList &propList)

@@ -8,6 +8,8 @@
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
 
+#include <functional>
+
 namespace tessaly {
 
 class BitmapStore;
@@ -30,6 +32,11 @@ public:
     RVNGSVGDrawingGenerator(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &nmSpace,
                             BitmapStore &bitmaps);
     ~RVNGSVGDrawingGenerator() override;
+
+    // Called with a page's index in the caller's vector as soon as that page
+    // is finished, so that it can be passed on while later pages are read.
+    using PageListener = std::function<void(unsigned index)>;
+    void setPageListener(PageListener listener);
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;
     RVNGSVGDrawingGenerator &operator=(const RVNGSVGDrawingGenerator &) = delete;
@@ -103,6 +110,7 @@ private:
     bool closeContainer();
 
     SVGWriterState *m_state;
+    PageListener m_pageListener;
 };
 
 } // namespace tessaly

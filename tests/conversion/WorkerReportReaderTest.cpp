@@ -1,6 +1,6 @@
 // A serving worker's records arrive in pieces of any size, for one drawing
-// after another: the reader must find each drawing's bitmaps and result
-// exactly when its last byte is in, and distrust anything broken.
+// after another: the reader must find each drawing's bitmaps, pages and
+// result exactly when their last byte is in, and distrust anything broken.
 
 #include "conversion/WorkerReportReader.h"
 
@@ -36,6 +36,8 @@ private slots:
     void distrustsBrokenRecords_data();
     void distrustsBrokenRecords();
     void readsWhatTheOneShotWorkerWrites();
+    void handsOutPagesAsTheyArrive_data();
+    void handsOutPagesAsTheyArrive();
 };
 
 void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
@@ -100,6 +102,20 @@ void WorkerReportReaderTest::distrustsBrokenRecords_data()
     QTest::newRow("page outside the text") << WorkerProtocol::resultRecord(outside) << true << false;
     QTest::newRow("bytes after the result") << result + WorkerProtocol::bitmapRecord(bitmap(3)) << false << true;
     QTest::newRow("cut short") << result.left(result.size() - 1) << false << false;
+    // Pages: in order from the first, whole, and as many as the result has.
+    QTest::newRow("page out of order") << WorkerProtocol::pageRecord(1, "<svg/>") << true << false;
+    QTest::newRow("page repeated") << WorkerProtocol::pageRecord(0, "<svg/>") + WorkerProtocol::pageRecord(0, "<svg/>")
+                                   << true << false;
+    QTest::newRow("page without its text")
+        << QByteArray::fromHex("00000005") + QByteArray("P\0\0\0\0", 5) << true << false;
+    QTest::newRow("page text longer than its record")
+        << QByteArray::fromHex("00000009") + QByteArray("P\0\0\0\0\0\0\0\x10", 9) << true << false;
+    QTest::newRow("fewer pages than the result")
+        << WorkerProtocol::pageRecord(0, "<svg/>") + WorkerProtocol::resultRecord(converted("<svg/>", 2)) << true
+        << false;
+    QTest::newRow("more pages than the result")
+        << WorkerProtocol::pageRecord(0, "<svg/>") + WorkerProtocol::pageRecord(1, "<svg/>") + result << true << false;
+    QTest::newRow("a page cut short") << WorkerProtocol::pageRecord(0, "<svg/>").chopped(1) << false << false;
 }
 
 void WorkerReportReaderTest::distrustsBrokenRecords()
@@ -124,6 +140,68 @@ void WorkerReportReaderTest::readsWhatTheOneShotWorkerWrites()
     QCOMPARE(report.bitmaps, QList<QUrl>{bitmap(7)});
     QCOMPARE(report.result.xhtml, QByteArray("<svg/>"));
     QVERIFY(!WorkerProtocol::read(output.left(output.size() - 2)).hasResult);
+}
+
+void WorkerReportReaderTest::handsOutPagesAsTheyArrive_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    for (int size : {1, 5, 4096})
+        QTest::newRow(qPrintable(QStringLiteral("pieces of %1 bytes").arg(size))) << size;
+}
+
+// The one-shot worker's order: a page's bitmaps, the page, the next page's,
+// then the whole result. Each page is handed out once, as soon as it is in,
+// and the result still holds the whole drawing.
+void WorkerReportReaderTest::handsOutPagesAsTheyArrive()
+{
+    QFETCH(int, pieceSize);
+    const QByteArray firstPage = "<svg:svg id=\"first\"/>";
+    const QByteArray secondPage(5000, 'y');
+    const QList<QByteArray> records{
+        WorkerProtocol::bitmapRecord(bitmap(1)),
+        WorkerProtocol::pageRecord(0, firstPage),
+        WorkerProtocol::bitmapRecord(bitmap(2)),
+        WorkerProtocol::pageRecord(1, secondPage),
+        WorkerProtocol::resultRecord(converted(firstPage + secondPage, 2)),
+    };
+
+    WorkerReportReader reader;
+    QList<WorkerProtocol::Page> pages;
+    for (const QByteArray &record : records) {
+        for (qsizetype at = 0; at < record.size(); at += pieceSize) {
+            reader.append(record.mid(at, pieceSize));
+            const QList<WorkerProtocol::Page> arrived = reader.takePages();
+            // A page is never handed out before its last byte is in.
+            QVERIFY(arrived.isEmpty() || at + pieceSize >= record.size());
+            pages.append(arrived);
+        }
+        QVERIFY(!reader.isBroken());
+    }
+    QVERIFY(reader.hasResult());
+    QCOMPARE(pages.size(), 2);
+    QCOMPARE(pages.at(0).index, 0);
+    QCOMPARE(pages.at(0).text, firstPage);
+    QCOMPARE(pages.at(1).index, 1);
+    QCOMPARE(pages.at(1).text, secondPage);
+    const WorkerProtocol::Report report = reader.takeReport();
+    QVERIFY(report.pages.isEmpty());
+    QCOMPARE(report.pagesAnnounced, 2);
+    QCOMPARE(report.bitmaps, (QList<QUrl>{bitmap(1), bitmap(2)}));
+    QCOMPARE(report.result.xhtml, firstPage + secondPage);
+
+    // A reader that has no use for pages (the archive path) reads past them.
+    const WorkerProtocol::Report whole = WorkerProtocol::read(records.join());
+    QVERIFY(whole.hasResult);
+    QCOMPARE(whole.pages.size(), 2);
+    QCOMPARE(whole.result.pageRanges.size(), 2);
+
+    // A drawing that fails after some pages is a failure like any other.
+    WorkerProtocol::Result refusal;
+    refusal.error.code = CDR2SVG::UnsupportedFormatCode;
+    const WorkerProtocol::Report failed = WorkerProtocol::read(records.at(1) + WorkerProtocol::resultRecord(refusal));
+    QVERIFY(failed.hasResult);
+    QVERIFY(!failed.result.converted);
+    QCOMPARE(failed.pagesAnnounced, 1);
 }
 
 QTEST_GUILESS_MAIN(WorkerReportReaderTest)

@@ -74,6 +74,7 @@ void BitmapTest::closingWhileConvertingLeavesNothing_data()
     QTest::addColumn<Document::State>("closeIn");
     QTest::newRow("closed while waiting in the queue") << Document::State::Waiting;
     QTest::newRow("closed while converting") << Document::State::Converting;
+    QTest::newRow("closed while its first page shows") << Document::State::PartlyShown;
 }
 
 // A document closed before its conversion ends is destroyed once the
@@ -103,9 +104,18 @@ void BitmapTest::closingWhileConvertingLeavesNothing()
     QPointer<Document> ahead = open(aheadPath);
     QPointer<Document> document = open(path);
     QVERIFY(ahead && document);
-    QVERIFY(QTest::qWaitFor([&] { return !document || document->state() == closeIn; }, ConversionTimeoutMs));
-    QVERIFY(document);
-    document->close();
+    // Closed the moment it gets there: its first page may follow at once.
+    bool reached = document->state() == closeIn;
+    if (reached)
+        document->close();
+    QObject context;
+    QObject::connect(document, &Document::stateChanged, &context, [&](Document::State state) {
+        if (state != closeIn)
+            return;
+        reached = true;
+        document->close();
+    });
+    QVERIFY(QTest::qWaitFor([&] { return reached; }, ConversionTimeoutMs));
     ahead->close();
 
     QVERIFY(waitForDocumentsGone({document, ahead}));

@@ -23,6 +23,7 @@ QObject *createLifetimeTest();
 QObject *createSettingsTest();
 QObject *createZoomTest();
 QObject *createPageTest();
+QObject *createProgressiveTest();
 
 int main(int argc, char *argv[])
 {
@@ -33,17 +34,25 @@ int main(int argc, char *argv[])
     const tessaly::test::SettingsSandbox settings;
 
     const std::map<QString, std::function<QObject *()>> groups = {
-        {QStringLiteral("open"), createOpenTest},         {QStringLiteral("queue"), createQueueTest},
-        {QStringLiteral("bitmaps"), createBitmapTest},    {QStringLiteral("export"), createExportTest},
-        {QStringLiteral("view"), createViewTest},         {QStringLiteral("popovers"), createPopoverTest},
-        {QStringLiteral("lifetime"), createLifetimeTest}, {QStringLiteral("settings"), createSettingsTest},
-        {QStringLiteral("zoom"), createZoomTest},         {QStringLiteral("pages"), createPageTest},
+        {QStringLiteral("open"), createOpenTest},
+        {QStringLiteral("queue"), createQueueTest},
+        {QStringLiteral("bitmaps"), createBitmapTest},
+        {QStringLiteral("export"), createExportTest},
+        {QStringLiteral("view"), createViewTest},
+        {QStringLiteral("popovers"), createPopoverTest},
+        {QStringLiteral("lifetime"), createLifetimeTest},
+        {QStringLiteral("settings"), createSettingsTest},
+        {QStringLiteral("zoom"), createZoomTest},
+        {QStringLiteral("pages"), createPageTest},
+        {QStringLiteral("progressive"), createProgressiveTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
-        qWarning("usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages [QtTest options]",
-                 argv[0]);
+        qWarning(
+            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive [QtTest "
+            "options]",
+            argv[0]);
         return 2;
     }
     arguments.removeAt(1);

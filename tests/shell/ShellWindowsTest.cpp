@@ -107,7 +107,8 @@ bool conversionsSettled()
     if (Document::convertOperationQueue()->activeThreadCount() > 0)
         return false;
     for (Document *document : DocumentController::sharedDocumentController()->documents()) {
-        if (document->state() == Document::State::Waiting || document->state() == Document::State::Converting)
+        if (document->state() == Document::State::Waiting || document->state() == Document::State::Converting
+            || document->state() == Document::State::PartlyShown)
             return false;
     }
     return true;

@@ -1,5 +1,5 @@
 // tessaly-convert-worker: converts CorelDRAW drawings in a process of its
-// own and reports on standard output (see WorkerProtocol). The viewer and
+// own and reports on standard output (see WorkerProtocol), page by page. The viewer and
 // the batch converter start it through IsolatedConversion for one drawing
 // (its path is the argument); tessaly-convert keeps it for many through
 // ConversionWorker ("--serve": one path a line on standard input). A drawing
@@ -31,13 +31,21 @@ bool send(QFile &out, const QByteArray &record)
     return out.write(record) == record.size() && out.flush();
 }
 
+enum class Pages { Sent, Kept };
+
 // Converts one drawing and sends its records; false when they could not
-// all be sent.
-bool convertAndReport(QFile &out, const QString &path, bool *announced)
+// all be sent. The viewer shows pages as they come; the batch converter
+// only writes whole drawings, so a serving worker keeps them to the Result.
+bool convertAndReport(QFile &out, const QString &path, Pages pages, bool *announced)
 {
     *announced = true;
     WorkerProtocol::Result result;
     tessaly::CDR2SVG conversion(path);
+    if (pages == Pages::Sent) {
+        conversion.setPageHandler([&out, announced](int index, QByteArrayView page) {
+            *announced = send(out, WorkerProtocol::pageRecord(index, page)) && *announced;
+        });
+    }
     result.converted = conversion.convertToSVG(&result.error);
     // A drawing that needs more memory than the parent allows fails like a
     // broken one inside libcdr; the watch tells the two apart.
@@ -62,7 +70,7 @@ int serve(QFile &out, bool *announced)
         if (line.isEmpty())
             return exitReported;
         const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
-        if (!convertAndReport(out, path, announced))
+        if (!convertAndReport(out, path, Pages::Kept, announced))
             return exitCannotReport;
         if (tessaly::AllocationFailureWatch::hasFailed())
             return exitReported;
@@ -100,5 +108,5 @@ int main(int argc, char *argv[])
     if (arguments[1] == WorkerProtocol::serveArgument())
         return serve(out, &announced);
     const QString path = WorkerProtocol::pathFromArgument(arguments[1]);
-    return convertAndReport(out, path, &announced) ? exitReported : exitCannotReport;
+    return convertAndReport(out, path, Pages::Sent, &announced) ? exitReported : exitCannotReport;
 }
