@@ -1,12 +1,16 @@
 #include "export/PngEncoder.h"
 
 #include <cairo.h>
+#include <libdeflate.h>
 #include <png.h>
 
+#include <array>
 #include <csetjmp>
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace tessaly {
@@ -91,6 +95,88 @@ bool encodeAll(const Rows &rows, const PngEncoder::Sink &sink)
     return encoded;
 }
 
+// --- Bitmaps: filtered in memory, compressed in one piece by libdeflate ---
+
+// libdeflate's fastest level: a drawing's photographs compress about as
+// well as with zlib's level 2 for a fraction of the work.
+constexpr int BitmapLevel = 1;
+// The UP filter, as libpng writes the pages.
+constexpr unsigned char UpFilter = 2;
+// IDAT chunks of at most this many bytes, as common writers use.
+constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+
+void putBigEndian(std::uint32_t value, unsigned char *out)
+{
+    out[0] = static_cast<unsigned char>(value >> 24);
+    out[1] = static_cast<unsigned char>(value >> 16);
+    out[2] = static_cast<unsigned char>(value >> 8);
+    out[3] = static_cast<unsigned char>(value);
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+bool writeChunk(const char (&type)[5], const unsigned char *data, std::size_t length, const PngEncoder::Sink &sink)
+{
+    std::array<unsigned char, 8> head{};
+    putBigEndian(std::uint32_t(length), head.data());
+    std::copy(type, type + 4, head.begin() + 4);
+    std::uint32_t crc = libdeflate_crc32(0, head.data() + 4, 4);
+    if (length > 0)
+        crc = libdeflate_crc32(crc, data, length);
+    std::array<unsigned char, 4> tail{};
+    putBigEndian(crc, tail.data());
+    return sink(head.data(), head.size()) && (length == 0 || sink(data, length)) && sink(tail.data(), tail.size());
+}
+
+struct CompressorDeleter
+{
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+bool encodeWhole(const Rows &rows, const PngEncoder::Sink &sink)
+{
+    if (rows.width <= 0 || rows.height <= 0)
+        return false;
+    const std::size_t rowBytes = std::size_t(rows.width) * (rows.withAlpha ? 4 : 3);
+    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(rows.height);
+    const std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[filteredBytes]);
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(BitmapLevel));
+    if (!filtered || !compressor)
+        return false;
+    unsigned char *out = filtered.get();
+    png_const_bytep above = nullptr;
+    for (int y = 0; y < rows.height; ++y) {
+        const png_const_bytep row = rows.row(y);
+        *out++ = UpFilter;
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
+        out += rowBytes;
+        above = row;
+    }
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
+    const std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
+    if (!compressed)
+        return false;
+    const std::size_t compressedBytes =
+        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, compressed.get(), bound);
+    if (compressedBytes == 0)
+        return false;
+
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::array<unsigned char, 13> header{};
+    putBigEndian(std::uint32_t(rows.width), header.data());
+    putBigEndian(std::uint32_t(rows.height), header.data() + 4);
+    header[8] = 8; // bits per sample; compression, filter method and interlacing stay 0
+    header[9] = rows.withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    if (!(sink(signature, sizeof signature) && writeChunk("IHDR", header.data(), header.size(), sink)))
+        return false;
+    for (std::size_t at = 0; at < compressedBytes; at += ChunkBytes) {
+        if (!writeChunk("IDAT", compressed.get() + at, std::min(ChunkBytes, compressedBytes - at), sink))
+            return false;
+    }
+    return writeChunk("IEND", nullptr, 0, sink);
+}
+
 } // namespace
 
 bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
@@ -126,7 +212,7 @@ bool PngEncoder::encodePixels(const unsigned char *pixels, int width, int height
     rows.height = height;
     rows.withAlpha = withAlpha;
     rows.row = [pixels, stride](int y) { return pixels + std::ptrdiff_t(y) * stride; };
-    return encodeAll(rows, sink);
+    return encodeWhole(rows, sink);
 }
 
 } // namespace tessaly

@@ -24,7 +24,11 @@ public:
     static bool encode(cairo_surface_t *surface, const Sink &sink);
 
     // The same for rows of straight (not premultiplied) 8-bit RGB or RGBA,
-    // `stride` bytes apart: a bitmap as an image library decodes it.
+    // `stride` bytes apart: a bitmap as an image library decodes it. These
+    // are filtered in memory and compressed in one piece by libdeflate:
+    // for photographs, half the work of zlib for slightly smaller files
+    // (a page, mostly runs of one colour, gains nothing from it and is
+    // streamed row by row instead).
     static bool encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
                              const Sink &sink);
 };
