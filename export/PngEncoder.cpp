@@ -57,6 +57,9 @@ struct Rows
     int width = 0;
     int height = 0;
     bool withAlpha = false;
+    // Opaque rows in cairo's own layout (B, G, R, unused on little-endian
+    // machines), which libpng reorders itself as it writes.
+    bool cairoOpaque = false;
     std::function<png_const_bytep(int y)> row;
 };
 
@@ -72,6 +75,10 @@ bool encodeRows(png_structp png, png_infop info, const Rows &rows, const PngEnco
     png_set_compression_level(png, CompressionLevel);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
     png_write_info(png, info);
+    if (rows.cairoOpaque) {
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_bgr(png);
+    }
     for (int y = 0; y < rows.height; ++y)
         png_write_row(png, rows.row(y));
     png_write_end(png, info);
@@ -193,6 +200,15 @@ bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
     rows.withAlpha = format == CAIRO_FORMAT_ARGB32;
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char *data = cairo_image_surface_get_data(surface);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (!rows.withAlpha) {
+        // Opaque words need no arithmetic: libpng takes cairo's rows as
+        // they are, which spares a copy of every row.
+        rows.cairoOpaque = true;
+        rows.row = [data, stride](int y) { return data + std::ptrdiff_t(y) * stride; };
+        return encodeAll(rows, sink);
+    }
+#endif
     std::vector<png_byte> converted(size_t(std::max(rows.width, 0)) * (rows.withAlpha ? 4 : 3));
     rows.row = [&](int y) {
         convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), rows.width,

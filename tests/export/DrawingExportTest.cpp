@@ -376,6 +376,9 @@ void DrawingExportTest::pngIsThePageAtTheResolution()
                                                  int((5 + pageMm.height() / 2) / 25.4 * dpi) - 2);
         QCOMPARE(inside.alpha(), 255);
         QVERIFY2(inside.green() > 120 && inside.red() < 60, qPrintable(inside.name()));
+        // The first page's picture keeps its red and blue apart.
+        if (page == 0)
+            QVERIFY2(showsTheSmallPicture(pictureMiddle(picture, dpi)), qPrintable(pictureMiddle(picture, dpi).name()));
     }
 }
 
