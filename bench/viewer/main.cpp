@@ -146,19 +146,26 @@ struct ViewerRun
     QSize viewSize;
 };
 
+// Opens the drawing as File > Open does; null when it could not be opened.
+tessaly::Document *openDrawing(const QString &path)
+{
+    tessaly::Document *document = nullptr;
+    tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
+        QUrl::fromLocalFile(path), true,
+        [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) { document = opened; });
+    return document;
+}
+
 // Opens the drawing as a user would, then zooms through the slider's range
 // and pans down the whole drawing, watching the user-interface thread.
 ViewerRun viewerRun(const QString &path, StallWatch &watch)
 {
     ViewerRun run;
-    tessaly::Document *document = nullptr;
     bool loaded = false;
     QElapsedTimer clock;
     clock.start();
     watch.restart();
-    tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
-        QUrl::fromLocalFile(path), true,
-        [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) { document = opened; });
+    tessaly::Document *document = openDrawing(path);
     if (!document)
         return run;
     // Disconnected when this returns: the document may still report while it goes.
@@ -210,12 +217,9 @@ struct PagesRun
 PagesRun pagesRun(const QString &path)
 {
     PagesRun run;
-    tessaly::Document *document = nullptr;
     QElapsedTimer clock;
     clock.start();
-    tessaly::DocumentController::sharedDocumentController()->openDocumentWithContentsOfURL(
-        QUrl::fromLocalFile(path), true,
-        [&](tessaly::Document *opened, bool, const tessaly::ConversionError *) { document = opened; });
+    tessaly::Document *document = openDrawing(path);
     if (!document)
         return run;
     QObject receiver;

@@ -71,6 +71,20 @@ void watchWindow(Document *document, Opening &opening)
                      [&opening] { ++opening.loadsStarted; });
 }
 
+// Opens the drawing and watches it, then its window once it has one; null
+// when the document went before showing a window.
+QPointer<Document> openWatched(const QString &path, Opening &opening)
+{
+    QPointer<Document> document = open(path);
+    if (!document)
+        return nullptr;
+    watch(document, opening);
+    if (!QTest::qWaitFor([&] { return !document || document->window(); }, ConversionTimeoutMs) || !document)
+        return nullptr;
+    watchWindow(document, opening);
+    return document;
+}
+
 } // namespace
 
 class ProgressiveTest : public QObject
@@ -100,13 +114,9 @@ void ProgressiveTest::pagesAppearAsTheyAreRead()
     const QString path = folder.filePath(QStringLiteral("pages.cdr"));
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(pages), 2}));
 
-    QPointer<Document> document = open(path);
-    QVERIFY(document);
     Opening opening;
-    watch(document, opening);
-    QVERIFY(QTest::qWaitFor([&] { return !document || document->window(); }, ConversionTimeoutMs));
+    QPointer<Document> document = openWatched(path, opening);
     QVERIFY(document);
-    watchWindow(document, opening);
     QVERIFY(QTest::qWaitFor([&] { return !document || opening.loaded; }, ConversionTimeoutMs));
     QVERIFY(document);
 
@@ -150,13 +160,9 @@ void ProgressiveTest::theWholeResultKeepsZoomAndScrolling()
     const QString path = folder.filePath(QStringLiteral("pages.cdr"));
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(ManyPages), 0}));
 
-    QPointer<Document> document = open(path);
-    QVERIFY(document);
     Opening opening;
-    watch(document, opening);
-    QVERIFY(QTest::qWaitFor([&] { return !document || document->window(); }, ConversionTimeoutMs));
+    QPointer<Document> document = openWatched(path, opening);
     QVERIFY(document);
-    watchWindow(document, opening);
     // As soon as the first pages show, the user zooms in and scrolls down.
     bool zoomed = false;
     QObject::connect(document->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context, [&](bool ok) {
