@@ -1,5 +1,8 @@
 #include "conversion/ConversionPool.h"
 
+#include "conversion/ForkedWorkerChild.h"
+#include "conversion/ProcessLimits.h"
+
 #include <QThread>
 
 #include <algorithm>
@@ -30,6 +33,21 @@ ConversionPool::ConversionPool(int jobs, ConversionWorker::Settings settings)
 {
 }
 
+ConversionPool::~ConversionPool() = default;
+
+void ConversionPool::forkWorkers(int drawings)
+{
+    if (!m_settings.forkFirstWorkers)
+        return;
+    const qint64 addressSpace = ProcessLimits::workerAddressSpace(m_settings.limits.memoryBytes);
+    while (int(m_forkedWorkers.size()) < std::min(m_jobs, drawings)) {
+        std::unique_ptr<WorkerChild> child = ForkedWorkerChild::fork(addressSpace);
+        if (!child)
+            return;
+        m_forkedWorkers.push_back(std::move(child));
+    }
+}
+
 int ConversionPool::run(int count, const std::function<void(int, ConversionWorker &)> &work,
                         const std::function<void(int)> &finished, const QList<int> &runsAfter)
 {
@@ -39,8 +57,18 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
     const int threadCount = std::min(m_jobs, count);
     state.runningThreads = threadCount;
 
-    auto serve = [&] {
+    // Forked before the threads exist, while forking is safe; each thread
+    // starts with one.
+    if (m_forkedWorkers.empty())
+        forkWorkers(threadCount);
+    std::vector<std::unique_ptr<WorkerChild>> firstWorkers = std::move(m_forkedWorkers);
+    m_forkedWorkers.clear();
+    firstWorkers.resize(std::size_t(std::max(threadCount, 0)));
+
+    auto serve = [&](std::unique_ptr<WorkerChild> firstWorker) {
         ConversionWorker worker(m_settings);
+        if (firstWorker)
+            worker.adopt(std::move(firstWorker));
         for (;;) {
             int index = -1;
             {
@@ -69,7 +97,7 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
 
     std::vector<std::unique_ptr<QThread>> threads;
     for (int thread = 0; thread < threadCount; ++thread) {
-        threads.emplace_back(QThread::create(serve));
+        threads.emplace_back(QThread::create(serve, std::move(firstWorkers[std::size_t(thread)])));
         threads.back()->start();
     }
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tessaly {
 
@@ -28,6 +30,17 @@ class ConversionPool
 {
 public:
     ConversionPool(int jobs, ConversionWorker::Settings settings);
+    ~ConversionPool();
+    ConversionPool(const ConversionPool &) = delete;
+    ConversionPool &operator=(const ConversionPool &) = delete;
+
+    // With Settings::forkFirstWorkers: forks the first workers of the next
+    // run() now, one per job up to `drawings`, as copies of this program
+    // (ForkedWorkerChild), which only works while it has a single thread:
+    // call it before the program starts threads of its own. Otherwise, or
+    // when forking is declined, run() tries itself, then starts the worker
+    // program.
+    void forkWorkers(int drawings);
 
     // Calls work(index, worker) on a pool thread for every index in
     // [0, count), in rising order of start, and finished(index) on the
@@ -45,6 +58,7 @@ public:
 private:
     int m_jobs;
     ConversionWorker::Settings m_settings;
+    std::vector<std::unique_ptr<WorkerChild>> m_forkedWorkers;
     std::atomic<int> m_workerStarts{0};
 };
 

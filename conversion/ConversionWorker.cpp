@@ -2,8 +2,7 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/ProcessLimits.h"
-
-#include <QProcess>
+#include "conversion/WorkerProgramChild.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +48,7 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
     // The drawing's own time starts now, however many came before it.
     const QDeadlineTimer deadline(m_settings.limits.wallClockMilliseconds);
     const QByteArray request = WorkerProtocol::requestLine(filePath);
-    if (m_process->write(request) != request.size())
+    if (!m_child->write(request))
         return failAndStop(Outcome::Crashed);
     const Wait wait = waitForReport(deadline);
     if (wait != Wait::Reported) {
@@ -72,27 +71,25 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
     return result;
 }
 
+void ConversionWorker::adopt(std::unique_ptr<WorkerChild> child)
+{
+    stop();
+    m_child = std::move(child);
+    ++m_starts;
+    m_servedByProcess = 0;
+    m_reader = WorkerReportReader();
+}
+
 bool ConversionWorker::ensureRunning()
 {
-    if (m_process && m_process->state() == QProcess::Running)
+    if (m_child && m_child->isRunning())
         return true;
     stop();
-    m_process = std::make_unique<QProcess>();
-    m_process->setProgram(m_settings.program);
-    m_process->setArguments({WorkerProtocol::serveArgument()});
-    // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const qint64 addressSpace = ProcessLimits::workerAddressSpace(m_settings.limits.memoryBytes);
-    m_process->setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });
+    auto child = std::make_unique<WorkerProgramChild>();
     ++m_starts;
-    m_process->start();
-    if (!m_process->waitForStarted()) {
-        // The user only sees "Unsupported file format!"; the log says why.
-        qWarning("Cannot start the conversion worker %s: %s", qPrintable(m_settings.program),
-                 qPrintable(m_process->errorString()));
-        m_process.reset();
+    if (!child->start(m_settings.program, ProcessLimits::workerAddressSpace(m_settings.limits.memoryBytes)))
         return false;
-    }
+    m_child = std::move(child);
     m_servedByProcess = 0;
     m_reader = WorkerReportReader();
     return true;
@@ -106,7 +103,7 @@ ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &dea
         readAvailable();
         if (m_reader.hasResult())
             return Wait::Reported;
-        if (m_reader.isBroken() || m_process->state() == QProcess::NotRunning)
+        if (m_reader.isBroken() || !m_child->isRunning())
             return Wait::Stopped;
         if (IsolatedConversion::cancelledSince(m_cancellationRound))
             return Wait::Cancelled;
@@ -115,13 +112,13 @@ ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &dea
         const qint64 slice = deadline.isForever()
             ? cancellationPollMilliseconds
             : std::min<qint64>(deadline.remainingTime(), cancellationPollMilliseconds);
-        m_process->waitForReadyRead(int(slice));
+        m_child->waitForOutput(int(slice));
     }
 }
 
 void ConversionWorker::readAvailable()
 {
-    const QByteArray bytes = m_process->readAllStandardOutput();
+    const QByteArray bytes = m_child->readAvailable();
     if (!bytes.isEmpty())
         m_reader.append(bytes);
 }
@@ -134,28 +131,21 @@ IsolatedConversion::Result ConversionWorker::failAndStop(Outcome outcome)
 
 void ConversionWorker::stop()
 {
-    if (!m_process)
+    if (!m_child)
         return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->kill();
-        m_process->waitForFinished(-1);
-    }
+    m_child->kill();
     // Bitmaps the worker announced for a drawing it did not finish.
     readAvailable();
     BitmapRecorder::removeFiles(m_reader.takeReport().bitmaps);
     m_reader = WorkerReportReader();
-    m_process.reset();
+    m_child.reset();
 }
 
 void ConversionWorker::finishIdle()
 {
-    if (!m_process)
+    if (!m_child)
         return;
-    if (m_process->state() != QProcess::NotRunning) {
-        m_process->closeWriteChannel();
-        if (!m_process->waitForFinished(idleExitMilliseconds))
-            m_process->kill();
-    }
+    m_child->finish(idleExitMilliseconds);
     stop();
 }
 

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "conversion/IsolatedConversion.h"
+#include "conversion/WorkerChild.h"
 #include "conversion/WorkerReportReader.h"
 
 #include <QDeadlineTimer>
 #include <QString>
 
 #include <memory>
-
-class QProcess;
 
 namespace tessaly {
 
@@ -27,9 +26,13 @@ namespace tessaly {
 //   does the drawing after every `drawingsPerWorker`, which bounds what a
 //   slow leak in the parser can add up to.
 //
+// The first worker may be handed in ready-made (adopt(): a ForkedWorkerChild
+// forked while the program was single-threaded); every later one is a
+// tessaly-convert-worker started by the worker itself.
+//
 // IsolatedConversion::cancelAll() stops it like any conversion created
-// before the call. Blocking; one thread at a time (the thread that created
-// it), as it owns a QProcess.
+// before the call. Blocking; one thread at a time (the thread that started
+// its worker program, which is a QProcess).
 class ConversionWorker
 {
 public:
@@ -38,6 +41,11 @@ public:
         IsolatedConversion::Limits limits;
         QString program = IsolatedConversion::defaultWorkerProgram();
         int drawingsPerWorker = 100;
+        // Whether ConversionPool forks its first workers from the calling
+        // program (ForkedWorkerChild) when it can, instead of starting
+        // `program`: for a program that reads drawings with the same code
+        // as the worker, so a short run pays no second start-up.
+        bool forkFirstWorkers = false;
     };
 
     ConversionWorker();
@@ -48,6 +56,9 @@ public:
     ConversionWorker &operator=(const ConversionWorker &) = delete;
 
     IsolatedConversion::Result convert(const QString &filePath);
+
+    // Uses `child`, a worker already serving, for the next drawings.
+    void adopt(std::unique_ptr<WorkerChild> child);
 
     // Worker processes this instance has started: how tests see that
     // workers are reused.
@@ -64,7 +75,7 @@ private:
 
     Settings m_settings;
     quint64 m_cancellationRound = 0;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<WorkerChild> m_child;
     WorkerReportReader m_reader;
     int m_servedByProcess = 0;
     int m_starts = 0;

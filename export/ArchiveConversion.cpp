@@ -1,6 +1,5 @@
 #include "export/ArchiveConversion.h"
 
-#include "conversion/ConversionPool.h"
 #include "conversion/LocalFileName.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
@@ -87,6 +86,7 @@ QList<int> earlierWritersOf(const QStringList &outputPaths, const std::vector<ch
 
 ArchiveConversion::ArchiveConversion(Options options)
     : m_options(std::move(options))
+    , m_pool(m_options.jobs, m_options.worker)
 {
 }
 
@@ -174,9 +174,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         report(drawing);
     };
 
-    ConversionPool pool(m_options.jobs, m_options.worker);
-    pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped));
-    m_workerStarts += pool.workerStarts();
+    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped));
     summary.cancelled = IsolatedConversion::cancelledSince(cancellationRound);
     summary.manifestError = manifestError;
     return summary;

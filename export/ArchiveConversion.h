@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/ConversionPool.h"
 #include "conversion/ConversionWorker.h"
 #include "export/FileConverter.h"
 
@@ -63,19 +64,23 @@ public:
 
     explicit ArchiveConversion(Options options);
 
+    // Forks the run's first workers now (ConversionPool::forkWorkers), for
+    // a program that is about to start threads of its own.
+    void forkWorkers(int drawings) { m_pool.forkWorkers(drawings); }
+
     // Converts every drawing; report() is called on the calling thread for
     // each drawing in the order given.
     Summary run(const QStringList &drawings, const std::function<void(const DrawingResult &)> &report);
 
     // Worker processes started so far.
-    int workerStarts() const { return m_workerStarts; }
+    int workerStarts() const { return m_pool.workerStarts(); }
 
     // "3 converted, 1 failed" (", 2 skipped" when any were).
     static QString summaryText(const Summary &summary);
 
 private:
     Options m_options;
-    int m_workerStarts = 0;
+    ConversionPool m_pool;
 };
 
 } // namespace tessaly

@@ -2,6 +2,8 @@
 // Rows that need a real drawing take it from the shared corpus and skip
 // when the corpus is absent.
 
+#include "tests/shell/TestDrawings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,14 +81,16 @@ public:
         return writeFile(QDir(in()).filePath(name), bytes);
     }
 
-    Run run(const QStringList &arguments) const
+    Run run(const QStringList &arguments) const { return runProgram(QStringLiteral(TESSALY_CONVERT_PATH), arguments); }
+
+    Run runProgram(const QString &program, const QStringList &arguments) const
     {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), tmp());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_root.path());
-        process.start(QStringLiteral(TESSALY_CONVERT_PATH), arguments);
+        process.start(program, arguments);
         Run run;
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
             return run;
@@ -118,6 +122,7 @@ private slots:
     void keepsExistingOutputUnlessForced_data();
     void keepsExistingOutputUnlessForced();
     void goesOnAfterAFailure();
+    void readsInForkedWorkers();
 };
 
 void ConvertToolTest::commandLine_data()
@@ -302,6 +307,39 @@ void ConvertToolTest::goesOnAfterAFailure()
                             "1 converted, 2 failed\n"));
     QCOMPARE(filesIn(workspace.path(QStringLiteral("out")), QStringLiteral("*.svg")),
              (QStringList{QStringLiteral("pages-1.svg"), QStringLiteral("pages-2.svg")}));
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// The program's first workers are copies of itself: a copy of the program
+// with no worker program beside it still reads drawings, two at a time,
+// each failure its own, and leaves no bitmap behind.
+void ConvertToolTest::readsInForkedWorkers()
+{
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    const QString program = workspace.path(QStringLiteral("alone/tessaly-convert"));
+    QVERIFY(QDir().mkpath(workspace.path(QStringLiteral("alone"))));
+    QVERIFY(QFile::copy(QStringLiteral(TESSALY_CONVERT_PATH), program));
+    QVERIFY(tessaly::test::writeDrawing(QDir(workspace.in()).filePath(QStringLiteral("one.cdr")), {QSizeF(100, 80)}));
+    QVERIFY(tessaly::test::writeDrawing(QDir(workspace.in()).filePath(QStringLiteral("two.cdr")),
+                                        {QSizeF(100, 80), QSizeF(50, 50)}));
+    QVERIFY(workspace.addFile(QStringLiteral("broken.cdr"), "not a drawing"));
+    QVERIFY(tessaly::test::writeDrawing(QDir(workspace.in()).filePath(QStringLiteral("three.cdr")), {QSizeF(60, 60)}));
+
+    const Run run =
+        workspace.runProgram(program,
+                             {QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-o"),
+                              QStringLiteral("out"), QStringLiteral("in/one.cdr"), QStringLiteral("in/two.cdr"),
+                              QStringLiteral("in/broken.cdr"), QStringLiteral("in/three.cdr")});
+
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out,
+             QStringLiteral("one.cdr -> out/one.svg (1 page)\n"
+                            "two.cdr -> out/two-1.svg \u2026 out/two-2.svg (2 pages)\n"
+                            "three.cdr -> out/three.svg (1 page)\n"));
+    QCOMPARE(run.err, QStringLiteral("broken.cdr: Unsupported file format!\n3 converted, 1 failed\n"));
+    for (const QString &page : {QStringLiteral("one.svg"), QStringLiteral("two-2.svg"), QStringLiteral("three.svg")})
+        QVERIFY(readFile(workspace.path(QStringLiteral("out/") + page)).contains("<svg"));
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

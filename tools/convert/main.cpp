@@ -137,6 +137,9 @@ int main(int argc, char *argv[])
     options.outputFolder = conversion->outputFolder;
     options.format = conversion->format;
     options.raster = conversion->raster;
+    // This program reads drawings with the worker's own code: its first
+    // workers are forked copies of it, which spares a second start-up.
+    options.worker.forkFirstWorkers = true;
     const bool replaceExisting = conversion->replaceExisting;
     options.existing = replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse;
     options.skipExisting = parser.isSet(skipOption);
@@ -160,6 +163,11 @@ int main(int argc, char *argv[])
         options.manifest = &manifest;
     }
 
+    ArchiveConversion archive(options);
+    // Before the interruption watcher's thread exists: forking is only safe
+    // while this program has one.
+    archive.forkWorkers(int(drawings.size()));
+
     // ^C, SIGTERM: the conversions under way stop (their workers are killed,
     // their bitmaps deleted) and fail like any other, which removes whatever
     // they had written; no other drawing starts.
@@ -168,7 +176,6 @@ int main(int argc, char *argv[])
         tessaly::IsolatedConversion::cancelAll();
     });
 
-    ArchiveConversion archive(options);
     const ArchiveConversion::Summary summary =
         archive.run(drawings, [&](const ArchiveConversion::DrawingResult &drawing) {
             const QString name = QFileInfo(drawing.drawing).fileName();

@@ -1,0 +1,62 @@
+#include "conversion/WorkerProgramChild.h"
+
+#include "conversion/ProcessLimits.h"
+#include "conversion/WorkerProtocol.h"
+
+namespace tessaly {
+
+bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
+{
+    m_process.setProgram(program);
+    m_process.setArguments({WorkerProtocol::serveArgument()});
+    // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });
+    m_process.start();
+    if (!m_process.waitForStarted()) {
+        // The user only sees "Unsupported file format!"; the log says why.
+        qWarning("Cannot start the conversion worker %s: %s", qPrintable(program),
+                 qPrintable(m_process.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool WorkerProgramChild::write(const QByteArray &bytes)
+{
+    return m_process.write(bytes) == bytes.size();
+}
+
+QByteArray WorkerProgramChild::readAvailable()
+{
+    return m_process.readAllStandardOutput();
+}
+
+void WorkerProgramChild::waitForOutput(int milliseconds)
+{
+    m_process.waitForReadyRead(milliseconds);
+}
+
+bool WorkerProgramChild::isRunning()
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void WorkerProgramChild::kill()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.kill();
+    m_process.waitForFinished(-1);
+}
+
+void WorkerProgramChild::finish(int milliseconds)
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(milliseconds))
+        kill();
+}
+
+} // namespace tessaly

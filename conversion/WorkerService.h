@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+namespace tessaly {
+
+// The reading side of WorkerProtocol: what a worker process does, whether it
+// was started as tessaly-convert-worker or forked from a converter
+// (ForkedWorkerChild). It converts drawings and sends their records on the
+// output descriptor: each bitmap as soon as it exists, so that the parent
+// can delete it even if the reader dies later on.
+//
+// Meant for a process of its own: it installs the allocation watch and
+// takes over the process's bitmap announcements. One per process.
+class WorkerService
+{
+public:
+    enum ExitCode { Reported = 0, Usage = 2, CannotReport = 3 };
+    // The viewer shows pages as they come, so a one-shot worker sends them;
+    // the batch converter only writes whole drawings, so a serving worker
+    // keeps them to the Result.
+    enum class Pages { Sent, Kept };
+
+    // False when the output descriptor cannot be written.
+    bool start(int outputDescriptor);
+
+    // Converts one drawing and sends its records; false when they could not
+    // all be sent.
+    bool convertAndReport(const QString &path, Pages pages);
+
+    // Drawing after drawing, one request line each (WorkerProtocol) read
+    // from inputDescriptor, until the input ends; the process's exit code.
+    // After a drawing that ran out of memory the service ends: the heap may
+    // be in any state.
+    int serve(int inputDescriptor);
+
+private:
+    bool send(const QByteArray &record);
+
+    QFile m_out;
+    bool m_announced = true;
+};
+
+} // namespace tessaly
