@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -58,6 +59,9 @@ void keepOnlyChannel(int socket)
 
 [[noreturn]] void runWorker(int socket, qint64 addressSpace, pid_t parent)
 {
+    // Told apart from its parent in ps and top (the command line stays the
+    // parent's).
+    prctl(PR_SET_NAME, ForkedWorkerChild::processName);
     resetSignals();
     ProcessLimits::limitWorkerChild(addressSpace);
     // The parent may have died before the death signal was asked for.

@@ -25,6 +25,9 @@ namespace tessaly {
 class ForkedWorkerChild : public WorkerChild
 {
 public:
+    // The worker's process name (what ps and top show as its command).
+    static constexpr const char processName[] = "tessaly-worker";
+
     // True when this process runs a single thread.
     static bool isSingleThreaded();
     // Forks a worker; null when this process has more than one thread or

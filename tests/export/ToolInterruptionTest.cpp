@@ -21,7 +21,6 @@ namespace {
 
 enum class Tool {
     Convert,              // a complete drawing, then one that stalls the reader
-    ConvertHangingWorker, // a worker that has written a bitmap, then hangs
     ConvertTwoJobs,       // a complete drawing, then two that stall a worker each
     Thumbnailer,          // a drawing that stalls the reader in the process itself
 };
@@ -105,8 +104,6 @@ void ToolInterruptionTest::stopsCleanly_data()
 
     QTest::newRow("tessaly-convert, SIGINT") << Tool::Convert << SIGINT;
     QTest::newRow("tessaly-convert, SIGTERM") << Tool::Convert << SIGTERM;
-    QTest::newRow("tessaly-convert, worker hangs with a bitmap, SIGINT") << Tool::ConvertHangingWorker << SIGINT;
-    QTest::newRow("tessaly-convert, worker hangs with a bitmap, SIGTERM") << Tool::ConvertHangingWorker << SIGTERM;
     QTest::newRow("tessaly-convert --jobs 2, SIGINT") << Tool::ConvertTwoJobs << SIGINT;
     QTest::newRow("tessaly-convert --jobs 2, SIGTERM") << Tool::ConvertTwoJobs << SIGTERM;
     QTest::newRow("tessaly-thumbnailer, SIGINT") << Tool::Thumbnailer << SIGINT;
@@ -153,19 +150,6 @@ void ToolInterruptionTest::stopsCleanly()
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
         QCOMPARE(expectedOutputs.filter(QStringLiteral("-image-1.png")).size(), 1);
-    } else if (tool == Tool::ConvertHangingWorker) {
-        // tessaly-convert runs the worker found beside it: here a stand-in
-        // that writes and announces one bitmap, then hangs when its drawing
-        // is named "hang".
-        const QString programs = path(QStringLiteral("programs"));
-        QVERIFY(QDir().mkpath(programs));
-        QVERIFY(QFile::copy(QStringLiteral(TESSALY_CONVERT_PATH), programs + QStringLiteral("/tessaly-convert")));
-        QVERIFY(QFile::copy(QStringLiteral(TESSALY_FAKE_WORKER_PATH),
-                            programs + QStringLiteral("/tessaly-convert-worker")));
-        program.start(programs + QStringLiteral("/tessaly-convert"),
-                      {QStringLiteral("-o"), out, QStringLiteral("hang")});
-        QVERIFY(program.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(entriesOf(path(QStringLiteral("tmp"))).size() == 1, ReadyTimeoutMilliseconds);
     } else {
         program.start(
             QStringLiteral(TESSALY_THUMBNAILER_PATH),

@@ -3,6 +3,8 @@
 // Finding the conversion workers a test started, by their command line.
 // Header-only, for the tests of every area.
 
+#include "conversion/ForkedWorkerChild.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -26,7 +28,9 @@ inline bool hasOpenFileUnder(const QString &pid, const QString &place)
 
 // Processes of the conversion worker whose command line names something
 // under `place` (the drawing they read, or the worker program itself), or
-// which have a file under it open (the drawing being read).
+// which have a file under it open (the drawing being read). A worker forked
+// from tessaly-convert has its parent's command line and the process name
+// ForkedWorkerChild::processName; only the file it reads counts for it.
 inline QList<qint64> workersReadingFrom(const QString &place)
 {
     QList<qint64> found;
@@ -37,11 +41,14 @@ inline QList<qint64> workersReadingFrom(const QString &place)
         if (!isPid)
             continue;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
-        if (!cmdline.open(QIODevice::ReadOnly))
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly) || !name.open(QIODevice::ReadOnly))
             continue;
         const QByteArray text = cmdline.readAll();
-        if (text.contains("tessaly-convert-worker")
-            && (text.contains(QFile::encodeName(place)) || hasOpenFileUnder(entry, place)))
+        const bool program = text.contains("tessaly-convert-worker");
+        const bool forked = name.readAll().trimmed() == ForkedWorkerChild::processName;
+        if ((program && text.contains(QFile::encodeName(place)))
+            || ((program || forked) && hasOpenFileUnder(entry, place)))
             found.append(pid);
     }
     return found;
