@@ -11,9 +11,9 @@ class RenderingLibrary;
 // gdk-pixbuf, libpng and libdeflate (most of a small conversion's start-up
 // was the loader mapping them). RenderingLibrary::instance() loads
 // tessaly-rendering.so once, from where the package installs it relative to
-// the program's folder (lib/tessaly beside bin/), or from the build tree's
-// mirror of it; never from the current folder or a path the environment
-// names. A program links either this or BuiltInRendering, never both.
+// the program's folder (../lib/x86_64-linux-gnu/tessaly from bin/ on
+// Debian), or from the build tree's mirror of it; never from the current
+// folder or a path the environment names. A program links either this or BuiltInRendering, never both.
 //
 // Any thread.
 class RenderingModule

@@ -182,8 +182,9 @@ void RenderingModuleTest::copyOfTheProgram_data()
     QTest::newRow("not a module: png") << Module::Unloadable << "png" << true << false;
 }
 
-// The program copied into a folder of its own, bin/ with lib/tessaly beside
-// it as installed, the module there or not; the worker comes along.
+// The program copied into a folder of its own, bin/ with the module's folder
+// where the package puts it relative to bin/, the module there or not; the
+// worker comes along.
 void RenderingModuleTest::copyOfTheProgram()
 {
     QFETCH(Module, module);
