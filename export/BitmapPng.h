@@ -8,9 +8,9 @@ namespace tessaly {
 // A drawing's bitmap as PNG bytes. The conversion leaves its bitmaps in the
 // temporary folder in whatever format the drawing stored (mostly BMP, which
 // few programs that read SVG show); exports place PNG copies beside their
-// pages instead. Read with gdk-pixbuf, the image reader librsvg itself
-// uses, so a bitmap that renders in a page also converts. A PNG is passed
-// on unchanged.
+// pages instead. A PNG is passed on unchanged; other formats are decoded by
+// the rendering library (RenderingLibrary::bitmapAsPng, with gdk-pixbuf),
+// which a drawing without bitmaps never needs.
 //
 // Stateless; any thread.
 class BitmapPng

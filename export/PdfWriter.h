@@ -11,8 +11,9 @@ class OutputFile;
 // Writes SVG documents (pages cut out by PageSvg) as one PDF file: one page
 // per document, each as large as the document's own width and height (read
 // at 72 dots per inch, so a size in points stays in points), drawn as
-// vectors by librsvg onto cairo's PDF surface. imageFolder is the folder
-// the pages' file: images lie in; images elsewhere are not loaded.
+// vectors by librsvg onto cairo's PDF surface (RenderingLibrary::writePdf).
+// imageFolder is the folder the pages' file: images lie in; images
+// elsewhere are not loaded.
 //
 // Stateless; any thread.
 class PdfWriter

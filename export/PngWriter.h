@@ -12,7 +12,8 @@ namespace tessaly {
 class OutputFile;
 
 // Paints one page (a standalone SVG document cut out by PageSvg) as a PNG
-// picture of exactly the page, with librsvg onto a cairo image surface.
+// picture of exactly the page, with librsvg onto a cairo image surface
+// (RenderingLibrary::paintPng).
 //
 // The picture is the page's size at the resolution: each side is
 // points × dpi / 72, rounded to the nearest whole pixel (halves up), and at
