@@ -50,8 +50,8 @@ void keepOnlyChannel(int socket)
     }
     if (close_range(3, ~0U, 0) != 0) {
         rlimit files{};
-        const int last = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? int(files.rlim_cur)
-                                                                                                    : 4096;
+        const int last =
+            getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? int(files.rlim_cur) : 4096;
         for (int descriptor = 3; descriptor < last; ++descriptor)
             close(descriptor);
     }
@@ -188,8 +188,7 @@ void ForkedWorkerChild::kill()
 
 void ForkedWorkerChild::reap()
 {
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
     m_pid = -1;
 }
 

@@ -15,8 +15,7 @@ bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
     m_process.start();
     if (!m_process.waitForStarted()) {
         // The user only sees "Unsupported file format!"; the log says why.
-        qWarning("Cannot start the conversion worker %s: %s", qPrintable(program),
-                 qPrintable(m_process.errorString()));
+        qWarning("Cannot start the conversion worker %s: %s", qPrintable(program), qPrintable(m_process.errorString()));
         return false;
     }
     return true;

@@ -20,9 +20,9 @@ using namespace tessaly;
 namespace {
 
 enum class Tool {
-    Convert,              // a complete drawing, then one that stalls the reader
-    ConvertTwoJobs,       // a complete drawing, then two that stall a worker each
-    Thumbnailer,          // a drawing that stalls the reader in the process itself
+    Convert,        // a complete drawing, then one that stalls the reader
+    ConvertTwoJobs, // a complete drawing, then two that stall a worker each
+    Thumbnailer,    // a drawing that stalls the reader in the process itself
 };
 
 constexpr int ExitTimeoutMilliseconds = 60000;
