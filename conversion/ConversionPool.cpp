@@ -65,6 +65,9 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
     m_forkedWorkers.clear();
     firstWorkers.resize(std::size_t(std::max(threadCount, 0)));
 
+    if (threadCount == 1)
+        return runHere(count, std::move(firstWorkers.front()), work, finished, cancellationRound);
+
     auto serve = [&](std::unique_ptr<WorkerChild> firstWorker) {
         ConversionWorker worker(m_settings);
         if (firstWorker)
@@ -112,6 +115,22 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
     }
     for (const std::unique_ptr<QThread> &thread : threads)
         thread->wait();
+    return reported;
+}
+
+int ConversionPool::runHere(int count, std::unique_ptr<WorkerChild> firstWorker,
+                            const std::function<void(int, ConversionWorker &)> &work,
+                            const std::function<void(int)> &finished, quint64 cancellationRound)
+{
+    ConversionWorker worker(m_settings);
+    if (firstWorker)
+        worker.adopt(std::move(firstWorker));
+    int reported = 0;
+    for (; reported < count && !IsolatedConversion::cancelledSince(cancellationRound); ++reported) {
+        work(reported, worker);
+        finished(reported);
+    }
+    m_workerStarts += worker.processStarts();
     return reported;
 }
 

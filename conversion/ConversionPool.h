@@ -12,7 +12,7 @@
 namespace tessaly {
 
 // Runs the conversions of many drawings `jobs` at a time: each of `jobs`
-// threads keeps one ConversionWorker and takes the next drawing as soon as
+// threads (none but the caller's for one job) keeps one ConversionWorker and takes the next drawing as soon as
 // it is free, so every core stays busy and every worker process serves many
 // drawings. The calling thread hears of each finished drawing in input
 // order, as soon as it and every drawing before it are done, however the
@@ -56,6 +56,12 @@ public:
     int jobs() const { return m_jobs; }
 
 private:
+    // One job: the drawings in turn on the calling thread, which spares
+    // starting a thread (and its memory arena) for a run of one drawing.
+    int runHere(int count, std::unique_ptr<WorkerChild> firstWorker,
+                const std::function<void(int index, ConversionWorker &worker)> &work,
+                const std::function<void(int index)> &finished, quint64 cancellationRound);
+
     int m_jobs;
     ConversionWorker::Settings m_settings;
     std::vector<std::unique_ptr<WorkerChild>> m_forkedWorkers;
