@@ -8,7 +8,6 @@
 #include <csetjmp>
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -62,9 +61,6 @@ struct Rows
     // machines), which libpng reorders itself as it writes.
     bool cairoOpaque = false;
     std::function<png_const_bytep(int y)> row;
-    // Optional: whether row y is the same as row y - 1, known without
-    // converting it (most rows of a page are).
-    std::function<bool(int y)> repeatsAbove;
 };
 
 // Everything that libpng may jump out of lives in the caller's frame.
@@ -106,14 +102,11 @@ bool encodeAll(const Rows &rows, const PngEncoder::Sink &sink)
     return encoded;
 }
 
-// --- Filtered in memory, compressed in one piece by libdeflate ---
+// --- Bitmaps: filtered in memory, compressed in one piece by libdeflate ---
 
-// libdeflate's fastest level: photographs and pages compress about as well
-// as with zlib's level 2 (pages a little better) for about half the work.
-constexpr int WholeLevel = 1;
-// Pictures whose filtered rows take more than this are streamed through
-// libpng instead, so that a huge page needs little memory beyond its own.
-constexpr std::size_t MostBytesCompressedWhole = std::size_t(128) << 20;
+// libdeflate's fastest level: a drawing's photographs compress about as
+// well as with zlib's level 2 for a fraction of the work.
+constexpr int BitmapLevel = 1;
 // The UP filter, as libpng writes the pages.
 constexpr unsigned char UpFilter = 2;
 // IDAT chunks of at most this many bytes, as common writers use.
@@ -153,22 +146,19 @@ bool encodeWhole(const Rows &rows, const PngEncoder::Sink &sink)
     const std::size_t rowBytes = std::size_t(rows.width) * (rows.withAlpha ? 4 : 3);
     const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(rows.height);
     const std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[filteredBytes]);
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(WholeLevel));
+    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(BitmapLevel));
     if (!filtered || !compressor)
         return false;
     unsigned char *out = filtered.get();
     png_const_bytep above = nullptr;
     for (int y = 0; y < rows.height; ++y) {
+        const png_const_bytep row = rows.row(y);
         *out++ = UpFilter;
-        if (above && rows.repeatsAbove && rows.repeatsAbove(y)) {
-            std::memset(out, 0, rowBytes);
-        } else {
-            const png_const_bytep row = rows.row(y);
-            for (std::size_t i = 0; i < rowBytes; ++i)
-                out[i] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
-            above = row;
-        }
+        for (std::size_t i = 0; i < rowBytes; ++i)
+            out[i] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
         out += rowBytes;
+        above = row;
     }
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
     const std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
@@ -208,41 +198,22 @@ bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
     rows.width = cairo_image_surface_get_width(surface);
     rows.height = cairo_image_surface_get_height(surface);
     rows.withAlpha = format == CAIRO_FORMAT_ARGB32;
-    if (rows.width <= 0 || rows.height <= 0)
-        return false;
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char *data = cairo_image_surface_get_data(surface);
-    const auto source = [data, stride](int y) { return data + std::ptrdiff_t(y) * stride; };
-    const std::size_t rowBytes = std::size_t(rows.width) * (rows.withAlpha ? 4 : 3);
-
-    if ((rowBytes + 1) * std::size_t(rows.height) <= MostBytesCompressedWhole) {
-        // Two rows in PNG's order, alternately the row converted last (the
-        // one the next is filtered against) and the one being converted.
-        std::vector<png_byte> converted(rowBytes * 2);
-        int next = 0;
-        rows.row = [&](int y) {
-            png_bytep out = converted.data() + rowBytes * std::size_t(next);
-            next ^= 1;
-            convertRow(reinterpret_cast<const std::uint32_t *>(source(y)), rows.width, rows.withAlpha, out);
-            return static_cast<png_const_bytep>(out);
-        };
-        const std::size_t pixelBytes = std::size_t(rows.width) * 4;
-        rows.repeatsAbove = [&](int y) { return std::memcmp(source(y), source(y - 1), pixelBytes) == 0; };
-        return encodeWhole(rows, sink);
-    }
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     if (!rows.withAlpha) {
         // Opaque words need no arithmetic: libpng takes cairo's rows as
         // they are, which spares a copy of every row.
         rows.cairoOpaque = true;
-        rows.row = source;
+        rows.row = [data, stride](int y) { return data + std::ptrdiff_t(y) * stride; };
         return encodeAll(rows, sink);
     }
 #endif
-    std::vector<png_byte> converted(rowBytes);
+    std::vector<png_byte> converted(size_t(std::max(rows.width, 0)) * (rows.withAlpha ? 4 : 3));
     rows.row = [&](int y) {
-        convertRow(reinterpret_cast<const std::uint32_t *>(source(y)), rows.width, rows.withAlpha, converted.data());
-        return static_cast<png_const_bytep>(converted.data());
+        convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), rows.width,
+                   rows.withAlpha, converted.data());
+        return converted.data();
     };
     return encodeAll(rows, sink);
 }

@@ -7,13 +7,10 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace tessaly {
 
 // Encodes a painted cairo image surface (RGB24, or ARGB32 with alpha) as PNG
-// with one row filter (UP: most rows of a drawing repeat their neighbours)
-// and fast compression. The filtered rows are compressed in one piece by
-// libdeflate's fastest level, which does half the work of zlib's fast
-// levels for slightly smaller files; only a picture too large to hold twice
-// in memory is streamed row by row through libpng and zlib. cairo's own PNG
+// with libpng, at a fast zlib level with one row filter. cairo's own PNG
 // writer compresses at zlib's default level and tries every filter on every
-// row, which for a page at 150 dpi costs about as much as painting it.
+// row, which for a page at 150 dpi costs about as much as painting it; the
+// files here are somewhat larger and written several times faster.
 //
 // Stateless; any thread.
 class PngEncoder
@@ -27,7 +24,11 @@ public:
     static bool encode(cairo_surface_t *surface, const Sink &sink);
 
     // The same for rows of straight (not premultiplied) 8-bit RGB or RGBA,
-    // `stride` bytes apart: a bitmap as an image library decodes it.
+    // `stride` bytes apart: a bitmap as an image library decodes it. These
+    // are filtered in memory and compressed in one piece by libdeflate:
+    // for photographs, half the work of zlib for slightly smaller files
+    // (a page, mostly runs of one colour, gains nothing from it and is
+    // streamed row by row instead).
     static bool encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
                              const Sink &sink);
 };
