@@ -96,6 +96,19 @@ OutputFile::~OutputFile()
     removeTemporary();
 }
 
+bool OutputFile::finishWriting(bool written, const QString &failure, QString *errorText)
+{
+    if (!written) {
+        *errorText = m_error.isEmpty() ? failure : m_error;
+        return false;
+    }
+    if (!(isOpen() || open()) || !commit()) {
+        *errorText = m_error;
+        return false;
+    }
+    return true;
+}
+
 bool OutputFile::open()
 {
     const QFileInfo target(m_path);

@@ -53,6 +53,15 @@ public:
     // the next free one), recording the file in the transaction.
     bool commit();
 
+    // For a writer that may fail before its first byte (a page that cannot
+    // be read): writes that open the file first, so that such a failure
+    // leaves no file behind. finishWriting() then commits what was written
+    // or, when `written` is false, gives the reason in *errorText: the
+    // file's own (with the system's words) if it has one, else `failure`.
+    bool openAndWrite(const char *data, qint64 size) { return (isOpen() || open()) && write(data, size); }
+    bool finishWriting(bool written, const QString &failure, QString *errorText);
+    bool isOpen() const { return m_descriptor >= 0; }
+
     // The name asked for; after commit, the name the file got.
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }

@@ -19,27 +19,13 @@ bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &imag
         return false;
     }
     // The file is opened with the first byte, after every page has been
-    // read: a page that cannot be read leaves no file behind.
-    bool opened = false;
+    // read: a page that cannot be read leaves no file behind. A failed
+    // write has the system's reason and the file's name; the renderer only
+    // knows that writing failed.
     const bool written = rendering->writePdf(
         svgDocuments, imageFolder, output.path(),
-        [&output, &opened](const char *data, qint64 length) {
-            if (!opened && !(opened = output.open()))
-                return false;
-            return output.write(data, length);
-        },
-        &error);
-    if (!written) {
-        // A failed write has the system's reason and the file's name; the
-        // renderer only knows that writing failed.
-        *errorText = output.errorString().isEmpty() ? error : output.errorString();
-        return false;
-    }
-    if (!(opened || output.open()) || !output.commit()) {
-        *errorText = output.errorString();
-        return false;
-    }
-    return true;
+        [&output](const char *data, qint64 length) { return output.openAndWrite(data, length); }, &error);
+    return output.finishWriting(written, error, errorText);
 }
 
 bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &pdfPath, const QString &imageFolder,

@@ -66,26 +66,11 @@ bool PngWriter::write(const QByteArray &svg, const QString &imageFolder, const R
                       OutputFile &output, QString *errorText)
 {
     // The file is opened with the first byte, after the page is painted.
-    bool opened = false;
     QString error;
     const bool written = paintInto(
         svg, imageFolder, options, output.path(),
-        [&output, &opened](const char *data, qint64 length) {
-            if (!opened && !(opened = output.open()))
-                return false;
-            return output.write(data, length);
-        },
-        &error);
-    if (!written) {
-        // A failed write has the system's reason and the file's name.
-        *errorText = output.errorString().isEmpty() ? error : output.errorString();
-        return false;
-    }
-    if (!(opened || output.open()) || !output.commit()) {
-        *errorText = output.errorString();
-        return false;
-    }
-    return true;
+        [&output](const char *data, qint64 length) { return output.openAndWrite(data, length); }, &error);
+    return output.finishWriting(written, error, errorText);
 }
 
 bool PngWriter::render(const QByteArray &svg, const QString &imageFolder, const RasterOptions &options, QByteArray *png,
