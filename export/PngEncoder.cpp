@@ -2,13 +2,12 @@
 
 #include <cairo.h>
 #include <libdeflate.h>
-#include <png.h>
+#include <zlib.h>
 
-#include <array>
-#include <csetjmp>
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -17,20 +16,29 @@ namespace tessaly {
 
 namespace {
 
-// Fast and still small for drawings, whose rows repeat their neighbours.
-constexpr int CompressionLevel = 2;
+// Pages: zlib's level 2, fast and still small for drawings, whose rows
+// repeat their neighbours.
+constexpr int PageLevel = 2;
+// Bitmaps: libdeflate's fastest level; a drawing's photographs compress
+// about as well as with zlib's level 2 for a fraction of the work.
+constexpr int BitmapLevel = 1;
+// Every row is filtered with UP (its difference from the row above).
+constexpr unsigned char UpFilter = 2;
+// IDAT chunks of at most this many bytes, as common writers use.
+constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+// A page's compressed bytes are written out in chunks of this size.
+constexpr std::size_t StreamChunkBytes = std::size_t(256) << 10;
+constexpr unsigned char ColourTypeRgb = 2;
+constexpr unsigned char ColourTypeRgba = 6;
 
-void writeToSink(png_structp png, png_bytep data, size_t length)
+std::size_t rowBytesOf(int width, bool withAlpha)
 {
-    const auto *sink = static_cast<const PngEncoder::Sink *>(png_get_io_ptr(png));
-    if (!(*sink)(data, length))
-        png_error(png, "the bytes could not be written");
+    return std::size_t(width) * (withAlpha ? 4 : 3);
 }
 
-void flushNothing(png_structp) {}
-
-// cairo's pixels are native-endian 32-bit words, premultiplied 0xAARRGGBB.
-void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, png_bytep out)
+// cairo's pixels are native-endian 32-bit words, premultiplied 0xAARRGGBB;
+// PNG's are straight R, G, B (and A) bytes.
+void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, unsigned char *out)
 {
     for (int x = 0; x < width; ++x) {
         const std::uint32_t pixel = pixels[x];
@@ -43,74 +51,24 @@ void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, png_byte
             green = (green * 255 + alpha / 2) / alpha;
             blue = (blue * 255 + alpha / 2) / alpha;
         }
-        *out++ = png_byte(red);
-        *out++ = png_byte(green);
-        *out++ = png_byte(blue);
+        *out++ = static_cast<unsigned char>(red);
+        *out++ = static_cast<unsigned char>(green);
+        *out++ = static_cast<unsigned char>(blue);
         if (withAlpha)
-            *out++ = png_byte(alpha);
+            *out++ = static_cast<unsigned char>(alpha);
     }
 }
 
-// The rows of one picture in PNG's byte order: RGB or RGBA, 8 bits each.
-struct Rows
+// The UP filter's bytes for `row` under `above` (null for the first row).
+void filterUp(const unsigned char *row, const unsigned char *above, std::size_t rowBytes, unsigned char *out)
 {
-    int width = 0;
-    int height = 0;
-    bool withAlpha = false;
-    // Opaque rows in cairo's own layout (B, G, R, unused on little-endian
-    // machines), which libpng reorders itself as it writes.
-    bool cairoOpaque = false;
-    std::function<png_const_bytep(int y)> row;
-};
-
-// Everything that libpng may jump out of lives in the caller's frame.
-bool encodeRows(png_structp png, png_infop info, const Rows &rows, const PngEncoder::Sink &sink)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_write_fn(png, const_cast<PngEncoder::Sink *>(&sink), writeToSink, flushNothing);
-    png_set_IHDR(png, info, png_uint_32(rows.width), png_uint_32(rows.height), 8,
-                 rows.withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, CompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    if (rows.cairoOpaque) {
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-        png_set_bgr(png);
+    if (!above) {
+        std::memcpy(out, row, rowBytes);
+        return;
     }
-    for (int y = 0; y < rows.height; ++y)
-        png_write_row(png, rows.row(y));
-    png_write_end(png, info);
-    return true;
+    for (std::size_t i = 0; i < rowBytes; ++i)
+        out[i] = static_cast<unsigned char>(row[i] - above[i]);
 }
-
-bool encodeAll(const Rows &rows, const PngEncoder::Sink &sink)
-{
-    if (rows.width <= 0 || rows.height <= 0)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    const bool encoded = encodeRows(png, info, rows, sink);
-    png_destroy_write_struct(&png, &info);
-    return encoded;
-}
-
-// --- Bitmaps: filtered in memory, compressed in one piece by libdeflate ---
-
-// libdeflate's fastest level: a drawing's photographs compress about as
-// well as with zlib's level 2 for a fraction of the work.
-constexpr int BitmapLevel = 1;
-// The UP filter, as libpng writes the pages.
-constexpr unsigned char UpFilter = 2;
-// IDAT chunks of at most this many bytes, as common writers use.
-constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 
 void putBigEndian(std::uint32_t value, unsigned char *out)
 {
@@ -134,29 +92,130 @@ bool writeChunk(const char (&type)[5], const unsigned char *data, std::size_t le
     return sink(head.data(), head.size()) && (length == 0 || sink(data, length)) && sink(tail.data(), tail.size());
 }
 
+// The signature and the header: 8 bits per sample, RGB or RGBA; the
+// compression, filter method and interlacing stay 0.
+bool writeStart(int width, int height, bool withAlpha, const PngEncoder::Sink &sink)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::array<unsigned char, 13> header{};
+    putBigEndian(std::uint32_t(width), header.data());
+    putBigEndian(std::uint32_t(height), header.data() + 4);
+    header[8] = 8;
+    header[9] = withAlpha ? ColourTypeRgba : ColourTypeRgb;
+    return sink(signature, sizeof signature) && writeChunk("IHDR", header.data(), header.size(), sink);
+}
+
+// The image data of a page, compressed row by row as it is filtered, so
+// that memory stays at a few rows however large the picture.
+class StreamedImageData
+{
+public:
+    explicit StreamedImageData(const PngEncoder::Sink &sink)
+        : m_sink(sink)
+        , m_out(StreamChunkBytes)
+    {
+        m_ready = deflateInit(&m_stream, PageLevel) == Z_OK;
+        m_stream.next_out = m_out.data();
+        m_stream.avail_out = uInt(m_out.size());
+    }
+    ~StreamedImageData()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    StreamedImageData(const StreamedImageData &) = delete;
+    StreamedImageData &operator=(const StreamedImageData &) = delete;
+
+    bool add(const unsigned char *bytes, std::size_t length) { return m_ready && compress(bytes, length, Z_NO_FLUSH); }
+    bool finish() { return m_ready && compress(nullptr, 0, Z_FINISH) && writeOut(); }
+
+private:
+    bool compress(const unsigned char *bytes, std::size_t length, int flush)
+    {
+        m_stream.next_in = const_cast<Bytef *>(bytes);
+        m_stream.avail_in = uInt(length);
+        for (;;) {
+            const int status = deflate(&m_stream, flush);
+            if (status == Z_STREAM_ERROR)
+                return false;
+            if (m_stream.avail_out == 0) {
+                if (!writeOut())
+                    return false;
+                continue;
+            }
+            if (flush == Z_FINISH ? status == Z_STREAM_END : m_stream.avail_in == 0)
+                return true;
+        }
+    }
+    bool writeOut()
+    {
+        const std::size_t length = m_out.size() - m_stream.avail_out;
+        m_stream.next_out = m_out.data();
+        m_stream.avail_out = uInt(m_out.size());
+        return length == 0 || writeChunk("IDAT", m_out.data(), length, m_sink);
+    }
+
+    const PngEncoder::Sink &m_sink;
+    std::vector<unsigned char> m_out;
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+// A painted page: each row is converted and filtered against the one
+// above, except a row equal to it in cairo's own pixels (most rows of a
+// drawing), whose filtered bytes are zeros without any conversion.
+bool encodeSurfaceRows(const unsigned char *data, int stride, int width, int height, bool withAlpha,
+                       const PngEncoder::Sink &sink)
+{
+    const std::size_t rowBytes = rowBytesOf(width, withAlpha);
+    const std::size_t pixelBytes = std::size_t(width) * 4;
+    // Two converted rows: the one above, and the one being converted.
+    std::vector<unsigned char> converted(rowBytes * 2);
+    std::vector<unsigned char> filtered(rowBytes + 1);
+    filtered[0] = UpFilter;
+    StreamedImageData imageData(sink);
+    if (!writeStart(width, height, withAlpha, sink))
+        return false;
+    const unsigned char *above = nullptr;
+    unsigned char *next = converted.data();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *source = data + std::ptrdiff_t(y) * stride;
+        if (above && std::memcmp(source, source - stride, pixelBytes) == 0) {
+            std::memset(filtered.data() + 1, 0, rowBytes);
+        } else {
+            convertRow(reinterpret_cast<const std::uint32_t *>(source), width, withAlpha, next);
+            filterUp(next, above, rowBytes, filtered.data() + 1);
+            above = next;
+            next = next == converted.data() ? converted.data() + rowBytes : converted.data();
+        }
+        if (!imageData.add(filtered.data(), filtered.size()))
+            return false;
+    }
+    return imageData.finish() && writeChunk("IEND", nullptr, 0, sink);
+}
+
 struct CompressorDeleter
 {
     void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
 };
 
-bool encodeWhole(const Rows &rows, const PngEncoder::Sink &sink)
+// A bitmap: filtered in memory and compressed in one piece by libdeflate.
+bool encodeWhole(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
+                 const PngEncoder::Sink &sink)
 {
-    if (rows.width <= 0 || rows.height <= 0)
-        return false;
-    const std::size_t rowBytes = std::size_t(rows.width) * (rows.withAlpha ? 4 : 3);
-    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(rows.height);
+    const std::size_t rowBytes = rowBytesOf(width, withAlpha);
+    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(height);
     const std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[filteredBytes]);
     const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
         libdeflate_alloc_compressor(BitmapLevel));
     if (!filtered || !compressor)
         return false;
     unsigned char *out = filtered.get();
-    png_const_bytep above = nullptr;
-    for (int y = 0; y < rows.height; ++y) {
-        const png_const_bytep row = rows.row(y);
+    const unsigned char *above = nullptr;
+    for (int y = 0; y < height; ++y) {
+        const unsigned char *row = pixels + std::ptrdiff_t(y) * stride;
         *out++ = UpFilter;
-        for (std::size_t i = 0; i < rowBytes; ++i)
-            out[i] = static_cast<unsigned char>(row[i] - (above ? above[i] : 0));
+        filterUp(row, above, rowBytes, out);
         out += rowBytes;
         above = row;
     }
@@ -166,16 +225,7 @@ bool encodeWhole(const Rows &rows, const PngEncoder::Sink &sink)
         return false;
     const std::size_t compressedBytes =
         libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, compressed.get(), bound);
-    if (compressedBytes == 0)
-        return false;
-
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::array<unsigned char, 13> header{};
-    putBigEndian(std::uint32_t(rows.width), header.data());
-    putBigEndian(std::uint32_t(rows.height), header.data() + 4);
-    header[8] = 8; // bits per sample; compression, filter method and interlacing stay 0
-    header[9] = rows.withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    if (!(sink(signature, sizeof signature) && writeChunk("IHDR", header.data(), header.size(), sink)))
+    if (compressedBytes == 0 || !writeStart(width, height, withAlpha, sink))
         return false;
     for (std::size_t at = 0; at < compressedBytes; at += ChunkBytes) {
         if (!writeChunk("IDAT", compressed.get() + at, std::min(ChunkBytes, compressedBytes - at), sink))
@@ -194,41 +244,21 @@ bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
     if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
         return false;
     cairo_surface_flush(surface);
-    Rows rows;
-    rows.width = cairo_image_surface_get_width(surface);
-    rows.height = cairo_image_surface_get_height(surface);
-    rows.withAlpha = format == CAIRO_FORMAT_ARGB32;
-    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
     const unsigned char *data = cairo_image_surface_get_data(surface);
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (!rows.withAlpha) {
-        // Opaque words need no arithmetic: libpng takes cairo's rows as
-        // they are, which spares a copy of every row.
-        rows.cairoOpaque = true;
-        rows.row = [data, stride](int y) { return data + std::ptrdiff_t(y) * stride; };
-        return encodeAll(rows, sink);
-    }
-#endif
-    std::vector<png_byte> converted(size_t(std::max(rows.width, 0)) * (rows.withAlpha ? 4 : 3));
-    rows.row = [&](int y) {
-        convertRow(reinterpret_cast<const std::uint32_t *>(data + std::ptrdiff_t(y) * stride), rows.width,
-                   rows.withAlpha, converted.data());
-        return converted.data();
-    };
-    return encodeAll(rows, sink);
+    if (!data || width <= 0 || height <= 0)
+        return false;
+    return encodeSurfaceRows(data, cairo_image_surface_get_stride(surface), width, height,
+                             format == CAIRO_FORMAT_ARGB32, sink);
 }
 
 bool PngEncoder::encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
                               const Sink &sink)
 {
-    if (!pixels)
+    if (!pixels || width <= 0 || height <= 0)
         return false;
-    Rows rows;
-    rows.width = width;
-    rows.height = height;
-    rows.withAlpha = withAlpha;
-    rows.row = [pixels, stride](int y) { return pixels + std::ptrdiff_t(y) * stride; };
-    return encodeWhole(rows, sink);
+    return encodeWhole(pixels, width, height, stride, withAlpha, sink);
 }
 
 } // namespace tessaly

@@ -7,10 +7,12 @@ typedef struct _cairo_surface cairo_surface_t;
 namespace tessaly {
 
 // Encodes a painted cairo image surface (RGB24, or ARGB32 with alpha) as PNG
-// with libpng, at a fast zlib level with one row filter. cairo's own PNG
-// writer compresses at zlib's default level and tries every filter on every
-// row, which for a page at 150 dpi costs about as much as painting it; the
-// files here are somewhat larger and written several times faster.
+// with one row filter (UP: most rows of a drawing repeat the one above, and
+// a repeated row is known from cairo's pixels without converting it) and
+// zlib's fast level 2, streamed row by row so that memory stays at a few
+// rows. cairo's own PNG writer compresses at zlib's default level and tries
+// every filter on every row, which for a page at 150 dpi costs about as
+// much as painting it.
 //
 // Stateless; any thread.
 class PngEncoder
@@ -19,8 +21,8 @@ public:
     // Receives the encoded bytes in order; false stops the encoding.
     using Sink = std::function<bool(const unsigned char *data, size_t length)>;
 
-    // False when the surface is no RGB24 or ARGB32 image, libpng fails or
-    // the sink refuses the bytes.
+    // False when the surface is no RGB24 or ARGB32 image, compression fails
+    // or the sink refuses the bytes.
     static bool encode(cairo_surface_t *surface, const Sink &sink);
 
     // The same for rows of straight (not premultiplied) 8-bit RGB or RGBA,
