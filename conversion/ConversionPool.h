@@ -12,11 +12,10 @@
 namespace tessaly {
 
 // Runs the conversions of many drawings `jobs` at a time: each of `jobs`
-// threads (none but the caller's for one job) keeps one ConversionWorker and takes the next drawing as soon as
-// it is free, so every core stays busy and every worker process serves many
-// drawings. The calling thread hears of each finished drawing in input
-// order, as soon as it and every drawing before it are done, however the
-// threads finish.
+// threads (for one job, the calling thread itself) keeps one
+// ConversionWorker and takes the next drawing as soon as it is free, so
+// every core stays busy and every worker process serves many drawings. The calling thread hears of each finished
+// drawing in input order, as soon as it and every drawing before it are done, however the threads finish.
 //
 //   ConversionPool pool(jobs, workerSettings);
 //   pool.run(count,

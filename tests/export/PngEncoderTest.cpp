@@ -38,8 +38,8 @@ QColor colourAt(int x, int patternRow, bool withAlpha)
 
 Surface paint(int width, const QList<int> &pattern, bool withAlpha)
 {
-    Surface surface(cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width,
-                                               int(pattern.size())));
+    Surface surface(
+        cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, int(pattern.size())));
     cairo_surface_flush(surface.get());
     unsigned char *data = cairo_image_surface_get_data(surface.get());
     const int stride = cairo_image_surface_get_stride(surface.get());
@@ -47,7 +47,9 @@ Surface paint(int width, const QList<int> &pattern, bool withAlpha)
         auto *row = reinterpret_cast<std::uint32_t *>(data + y * stride);
         for (int x = 0; x < width; ++x) {
             const QColor colour = colourAt(x, pattern[y], withAlpha);
-            const auto premultiplied = [&colour](int value) { return std::uint32_t((value * colour.alpha() + 127) / 255); };
+            const auto premultiplied = [&colour](int value) {
+                return std::uint32_t((value * colour.alpha() + 127) / 255);
+            };
             row[x] = std::uint32_t(colour.alpha()) << 24 | premultiplied(colour.red()) << 16
                 | premultiplied(colour.green()) << 8 | premultiplied(colour.blue());
         }
@@ -110,8 +112,7 @@ void PngEncoderTest::everyPixelComesBack()
             }
             // Half-transparent colours lose their lowest bit to premultiplying.
             const int tolerance = expected.alpha() == 255 ? 0 : 1;
-            const bool close = actual.alpha() == expected.alpha()
-                && qAbs(actual.red() - expected.red()) <= tolerance
+            const bool close = actual.alpha() == expected.alpha() && qAbs(actual.red() - expected.red()) <= tolerance
                 && qAbs(actual.green() - expected.green()) <= tolerance
                 && qAbs(actual.blue() - expected.blue()) <= tolerance;
             if (!close)
