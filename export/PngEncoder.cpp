@@ -1,5 +1,7 @@
 #include "export/PngEncoder.h"
 
+#include "export/ZeroRowsBlock.h"
+
 #include <cairo.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -106,17 +108,28 @@ bool writeStart(int width, int height, bool withAlpha, const PngEncoder::Sink &s
 }
 
 // The image data of a page, compressed row by row as it is filtered, so
-// that memory stays at a few rows however large the picture.
+// that memory stays at a few rows however large the picture. Changed rows
+// go through zlib; a run of repeated rows (zeros once filtered) is written
+// as a block of its own between zlib's flushed pieces, so that zlib never
+// sees those bytes. The zlib wrapper and its checksum are written here,
+// around zlib's raw stream.
 class StreamedImageData
 {
 public:
-    explicit StreamedImageData(const PngEncoder::Sink &sink)
+    StreamedImageData(std::size_t rowBytes, const PngEncoder::Sink &sink)
         : m_sink(sink)
+        , m_rowBytes(rowBytes)
         , m_out(StreamChunkBytes)
     {
-        m_ready = deflateInit(&m_stream, PageLevel) == Z_OK;
+        constexpr int RawDeflateWindowBits = -15;
+        constexpr int MemoryLevel = 8;
+        m_ready = deflateInit2(&m_stream, PageLevel, Z_DEFLATED, RawDeflateWindowBits, MemoryLevel, Z_DEFAULT_STRATEGY)
+            == Z_OK;
         m_stream.next_out = m_out.data();
         m_stream.avail_out = uInt(m_out.size());
+        // The zlib header of a stream compressed at a fast level.
+        static const unsigned char header[2] = {0x78, 0x5e};
+        m_ready = m_ready && append(header, sizeof header);
     }
     ~StreamedImageData()
     {
@@ -126,10 +139,47 @@ public:
     StreamedImageData(const StreamedImageData &) = delete;
     StreamedImageData &operator=(const StreamedImageData &) = delete;
 
-    bool add(const unsigned char *bytes, std::size_t length) { return m_ready && compress(bytes, length, Z_NO_FLUSH); }
-    bool finish() { return m_ready && compress(nullptr, 0, Z_FINISH) && writeOut(); }
+    // One filtered row: the filter byte, then the row's bytes.
+    bool addRow(const unsigned char *bytes)
+    {
+        m_adler = libdeflate_adler32(std::uint32_t(m_adler), bytes, m_rowBytes + 1);
+        return m_ready && compress(bytes, m_rowBytes + 1, Z_NO_FLUSH);
+    }
+    // `count` rows equal to the one above, filtered with UP: zeros.
+    bool addRepeatedRows(std::size_t count)
+    {
+        if (count == 0)
+            return true;
+        if (count < ShortestOwnBlock) {
+            if (m_zeroRow.empty()) {
+                m_zeroRow.assign(m_rowBytes + 1, 0);
+                m_zeroRow[0] = UpFilter;
+            }
+            for (std::size_t row = 0; row < count; ++row)
+                if (!addRow(m_zeroRow.data()))
+                    return false;
+            return true;
+        }
+        m_adler = ZeroRowsBlock::adler32(m_adler, UpFilter, m_rowBytes, count);
+        const std::vector<unsigned char> block = ZeroRowsBlock::encode(UpFilter, m_rowBytes, count);
+        // A full flush ends zlib's output on a byte boundary and keeps its
+        // later matches from reaching back across the block.
+        return m_ready && compress(nullptr, 0, Z_FULL_FLUSH) && append(block.data(), block.size());
+    }
+    bool finish()
+    {
+        if (!m_ready || !compress(nullptr, 0, Z_FINISH))
+            return false;
+        std::array<unsigned char, 4> trailer{};
+        putBigEndian(std::uint32_t(m_adler), trailer.data());
+        return append(trailer.data(), trailer.size()) && writeOut();
+    }
 
 private:
+    // Runs shorter than this go through zlib, which spells a row of zeros
+    // in a few bytes too; a block of its own costs a flush and a header.
+    static constexpr std::size_t ShortestOwnBlock = 8;
+
     bool compress(const unsigned char *bytes, std::size_t length, int flush)
     {
         m_stream.next_in = const_cast<Bytef *>(bytes);
@@ -147,6 +197,21 @@ private:
                 return true;
         }
     }
+    // Bytes of our own into the output, after zlib's.
+    bool append(const unsigned char *bytes, std::size_t length)
+    {
+        while (length > 0) {
+            const std::size_t part = std::min<std::size_t>(length, m_stream.avail_out);
+            std::memcpy(m_stream.next_out, bytes, part);
+            m_stream.next_out += part;
+            m_stream.avail_out -= uInt(part);
+            bytes += part;
+            length -= part;
+            if (m_stream.avail_out == 0 && !writeOut())
+                return false;
+        }
+        return true;
+    }
     bool writeOut()
     {
         const std::size_t length = m_out.size() - m_stream.avail_out;
@@ -156,14 +221,18 @@ private:
     }
 
     const PngEncoder::Sink &m_sink;
+    const std::size_t m_rowBytes;
     std::vector<unsigned char> m_out;
+    std::vector<unsigned char> m_zeroRow;
     z_stream m_stream{};
+    unsigned long m_adler = 1;
     bool m_ready = false;
 };
 
 // A painted page: each row is converted and filtered against the one
 // above, except a row equal to it in cairo's own pixels (most rows of a
-// drawing), whose filtered bytes are zeros without any conversion.
+// drawing), which is neither converted nor filtered: runs of them are
+// counted and written whole.
 bool encodeSurfaceRows(const unsigned char *data, int stride, int width, int height, bool withAlpha,
                        const PngEncoder::Sink &sink)
 {
@@ -173,25 +242,29 @@ bool encodeSurfaceRows(const unsigned char *data, int stride, int width, int hei
     std::vector<unsigned char> converted(rowBytes * 2);
     std::vector<unsigned char> filtered(rowBytes + 1);
     filtered[0] = UpFilter;
-    StreamedImageData imageData(sink);
+    StreamedImageData imageData(rowBytes, sink);
     if (!writeStart(width, height, withAlpha, sink))
         return false;
     const unsigned char *above = nullptr;
     unsigned char *next = converted.data();
+    std::size_t repeated = 0;
     for (int y = 0; y < height; ++y) {
         const unsigned char *source = data + std::ptrdiff_t(y) * stride;
         if (above && std::memcmp(source, source - stride, pixelBytes) == 0) {
-            std::memset(filtered.data() + 1, 0, rowBytes);
-        } else {
-            convertRow(reinterpret_cast<const std::uint32_t *>(source), width, withAlpha, next);
-            filterUp(next, above, rowBytes, filtered.data() + 1);
-            above = next;
-            next = next == converted.data() ? converted.data() + rowBytes : converted.data();
+            ++repeated;
+            continue;
         }
-        if (!imageData.add(filtered.data(), filtered.size()))
+        if (!imageData.addRepeatedRows(repeated))
+            return false;
+        repeated = 0;
+        convertRow(reinterpret_cast<const std::uint32_t *>(source), width, withAlpha, next);
+        filterUp(next, above, rowBytes, filtered.data() + 1);
+        above = next;
+        next = next == converted.data() ? converted.data() + rowBytes : converted.data();
+        if (!imageData.addRow(filtered.data()))
             return false;
     }
-    return imageData.finish() && writeChunk("IEND", nullptr, 0, sink);
+    return imageData.addRepeatedRows(repeated) && imageData.finish() && writeChunk("IEND", nullptr, 0, sink);
 }
 
 struct CompressorDeleter

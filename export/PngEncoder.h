@@ -8,11 +8,13 @@ namespace tessaly {
 
 // Encodes a painted cairo image surface (RGB24, or ARGB32 with alpha) as PNG
 // with one row filter (UP: most rows of a drawing repeat the one above, and
-// a repeated row is known from cairo's pixels without converting it) and
-// zlib's fast level 2, streamed row by row so that memory stays at a few
-// rows. cairo's own PNG writer compresses at zlib's default level and tries
-// every filter on every row, which for a page at 150 dpi costs about as
-// much as painting it.
+// a repeated row is known from cairo's pixels without converting it),
+// streamed row by row so that memory stays at a few rows. Changed rows go
+// through zlib's fast level 2; runs of repeated rows are written as deflate
+// blocks of their own (ZeroRowsBlock) and never pass through zlib. cairo's
+// own PNG writer compresses at zlib's default level and tries every filter
+// on every row, which for a page at 150 dpi costs about as much as painting
+// it.
 //
 // Stateless; any thread.
 class PngEncoder

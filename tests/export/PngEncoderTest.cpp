@@ -1,7 +1,9 @@
 // PngEncoder reads cairo's premultiplied words, filters every row against
-// the one above (skipping the conversion of a row equal to it) and streams
-// the compressed rows in chunks: a decoder must get back every pixel, in
-// straight colour, whatever the pattern of repeated and changed rows.
+// the one above (skipping the conversion of a row equal to it), writes long
+// runs of repeated rows as deflate blocks of its own between zlib's pieces
+// and streams the compressed rows in chunks: a decoder must get back every
+// pixel, in straight colour, and zlib the exact image data with a correct
+// checksum, whatever the pattern of repeated and changed rows.
 
 #include "export/PngEncoder.h"
 
@@ -9,6 +11,7 @@
 #include <QtTest>
 
 #include <cairo.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +61,35 @@ Surface paint(int width, const QList<int> &pattern, bool withAlpha)
     return surface;
 }
 
+// The IDAT chunks' data joined, inflated by zlib, which checks the stream's
+// checksum: the number of bytes, or -1 when zlib refuses the stream.
+qint64 inflatedImageDataBytes(const QByteArray &png)
+{
+    QByteArray compressed;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const quint32 length = qFromBigEndian<quint32>(png.constData() + at);
+        if (png.mid(at + 4, 4) == "IDAT")
+            compressed += png.mid(at + 8, length);
+        at += 12 + qsizetype(length);
+    }
+    z_stream inflater{};
+    if (inflateInit(&inflater) != Z_OK)
+        return -1;
+    inflater.next_in = reinterpret_cast<Bytef *>(compressed.data());
+    inflater.avail_in = uInt(compressed.size());
+    QByteArray out(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        inflater.next_out = reinterpret_cast<Bytef *>(out.data());
+        inflater.avail_out = uInt(out.size());
+        status = inflate(&inflater, Z_NO_FLUSH);
+        total += out.size() - inflater.avail_out;
+    }
+    inflateEnd(&inflater);
+    return status == Z_STREAM_END && inflater.avail_in == 0 ? total : -1;
+}
+
 } // namespace
 
 class PngEncoderTest : public QObject
@@ -84,6 +116,15 @@ void PngEncoderTest::everyPixelComesBack_data()
     for (int y = 0; y < 300; ++y)
         noisy.append(y % 7 == 0 ? y : y - 1);
     QTest::newRow("a picture of many chunks") << 1500 << noisy << false;
+    // Runs long enough to be written as blocks of their own: right after
+    // the first row, between changes, and at the end.
+    QList<int> runs{0};
+    const QList<QPair<int, int>> rowsAndCounts{{0, 20}, {1, 1}, {2, 9}, {3, 7}, {1, 40}};
+    for (const auto &[row, count] : rowsAndCounts)
+        for (int index = 0; index < count; ++index)
+            runs.append(row);
+    QTest::newRow("long runs of repeated rows") << 301 << runs << false;
+    QTest::newRow("long runs, with alpha") << 86 << runs << true;
 }
 
 void PngEncoderTest::everyPixelComesBack()
@@ -99,6 +140,8 @@ void PngEncoderTest::everyPixelComesBack()
         return true;
     }));
 
+    const int channels = withAlpha ? 4 : 3;
+    QCOMPARE(inflatedImageDataBytes(png), qint64(width * channels + 1) * pattern.size());
     const QImage decoded = QImage::fromData(png, "PNG");
     QCOMPARE(decoded.size(), QSize(width, int(pattern.size())));
     QCOMPARE(decoded.hasAlphaChannel(), withAlpha);
