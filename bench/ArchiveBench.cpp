@@ -84,14 +84,19 @@ QStringList convertArguments(const QString &outputFolder, int jobs, const QStrin
 }
 
 // Callgrind's instructions of the program and every process it starts.
+// A forked child inherits its parent's counts so far; dumping them just
+// before each fork starts the child from zero, so that the parts and the
+// processes add up to the work done, each instruction once.
 std::optional<qint64> countInstructions(const QString &program, const QStringList &arguments, bool children)
 {
     QTemporaryDir dumps;
     if (!dumps.isValid())
         return std::nullopt;
-    const QStringList callgrind{QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
-                                QStringLiteral("--trace-children=%1").arg(children ? "yes" : "no"),
-                                QStringLiteral("--callgrind-out-file=") + dumps.filePath(QStringLiteral("out.%p"))};
+    QStringList callgrind{QStringLiteral("--tool=callgrind"), QStringLiteral("--quiet"),
+                          QStringLiteral("--trace-children=%1").arg(children ? "yes" : "no"),
+                          QStringLiteral("--callgrind-out-file=") + dumps.filePath(QStringLiteral("out.%p"))};
+    if (children)
+        callgrind.append(QStringLiteral("--dump-before=fork"));
     if (!runChild(QStringLiteral("valgrind"), callgrind + QStringList{program} + arguments).ran)
         return std::nullopt;
     qint64 total = 0;
@@ -102,6 +107,26 @@ std::optional<qint64> countInstructions(const QString &program, const QStringLis
         total += count;
     }
     return total;
+}
+
+// The same one-shot case in instructions, for information: the work done
+// in user space apart from what the machine charges for it (on a virtual
+// machine, page faults and the copy of a forked address space can cost
+// more than the instructions themselves).
+void oneShotInstructions(const ArchiveBenchOptions &options, const QString &outputFolder)
+{
+    const std::optional<qint64> floor = countInstructions(options.bareParseProgram, {options.sampleDrawing}, false);
+    const std::optional<qint64> ours =
+        countInstructions(options.convertProgram, convertArguments(outputFolder, 1, {options.sampleDrawing}), true);
+    if (!floor || !ours) {
+        print(QStringLiteral("one-shot instructions: callgrind failed"));
+        return;
+    }
+    print(QStringLiteral("one-shot %1, instructions: bare parse %2 MIr, tessaly-convert and its worker %3 MIr, "
+                         "ratio %4 (for information)")
+              .arg(QFileInfo(options.sampleDrawing).fileName(), QString::number(*floor / 1e6, 'f', 1),
+                   QString::number(*ours / 1e6, 'f', 1),
+                   QString::number(double(*ours) / double(std::max<qint64>(*floor, 1)), 'f', 2)));
 }
 
 bool oneShot(const ArchiveBenchOptions &options)
@@ -127,6 +152,8 @@ bool oneShot(const ArchiveBenchOptions &options)
                    QString::number(median(ours) / 1e6, 'f', 1), QString::number(options.oneShotRepeats),
                    QString::number(ratio, 'f', 2), QString::number(OneShotTarget, 'f', 2),
                    yesNo(ratio <= OneShotTarget)));
+    if (options.countInstructions)
+        oneShotInstructions(options, output.path());
     return ratio <= OneShotTarget;
 }
 

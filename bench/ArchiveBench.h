@@ -17,7 +17,8 @@ struct ArchiveBenchOptions
 
 // tessaly-convert as a whole program against libcdr's parse alone in a
 // bare process: (a) one small drawing, processor time of the program and
-// its worker against the bare process, target <= 1.5; (b) the archive in one
+// its worker against the bare process, target <= 1.5 (with instructions
+// beside it, for information, when counting); (b) the archive in one
 // "--jobs 1" call, instructions of every process against the bare parse of
 // the same drawings, target <= 1.15; (c) the archive's wall time with
 // "--jobs 2" against "--jobs 1", target <= 0.6. Prints one row each;
