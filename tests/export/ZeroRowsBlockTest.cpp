@@ -45,6 +45,7 @@ class ZeroRowsBlockTest : public QObject
 private slots:
     void inflatesToTheRows_data();
     void inflatesToTheRows();
+    void everyLengthOfTheLastCopy();
     void noRowsNoBlock();
 };
 
@@ -93,6 +94,23 @@ void ZeroRowsBlockTest::inflatesToTheRows()
     const uLong prefix = adler32(start, before, sizeof before);
     QCOMPARE(ZeroRowsBlock::adler32(prefix, static_cast<unsigned char>(lead), zeros, rows),
              adler32(prefix, expected.data(), uInt(expected.size())));
+}
+
+// Every row length up to two full copies, so that every length code and
+// every value of its extra bits spells the last copy once.
+void ZeroRowsBlockTest::everyLengthOfTheLastCopy()
+{
+    constexpr int Rows = 2;
+    for (int zeros = 0; zeros <= 2 * 258 + 1; ++zeros) {
+        std::vector<unsigned char> expected;
+        for (int row = 0; row < Rows; ++row) {
+            expected.push_back(2);
+            expected.insert(expected.end(), std::size_t(zeros), 0);
+        }
+        std::vector<unsigned char> inflated;
+        if (!inflateBlock(ZeroRowsBlock::encode(2, zeros, Rows), &inflated, expected.size()) || inflated != expected)
+            QFAIL(qPrintable(QStringLiteral("rows of %1 zeros do not come back").arg(zeros)));
+    }
 }
 
 void ZeroRowsBlockTest::noRowsNoBlock()
