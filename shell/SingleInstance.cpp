@@ -1,13 +1,14 @@
 #include "shell/SingleInstance.h"
 
 #include "conversion/LocalFileName.h"
+#include "shell/RuntimeFolder.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
+#include <QPointer>
 
 #include <unistd.h>
 
@@ -17,7 +18,9 @@ namespace {
 
 constexpr quint32 messageMagic = 0x54594c31; // "TYL1"
 // Far more than any command line, and a bound on what a peer can make us keep.
-constexpr qint64 largestMessage = qint64(64) * 1024 * 1024;
+constexpr qint64 largestMessage = SingleInstance::MaximumBufferedBytes;
+// The length that starts every message.
+constexpr qint64 lengthBytes = 4;
 const QByteArray acknowledgement = QByteArrayLiteral("OK\n");
 
 // How long a later viewer waits for the first one. Generous: the first may
@@ -33,16 +36,27 @@ SingleInstance::SingleInstance(QString serverName, QObject *parent)
     : QObject(parent)
     , m_serverName(std::move(serverName))
 {
+    if (m_serverName.isEmpty())
+        m_error = RuntimeFolder::description(RuntimeFolder::ofThisSession());
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The server deletes its sockets with it; none may call back into a
+    // half-destroyed instance.
+    for (QLocalSocket *socket : m_connections.keys())
+        disconnect(socket, nullptr, this, nullptr);
+    m_connections.clear();
+}
 
 QString SingleInstance::defaultServerName()
 {
-    // The runtime folder is the user's own (mode 0700); Qt makes a private
-    // one in the temporary folder when the session did not set it.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()));
+    // Only in a folder we have checked ourselves: Qt's fallback in /tmp is
+    // a name another local user can take first.
+    const RuntimeFolder::Check folder = RuntimeFolder::ofThisSession();
+    if (!folder.isPrivate())
+        return QString();
+    return QDir(folder.path).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()));
 }
 
 QByteArray SingleInstance::encodeMessage(const QStringList &paths)
@@ -84,6 +98,9 @@ bool SingleInstance::decodeMessage(const QByteArray &message, QStringList *absol
 
 SingleInstance::Role SingleInstance::start(const QStringList &paths)
 {
+    // No private folder for the socket: no hand-over either way.
+    if (m_serverName.isEmpty())
+        return Role::Alone;
     // Only one viewer at a time decides, so two started together do not
     // both find nobody and both listen.
     QLockFile decision(m_serverName + QStringLiteral(".lock"));
@@ -141,38 +158,90 @@ bool SingleInstance::listen()
 void SingleInstance::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (m_connections.size() >= MaximumConnections) {
+            // Nobody needs more at once: viewers hand over one at a time.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        m_connections.insert(socket, QByteArray());
+        // Only ever deleted from the event loop, never under its own signal.
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
         if (socket->bytesAvailable() > 0)
             readMessage(socket);
     }
 }
 
+qint64 SingleInstance::bufferedBytes() const
+{
+    qint64 total = 0;
+    for (const QByteArray &received : m_connections)
+        total += received.size();
+    return total;
+}
+
+void SingleInstance::forget(QLocalSocket *socket)
+{
+    if (m_connections.remove(socket) == 0)
+        return;
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
+}
+
 void SingleInstance::readMessage(QLocalSocket *socket)
 {
+    const auto connection = m_connections.find(socket);
+    if (connection == m_connections.end())
+        return;
+    // What every connection has sent so far is kept here, counted against
+    // one total: a peer that never finishes its message cannot make the
+    // viewer keep more than that, however many connections it opens.
+    const QByteArray arrived = socket->readAll();
+    if (bufferedBytes() + arrived.size() > MaximumBufferedBytes + lengthBytes) {
+        forget(socket);
+        return;
+    }
+    QByteArray &received = connection.value();
+    received += arrived;
     // The message is a QDataStream byte array: a 32-bit length, then that
     // many bytes. Wait until all of it is here.
-    const QByteArray buffered = socket->peek(socket->bytesAvailable());
-    if (buffered.size() < 4)
+    if (received.size() < lengthBytes)
         return;
-    QDataStream lengthStream(buffered);
+    QDataStream lengthStream(received);
     quint32 length = 0;
     lengthStream >> length;
-    if (length > largestMessage) {
-        socket->abort();
+    if (length > largestMessage || received.size() > lengthBytes + qint64(length)) {
+        forget(socket); // too long, or more than one message
         return;
     }
-    if (buffered.size() < 4 + qint64(length))
+    if (received.size() < lengthBytes + qint64(length))
         return;
-    const QByteArray message = socket->read(4 + qint64(length));
     QStringList paths;
-    if (!decodeMessage(message, &paths)) {
-        socket->abort();
+    const bool understood = decodeMessage(received, &paths);
+    received.clear();
+    if (!understood) {
+        forget(socket);
         return;
     }
+    // The exchange ends here: the answer goes out, nothing more is read, and
+    // the socket goes once the sender hangs up.
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(acknowledgement);
     socket->flush();
-    emit filesReceived(paths);
+    // The files are opened from the event loop, not from inside the
+    // socket's signal: opening may show an alert whose nested event loop
+    // lets the sender hang up, and the socket must not be deleted under a
+    // signal it is still emitting.
+    QPointer<SingleInstance> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, paths] {
+            if (self)
+                emit self->filesReceived(paths);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace tessaly

@@ -111,7 +111,7 @@ void LifetimeTest::applicationRunsUntilTheLoadingDrawingIsClosed()
             || stateWhenMainWindowClosed == Document::State::Converting);
     QVERIFY2(documentWindowWasShown, "the application quit before the drawing was shown");
     QCOMPARE(stateAtQuit, Document::State::Closed);
-    QVERIFY(seams.alerts.alerts().isEmpty());
+    QVERIFY2(seams.alerts.alerts().isEmpty(), qPrintable(seams.alerts.messages()));
 }
 
 void LifetimeTest::loadingPanelIsAToolWindowNotOnTop()

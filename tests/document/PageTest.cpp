@@ -64,13 +64,25 @@ QList<QSizeF> pdfPageSizes(const QString &pdf)
     return sizes;
 }
 
+// Every test program of the suite shares one X display, most without a
+// window manager, so another program's window may take the focus at any
+// moment: the request is repeated until this window has it, for as long as
+// the most loaded machine may need.
 bool activate(QWidget *window)
 {
     window->show();
     window->raise();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowExposed(window, 60000))
+        return false;
+    return QTest::qWaitFor(
+        [window] {
+            if (window->isActiveWindow())
+                return true;
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            return false;
+        },
+        60000);
 }
 
 } // namespace
@@ -127,6 +139,7 @@ void PageTest::pageKeysWorkWithoutAClickIntoTheDrawing()
     QVERIFY(activate(document->window()));
     // Nobody clicked: the keys go to whatever has the focus in the window.
     auto press = [&](Qt::Key key) {
+        QVERIFY(activate(document->window())); // another program may have taken the focus meanwhile
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : document->window();
         QTest::keyClick(focus, key);
     };

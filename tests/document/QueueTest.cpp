@@ -72,7 +72,7 @@ void QueueTest::documentsConvertOneAfterAnotherInOrder()
         expected << QStringLiteral("start %1").arg(i) << QStringLiteral("end %1").arg(i);
     QCOMPARE(events, expected);
     QVERIFY(laterOnesWaited);
-    QCOMPARE(seams.alerts.alerts().size(), qsizetype(supported.count(false)));
+    QVERIFY2(seams.alerts.alerts().size() == qsizetype(supported.count(false)), qPrintable(seams.alerts.messages()));
 }
 
 QObject *createQueueTest()

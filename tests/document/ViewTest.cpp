@@ -217,13 +217,36 @@ void ViewTest::rightClickShowsNoMenu()
     QTRY_VERIFY(container->mouseTarget() != nullptr);
     QWidget *target = container->mouseTarget();
 
+    const auto noMenuShows = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMenu *>(widget) && widget->isVisible())
+                return false;
+        }
+        return true;
+    };
+    // A menu could come two ways. The page's own: the view hands it no
+    // pointer event at all (its mouse filter decides while the click is
+    // delivered), so the page, which counts the requests it sees, has seen
+    // none once it answers the next script. The widgets': a context-menu
+    // event is handled, and any menu shown, before sendEvent returns.
+    QWebEnginePage *page = document->webViewContainer()->page();
+    QCOMPARE(evaluate(page,
+                      QStringLiteral("window.contextMenus = 0; window.addEventListener('contextmenu', "
+                                     "() => { window.contextMenus += 1; }, true); true"))
+                 .toBool(),
+             true);
     const QPoint where(40, 40);
     QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, where);
-    QContextMenuEvent request(QContextMenuEvent::Mouse, where, target->mapToGlobal(where));
-    QApplication::sendEvent(target, &request);
-    QTest::qWait(200); // a menu would open within the event loop's next rounds
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        QVERIFY2(!(qobject_cast<QMenu *>(widget) && widget->isVisible()), "a context menu opened");
+    QCOMPARE(evaluate(page, QStringLiteral("window.contextMenus")), QVariant(0));
+    QCoreApplication::processEvents();
+    QVERIFY2(noMenuShows(), "a context menu opened from the page");
+    const auto widgets = std::initializer_list<QWidget *>{target, container->findChild<QWebEngineView *>(), container,
+                                                          document->window()};
+    for (QWidget *widget : widgets) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(widget, &request);
+        QVERIFY2(noMenuShows(), "a context menu opened from the widget");
+    }
 }
 
 void ViewTest::navigationStaysOnTheDocument_data()

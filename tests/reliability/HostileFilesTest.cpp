@@ -382,37 +382,46 @@ void HostileFilesTest::failingWorkerLeavesNothing()
     QCOMPARE(int(conversion.outcome()), outcome);
 }
 
-// The real worker on a drawing deep enough to need seconds and hundreds of
-// megabytes: under lowered limits it is stopped, and the error says which
-// limit and how much it was, not that the format is unsupported. Memory
-// running out shows either as a failed allocation the worker reports, or,
-// when it is the parser's deep recursion that can no longer grow its stack,
-// as a crash; both name the limit.
+// The real worker on a drawing that needs more than the lowered limit on any
+// machine: groups nested deep enough to need hundreds of megabytes for the
+// memory limit, a drawing followed by 8 GB of zeros that libcdr walks for
+// minutes for the time limit (the deep groups read in a quarter of a second
+// on a fast machine). It is stopped, and the error says which limit and how
+// much it was, not that the format is unsupported. Memory running out shows
+// either as a failed allocation the worker reports, or, when it is the
+// parser's deep recursion that can no longer grow its stack, as a crash;
+// both name the limit.
 void HostileFilesTest::drawingPastALimitNamesIt_data()
 {
+    QTest::addColumn<InputMaker>("make");
     QTest::addColumn<int>("wallClockMilliseconds");
     QTest::addColumn<qint64>("memoryBytes");
     QTest::addColumn<QList<int>>("outcomes");
     QTest::addColumn<QStringList>("descriptions"); // one per outcome
     if (!ProcessLimits::addressSpaceIsShadowed()) {
         QTest::newRow("memory")
+            << InputMaker([](const QDir &folder) {
+                   return drawingAt(folder, QStringLiteral("deep.cdr"), nestedGroupsBytes(6000));
+               })
             << 120000 << (qint64(200) << 20)
             << QList<int>{int(IsolatedConversion::Outcome::OutOfMemory), int(IsolatedConversion::Outcome::Crashed)}
             << QStringList{QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
                            QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
                                           "(the limit is 200 MB)")};
     }
-    QTest::newRow("time") << 1000 << (qint64(4) << 30) << QList<int>{int(IsolatedConversion::Outcome::TimedOut)}
+    QTest::newRow("time") << drawingWithSparseTail(qint64(8) << 30) << 1000 << (qint64(4) << 30)
+                          << QList<int>{int(IsolatedConversion::Outcome::TimedOut)}
                           << QStringList{QStringLiteral("The drawing took too long to read: more than 1 s")};
 }
 
 void HostileFilesTest::drawingPastALimitNamesIt()
 {
+    QFETCH(InputMaker, make);
     QFETCH(int, wallClockMilliseconds);
     QFETCH(qint64, memoryBytes);
     QFETCH(QList<int>, outcomes);
     QFETCH(QStringList, descriptions);
-    const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("deep.cdr"), nestedGroupsBytes(6000));
+    const QString path = make(QDir(m_inputs->path()));
     QVERIFY(!path.isEmpty());
     IsolatedConversion conversion(path, IsolatedConversion::Limits{wallClockMilliseconds, memoryBytes},
                                   QStringLiteral(TESSALY_WORKER_PATH));

@@ -3,9 +3,11 @@
 // never do. The first viewer is a SingleInstance in this test; the later
 // one is the real program, started with this test's runtime folder.
 #include "conversion/LocalFileName.h"
+#include "shell/RuntimeFolder.h"
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,11 +18,14 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace tessaly;
 
@@ -53,6 +58,11 @@ private slots:
     void deadViewersSocketIsReplaced();
     void silentViewerKeepsItsSocket();
     void socketIsTheUsersOwn();
+    void runtimeFolderIsCheckedBeforeUse_data();
+    void runtimeFolderIsCheckedBeforeUse();
+    void withoutAPrivateFolderThereIsNoHandOver();
+    void connectionsPastTheLimitAreClosed();
+    void unfinishedMessagesAreBoundedInTotal();
 
 private:
     // Runs the program through the shell (which passes bytes that are not
@@ -245,6 +255,158 @@ void SingleInstanceTest::socketIsTheUsersOwn()
     // Neither the group nor others may connect.
     QCOMPARE(socket.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
              QFile::Permissions());
+}
+
+namespace {
+
+// Makes something at `path` for the runtime-folder rows; false when the
+// row cannot be made here (other owners need root).
+using FolderMaker = std::function<bool(const QString &path)>;
+
+FolderMaker folderWithMode(mode_t mode)
+{
+    return [mode](const QString &path) {
+        const QByteArray bytes = QFile::encodeName(path);
+        // chmod, not mkdir's mode: the process's umask would take bits away.
+        return ::mkdir(bytes.constData(), 0700) == 0 && ::chmod(bytes.constData(), mode) == 0;
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FolderMaker)
+
+void SingleInstanceTest::runtimeFolderIsCheckedBeforeUse_data()
+{
+    QTest::addColumn<FolderMaker>("make");
+    QTest::addColumn<bool>("unset");
+    QTest::addColumn<int>("problem");
+    using Problem = RuntimeFolder::Problem;
+    const FolderMaker nothing = [](const QString &) { return true; };
+    QTest::newRow("unset") << nothing << true << int(Problem::Unset);
+    QTest::newRow("missing") << nothing << false << int(Problem::Missing);
+    QTest::newRow("a file") << FolderMaker([](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly);
+    }) << false << int(Problem::NotAFolder);
+    QTest::newRow("link to a private folder") << FolderMaker([](const QString &path) {
+        return folderWithMode(0700)(path + QStringLiteral("-target"))
+            && QFile::link(path + QStringLiteral("-target"), path);
+    }) << false << int(Problem::Link);
+    QTest::newRow("mode 0755") << folderWithMode(0755) << false << int(Problem::TooOpen);
+    QTest::newRow("mode 1777, like /tmp") << folderWithMode(01777) << false << int(Problem::TooOpen);
+    QTest::newRow("mode 0710") << folderWithMode(0710) << false << int(Problem::TooOpen);
+    QTest::newRow("another user's 0700 folder") << FolderMaker([](const QString &path) {
+        // Only root can give a folder away.
+        return ::getuid() == 0 && folderWithMode(0700)(path)
+            && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    }) << false << int(Problem::NotOwned);
+    QTest::newRow("private 0700 folder") << folderWithMode(0700) << false << int(Problem::None);
+}
+
+void SingleInstanceTest::runtimeFolderIsCheckedBeforeUse()
+{
+    QFETCH(FolderMaker, make);
+    QFETCH(bool, unset);
+    QFETCH(int, problem);
+    const QString path = m_runtime->filePath(QStringLiteral("runtime"));
+    if (!make(path))
+        QSKIP("this row needs root");
+    const RuntimeFolder::Check check = RuntimeFolder::check(unset ? QByteArray() : QFile::encodeName(path), ::getuid());
+    QCOMPARE(int(check.problem), problem);
+    QCOMPARE(check.isPrivate(), problem == int(RuntimeFolder::Problem::None));
+    if (!check.isPrivate())
+        QVERIFY(!RuntimeFolder::description(check).isEmpty());
+}
+
+// With no folder of its own for the socket, a viewer neither listens nor
+// hands over: it says why and opens its files itself; Qt's folder in /tmp
+// is never used.
+void SingleInstanceTest::withoutAPrivateFolderThereIsNoHandOver()
+{
+    const QString shared = m_runtime->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+    QCOMPARE(SingleInstance::defaultServerName(), QString());
+    SingleInstance viewer;
+    QCOMPARE(viewer.start({QStringLiteral("x.cdr")}), SingleInstance::Role::Alone);
+    QCOMPARE(viewer.errorString(), QStringLiteral("the runtime folder %1 is not private (mode 0700)").arg(shared));
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    qunsetenv("XDG_RUNTIME_DIR");
+    SingleInstance unset;
+    QCOMPARE(unset.start({}), SingleInstance::Role::Alone);
+    QCOMPARE(unset.errorString(), QStringLiteral("XDG_RUNTIME_DIR is not set"));
+}
+
+// Viewers hand over one at a time; a peer that opens connections without
+// end finds those past the limit closed at once, and the viewer still
+// answers once one is free.
+void SingleInstanceTest::connectionsPastTheLimitAreClosed()
+{
+    SingleInstance viewer;
+    QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
+    QSignalSpy received(&viewer, &SingleInstance::filesReceived);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < SingleInstance::MaximumConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        idle.back()->connectToServer(viewer.serverName());
+        QVERIFY(idle.back()->waitForConnected(5000));
+    }
+    QLocalSocket extra;
+    extra.connectToServer(viewer.serverName());
+    QVERIFY(extra.waitForConnected(5000));
+    // Connections are taken in order: once the extra one is closed, every
+    // earlier one has been taken and kept.
+    QTRY_COMPARE_WITH_TIMEOUT(extra.state(), QLocalSocket::UnconnectedState, 30000);
+    for (const auto &socket : idle)
+        QCOMPARE(socket->state(), QLocalSocket::ConnectedState);
+
+    QCOMPARE(viewer.openConnections(), SingleInstance::MaximumConnections);
+
+    // One gone, the next hand-over is answered. (No blocking waits: this
+    // thread serves the viewer too.)
+    idle.front()->disconnectFromServer();
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.openConnections(), SingleInstance::MaximumConnections - 1, 30000);
+    QLocalSocket later;
+    later.connectToServer(viewer.serverName());
+    later.write(SingleInstance::encodeMessage({QStringLiteral("/a.cdr")}));
+    QTRY_VERIFY_WITH_TIMEOUT(later.bytesAvailable() >= 3 || later.state() == QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(later.readAll(), QByteArray("OK\n"));
+    QTRY_COMPARE(received.size(), 1);
+}
+
+// Twenty unfinished messages of 60 MB once took the viewer to 1.6 GB: what
+// all connections have sent is bounded together, and the one that would
+// pass the bound is closed.
+void SingleInstanceTest::unfinishedMessagesAreBoundedInTotal()
+{
+    SingleInstance viewer;
+    QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
+    constexpr qint64 claimed = qint64(60) << 20;
+    constexpr qint64 sent = qint64(40) << 20;
+    QByteArray header;
+    QDataStream(&header, QIODevice::WriteOnly) << quint32(claimed);
+    const QByteArray part(sent, 'x');
+    std::vector<std::unique_ptr<QLocalSocket>> peers;
+    for (int i = 0; i < 3; ++i) {
+        peers.push_back(std::make_unique<QLocalSocket>());
+        peers.back()->connectToServer(viewer.serverName());
+        QVERIFY(peers.back()->waitForConnected(5000));
+        peers.back()->write(header + part);
+    }
+    // The peers' bytes reach the viewer while this event loop runs.
+    const auto closedPeers = [&] {
+        int closed = 0;
+        for (const auto &peer : peers)
+            closed += peer->state() == QLocalSocket::UnconnectedState ? 1 : 0;
+        return closed;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(closedPeers(), 2, 60000);
+    QVERIFY(viewer.bufferedBytes() <= SingleInstance::MaximumBufferedBytes);
+    // The one left is kept whole: it stays within the bound alone.
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.bufferedBytes(), header.size() + sent, 60000);
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

@@ -9,4 +9,13 @@ int RecordingAlertPresenter::runModal(const QString &message, const QString &inf
     return m_answer;
 }
 
+QString RecordingAlertPresenter::messages() const
+{
+    QStringList lines;
+    for (const Alert &alert : m_alerts)
+        lines.append(alert.informative.isEmpty() ? alert.message
+                                                 : alert.message + QStringLiteral(" / ") + alert.informative);
+    return lines.join(u'\n');
+}
+
 } // namespace tessaly

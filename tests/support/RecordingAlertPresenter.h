@@ -22,6 +22,8 @@ public:
                  QWidget *parent = nullptr) override;
 
     const QList<Alert> &alerts() const { return m_alerts; }
+    // Every message so far, one a line: what a failed check shows.
+    QString messages() const;
     void clear() { m_alerts.clear(); }
     void setAnswer(int buttonIndex) { m_answer = buttonIndex; }
 

@@ -19,6 +19,7 @@ struct AcceptedRow
     QString outputPath;
     int memoryLimitMegabytes = ThumbnailerCommandLine::DefaultMemoryLimitMegabytes;
     int timeLimitSeconds = ThumbnailerCommandLine::DefaultTimeLimitSeconds;
+    int wallClockLimitSeconds = ThumbnailerCommandLine::DefaultWallClockLimitSeconds;
 };
 
 void PrintTo(const AcceptedRow &row, std::ostream *out)
@@ -39,6 +40,7 @@ TEST_P(AcceptedCommandLines, GiveSizeInputAndOutput)
     EXPECT_EQ(commandLine.outputPath, row.outputPath);
     EXPECT_EQ(commandLine.memoryLimitMegabytes, row.memoryLimitMegabytes);
     EXPECT_EQ(commandLine.timeLimitSeconds, row.timeLimitSeconds);
+    EXPECT_EQ(commandLine.wallClockLimitSeconds, row.wallClockLimitSeconds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "a.cdr",
                     "a.png",
                     ThumbnailerCommandLine::DefaultMemoryLimitMegabytes,
-                    120}),
+                    120},
+        AcceptedRow{"allThreeLimits",
+                    {"--wall-clock-limit=7", "--memory-limit=300", "--time-limit=2", "-s", "64", "a.cdr", "a.png"},
+                    64,
+                    "a.cdr",
+                    "a.png",
+                    300,
+                    2,
+                    7}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RefusedRow
@@ -114,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedRow{"memoryLimitZero", {"--memory-limit=0", "-s", "256", "a.cdr", "a.png"}},
                       RefusedRow{"timeLimitNotANumber", {"--time-limit=soon", "-s", "256", "a.cdr", "a.png"}},
                       RefusedRow{"limitWithoutValue", {"--time-limit", "5", "-s", "256", "a.cdr", "a.png"}},
-                      RefusedRow{"limitAfterTheSize", {"-s", "256", "--time-limit=5", "a.cdr", "a.png"}}),
+                      RefusedRow{"limitAfterTheSize", {"-s", "256", "--time-limit=5", "a.cdr", "a.png"}},
+                      RefusedRow{"wallClockLimitZero", {"--wall-clock-limit=0", "-s", "256", "a.cdr", "a.png"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

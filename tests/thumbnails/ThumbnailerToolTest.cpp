@@ -225,9 +225,19 @@ bool writeNestedGroups(int depth, const QString &path)
     return tessaly::cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
 }
 
+// A drawing followed by 8 GB of zeros, sparse so they take no disk: libcdr
+// walks them record by record for minutes on any machine.
+bool writeDrawingThenZeros(const QString &path)
+{
+    QString error;
+    return GeneratedDrawing::write(GeneratedDrawing::Kind::RedRectangleOnPortraitPage, path, &error)
+        && QFile::resize(path, qint64(8) << 30);
+}
+
 struct LimitRow
 {
     const char *name;
+    std::function<bool(const QString &path)> writeDrawing; // one that needs more than the limit
     QString option;
     QStringList messages; // any one of them
     bool needsAnAddressSpaceLimit;
@@ -251,7 +261,7 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString input = folder.filePath(QStringLiteral("deep.cdr"));
-    ASSERT_TRUE(writeNestedGroups(6000, input));
+    ASSERT_TRUE(row.writeDrawing(input));
     const QString output = folder.filePath(QStringLiteral("output.png"));
 
     const ToolRun run = runThumbnailer({row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output});
@@ -271,12 +281,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A failed allocation is reported as such; a parser recursing too
         // deep to grow its stack under the limit crashes instead.
         LimitRow{"memory",
+                 [](const QString &path) { return writeNestedGroups(6000, path); },
                  QStringLiteral("--memory-limit=200"),
                  {QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
                   QStringLiteral(
                       "Reading the drawing stopped: the reader crashed or ran out of memory (the limit is 200 MB)")},
                  true},
         LimitRow{"processorTime",
+                 writeDrawingThenZeros,
                  QStringLiteral("--time-limit=1"),
                  {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")},
                  false}),

@@ -22,10 +22,16 @@ namespace {
 
 // The page-shaped pictures only: the packages also carry a "thumbnail" that
 // pads the page into a square, which would not keep the drawing's proportions.
-constexpr std::array<const char *, 2> PagePreviewEntries = {
-    "previews/page1.png",            // X6 and later
-    "metadata/thumbnails/page1.bmp", // X4, X5
+// Each is decoded only as the format its name says.
+struct PagePreviewEntry
+{
+    const char *name;
+    const char *format;
 };
+constexpr std::array<PagePreviewEntry, 2> PagePreviewEntries = {{
+    {"previews/page1.png", "PNG"},            // X6 and later
+    {"metadata/thumbnails/page1.bmp", "BMP"}, // X4, X5
+}};
 
 constexpr int MaximumRiffChunksScanned = 64;
 constexpr qint64 BitmapFileHeaderSize = 14;
@@ -34,12 +40,30 @@ constexpr quint32 BitFieldsCompression = 3;
 // The DISP chunk starts with a four-byte word before the bitmap header.
 constexpr qint64 DispPrefixSize = 4;
 
-QImage decodePicture(const QByteArray &bytes, const char *format = nullptr)
+// What every file of the format starts with.
+bool startsLike(const QByteArray &bytes, const QByteArray &format)
 {
+    if (format == "PNG")
+        return bytes.startsWith("\x89PNG\r\n\x1a\n");
+    if (format == "BMP")
+        return bytes.startsWith("BM");
+    return false;
+}
+
+// Only as the format given, by Qt's own PNG or BMP reader: never sniffed,
+// since a drawing is a stranger's file and what it calls a PNG may be an SVG
+// naming files on this machine (or /dev/stdin), which a format chosen by
+// content would read. Neither reader follows any reference.
+QImage decodePicture(const QByteArray &bytes, const char *format)
+{
+    if (!startsLike(bytes, format))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     // A picture header may claim any size; refuse to allocate for a lie.
     const QSize size = reader.size();
     if (!size.isValid() || qint64(size.width()) * size.height() * 4 > EmbeddedPreview::MaximumPictureBytes)
@@ -126,11 +150,11 @@ QImage EmbeddedPreview::loadFromZip(QIODevice *device)
     ZipDirectory zip(device);
     if (!zip.read())
         return QImage();
-    for (const char *entryName : PagePreviewEntries) {
-        const std::optional<QByteArray> bytes = zip.readEntry(QString::fromLatin1(entryName), MaximumPictureBytes);
+    for (const PagePreviewEntry &entry : PagePreviewEntries) {
+        const std::optional<QByteArray> bytes = zip.readEntry(QString::fromLatin1(entry.name), MaximumPictureBytes);
         if (!bytes)
             continue;
-        QImage picture = decodePicture(*bytes);
+        QImage picture = decodePicture(*bytes, entry.format);
         if (!picture.isNull())
             return picture;
     }

@@ -11,6 +11,9 @@ namespace tessaly {
 // keep a PNG or BMP of the first page in the ZIP package, older RIFF files a
 // device-independent bitmap in the DISP chunk. Reading it is far cheaper than
 // converting the drawing, so a thumbnail that it covers is taken from it.
+// Each picture is decoded only as what its place says (PNG for the .png
+// entry, BMP for the .bmp entry and the DISP chunk), never by its content:
+// no other format, and so no reference to another file, is ever read.
 //
 // Stateless; any thread.
 class EmbeddedPreview

@@ -59,13 +59,16 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &allArgum
     constexpr int maximumSeconds = 24 * 3600;
     int memoryLimitMegabytes = DefaultMemoryLimitMegabytes;
     int timeLimitSeconds = DefaultTimeLimitSeconds;
+    int wallClockLimitSeconds = DefaultWallClockLimitSeconds;
     QStringList arguments = allArguments;
     QString error;
     while (!arguments.isEmpty()
            && (readLimitOption(arguments.first(), QLatin1String("memory-limit"), maximumMegabytes,
                                &memoryLimitMegabytes, &error)
                || readLimitOption(arguments.first(), QLatin1String("time-limit"), maximumSeconds, &timeLimitSeconds,
-                                  &error))) {
+                                  &error)
+               || readLimitOption(arguments.first(), QLatin1String("wall-clock-limit"), maximumSeconds,
+                                  &wallClockLimitSeconds, &error))) {
         if (!error.isEmpty())
             return invalid(error);
         arguments.removeFirst();
@@ -92,18 +95,21 @@ ThumbnailerCommandLine ThumbnailerCommandLine::parse(const QStringList &allArgum
     commandLine.outputPath = outputPath;
     commandLine.memoryLimitMegabytes = memoryLimitMegabytes;
     commandLine.timeLimitSeconds = timeLimitSeconds;
+    commandLine.wallClockLimitSeconds = wallClockLimitSeconds;
     return commandLine;
 }
 
 QString ThumbnailerCommandLine::usage()
 {
     return QStringLiteral(
-               "Usage: tessaly-thumbnailer [--memory-limit=MB] [--time-limit=SECONDS] -s SIZE INPUT OUTPUT.png\n"
+               "Usage: tessaly-thumbnailer [--memory-limit=MB] [--time-limit=SECONDS] [--wall-clock-limit=SECONDS]\n"
+               "                           -s SIZE INPUT OUTPUT.png\n"
                "Writes a PNG of the first page of the CorelDRAW drawing INPUT (a path or a file URL),\n"
                "its longer side SIZE pixels, on a white background. A drawing that needs more than\n"
-               "%1 MB of memory or %2 s of processor time to read gets no thumbnail.")
+               "%1 MB of memory, %2 s of processor time or %3 s in all to read gets no thumbnail.")
         .arg(DefaultMemoryLimitMegabytes)
-        .arg(DefaultTimeLimitSeconds);
+        .arg(DefaultTimeLimitSeconds)
+        .arg(DefaultWallClockLimitSeconds);
 }
 
 } // namespace tessaly

@@ -16,6 +16,7 @@ namespace {
 // The lines the signal handlers write. Built before the drawing is read,
 // because a handler may only make async-signal-safe calls.
 QByteArray timeLimitLine;
+QByteArray wallClockLimitLine;
 QByteArray stoppedLine;
 qint64 memoryLimitBytes = 0;
 
@@ -29,6 +30,11 @@ void writeAndExit(const QByteArray &line)
 void onProcessorTimeLimit(int)
 {
     writeAndExit(timeLimitLine);
+}
+
+void onWallClockLimit(int)
+{
+    writeAndExit(wallClockLimitLine);
 }
 
 void onFatalSignal(int)
@@ -63,18 +69,23 @@ void useAlternateSignalStack()
 
 } // namespace
 
-void ThumbnailerLimits::apply(const QString &drawing, int memoryMegabytes, int processorSeconds)
+void ThumbnailerLimits::apply(const QString &drawing, int memoryMegabytes, int processorSeconds, int wallClockSeconds)
 {
     memoryLimitBytes = qint64(memoryMegabytes) << 20;
     if (!ProcessLimits::limitAddressSpace(memoryLimitBytes))
         memoryLimitBytes = 0; // sanitizer builds: no memory limit to speak of
     timeLimitLine = lineAbout(drawing, ProcessLimits::tookTooMuchProcessorTimeText(processorSeconds));
+    wallClockLimitLine = lineAbout(drawing, ProcessLimits::tookTooLongText(qint64(wallClockSeconds) * 1000));
     stoppedLine = lineAbout(drawing, ProcessLimits::readerStoppedText(memoryLimitBytes));
     AllocationFailureWatch::install();
     handle(SIGXCPU, onProcessorTimeLimit);
     // Past the soft limit, SIGXCPU is sent again every second; the hard limit
     // kills a process that ignores it.
     ProcessLimits::limitProcessorTime(processorSeconds, 5);
+    // A blocked read (a picture naming /dev/stdin, a file on a stalled
+    // network share) uses no processor time; the alarm interrupts it.
+    handle(SIGALRM, onWallClockLimit);
+    ::alarm(unsigned(wallClockSeconds));
     // Sanitizers report crashes themselves; their report matters more.
     if (!ProcessLimits::addressSpaceIsShadowed()) {
         useAlternateSignalStack();
@@ -93,6 +104,7 @@ QString ThumbnailerLimits::failureText(const QString &readerError)
 
 void ThumbnailerLimits::readingDone()
 {
+    ::alarm(0);
     ProcessLimits::liftProcessorTimeLimit();
 }
 

@@ -63,7 +63,8 @@ int main(int argc, char *argv[])
         printError(commandLine.error);
         return BadArguments;
     }
-    ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds);
+    ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds,
+                             commandLine.wallClockLimitSeconds);
     const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
     if (!thumbnail.isValid()) {
         printError(
