@@ -106,6 +106,24 @@ INSTANTIATE_TEST_SUITE_P(
             "previewNotAPicture",
             [](const QImage &) { return packageWith(QStringLiteral("previews/page1.png"), QByteArray(300, 'p')); },
             false},
+        // Decoded as what the name says, never by content: an SVG (which
+        // may name files on this machine) or a BMP under the PNG's name,
+        // a PNG under the BMP's name, is no preview.
+        PreviewRow{"svgNamedPng",
+                   [](const QImage &) {
+                       return packageWith(QStringLiteral("previews/page1.png"),
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='181' height='256'>"
+                                          "<rect width='90' height='256' fill='blue'/></svg>");
+                   },
+                   false},
+        PreviewRow{"bmpNamedPng",
+                   [](const QImage &p) { return packageWith(QStringLiteral("previews/page1.png"), encoded(p, "BMP")); },
+                   false},
+        PreviewRow{"pngNamedBmp",
+                   [](const QImage &p) {
+                       return packageWith(QStringLiteral("metadata/thumbnails/page1.bmp"), encoded(p, "PNG"));
+                   },
+                   false},
         PreviewRow{"riffWithoutDisp", [](const QImage &) { return tessaly::testing::riffWithPreview(QByteArray()); },
                    false},
         PreviewRow{

@@ -264,7 +264,8 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
     ASSERT_TRUE(row.writeDrawing(input));
     const QString output = folder.filePath(QStringLiteral("output.png"));
 
-    const ToolRun run = runThumbnailer({row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output});
+    const ToolRun run = runThumbnailer(
+        {QStringLiteral("--time-limit=3600"), row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output});
 
     EXPECT_TRUE(run.exitedNormally);
     EXPECT_EQ(run.exitCode, 1);
@@ -291,7 +292,87 @@ INSTANTIATE_TEST_SUITE_P(
                  writeDrawingThenZeros,
                  QStringLiteral("--time-limit=1"),
                  {QStringLiteral("The drawing took too long to read: more than 1 s of processor time")},
+                 false},
+        // The processor-time limit is out of reach, so the clock ends it.
+        LimitRow{"wallClock",
+                 writeDrawingThenZeros,
+                 QStringLiteral("--wall-clock-limit=1"),
+                 {QStringLiteral("The drawing took too long to read: more than 1 s")},
                  false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A zip drawing whose page preview is, whatever its name says, an SVG
+// naming `reference`, at a size that covers any thumbnail.
+QByteArray drawingWithSvgPreviewNaming(const QString &reference)
+{
+    tessaly::testing::ZipBuilder zip;
+    zip.add(QStringLiteral("mimetype"), "application/vnd.corel-draw", tessaly::testing::ZipBuilder::Method::Stored);
+    zip.add(QStringLiteral("content/riffData.cdr"), generatedDrawingBytes());
+    zip.add(QStringLiteral("previews/page1.png"),
+            QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                           "width='1024' height='1024'><image width='1024' height='1024' xlink:href='%1'/></svg>")
+                .arg(reference)
+                .toUtf8());
+    return zip.build();
+}
+
+struct HostilePreviewRow
+{
+    const char *name;
+    std::function<QString(const QTemporaryDir &folder)> reference;
+};
+
+void PrintTo(const HostilePreviewRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class HostilePreviews : public ::testing::TestWithParam<HostilePreviewRow>
+{};
+
+// The preview is a stranger's bytes: decoded as the PNG its name says, an
+// SVG there is no preview at all, so neither a picture on this machine nor
+// a read of /dev/stdin (which blocked: standard input here is a pipe nobody
+// writes) gets into the thumbnail; the drawing's own first page does.
+TEST_P(HostilePreviews, AreNotFollowedAndTheDrawingIsShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString local = folder.filePath(QStringLiteral("local-picture.png"));
+    QImage green(1024, 1024, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    ASSERT_TRUE(green.save(local, "PNG"));
+    const QString input = folder.filePath(QStringLiteral("package.cdr"));
+    ASSERT_TRUE(writeBytes(input, drawingWithSvgPreviewNaming(GetParam().reference(folder))));
+    const QString output = folder.filePath(QStringLiteral("thumbnail.png"));
+
+    const ToolRun run = runThumbnailer({QStringLiteral("-s"), QStringLiteral("128"), input, output});
+
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errorOutput);
+    QImage png;
+    ASSERT_TRUE(png.load(output, "PNG"));
+    bool anyGreen = false;
+    bool anyRed = false;
+    for (int y = 0; y < png.height(); ++y) {
+        for (int x = 0; x < png.width(); ++x) {
+            const QColor pixel = png.pixelColor(x, y);
+            anyGreen = anyGreen || (pixel.green() > 200 && pixel.red() < 60);
+            anyRed = anyRed || (pixel.red() > 200 && pixel.green() < 60);
+        }
+    }
+    EXPECT_FALSE(anyGreen) << "the thumbnail shows the local picture";
+    EXPECT_TRUE(anyRed) << "the thumbnail does not show the drawing's red rectangle";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    References, HostilePreviews,
+    ::testing::Values(
+        HostilePreviewRow{
+            "localPicture",
+            [](const QTemporaryDir &folder) {
+                return QUrl::fromLocalFile(folder.filePath(QStringLiteral("local-picture.png"))).toString();
+            }},
+        HostilePreviewRow{"standardInput", [](const QTemporaryDir &) { return QStringLiteral("file:///dev/stdin"); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Groups nested past what librsvg reads (256 elements) are flattened by the
