@@ -2,6 +2,7 @@
 // files, as the viewer's Save and Export commands write them.
 
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "export/ArchiveConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/FileConverter.h"
@@ -112,6 +113,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // What a converter or viewer killed outright left in the temporary folder.
+    tessaly::ProcessFolder::removeAbandoned();
     // Not QCoreApplication::arguments(): that loses names that are not UTF-8.
     if (!parser.parse(tessaly::LocalFileName::arguments(argc, argv))) {
         err << "tessaly-convert: " << parser.errorText() << " (see --help)\n";
