@@ -2,6 +2,7 @@
 
 #include "conversion/ProcessFolder.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 
 #include "tests/support/TemporaryDirectoryOverride.h"
@@ -88,6 +89,7 @@ private slots:
     void announcesOnTheSavingThread();
     void failedWriteRecordsNothing_data();
     void failedWriteRecordsNothing();
+    void fullDiskSaysWhyAndLeavesNothing();
     void copiesAndLogsEachFailure_data();
     void copiesAndLogsEachFailure();
     void abandonedFoldersGoLiveOnesStay_data();
@@ -224,6 +226,32 @@ void TMPManagerTest::failedWriteRecordsNothing()
     QCOMPARE(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              (QStringList{QStringLiteral("plain-file"), QStringLiteral("read-only")}));
     QVERIFY(QDir(readOnly).isEmpty());
+}
+
+// A disk that takes part of a bitmap: the reason is the system's own
+// (QSaveFile said "Unknown error" for a short write), and the part written
+// goes with the nameless file.
+void TMPManagerTest::fullDiskSaysWhyAndLeavesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    const QString privateFolder = ProcessFolder::path();
+    QVERIFY(!privateFolder.isEmpty());
+    const QSet<QString> before = TMPManager::instance()->savedFileURLs();
+
+    QString urlText;
+    {
+        const tessaly::test::FileSizeLimit limit(4096);
+        urlText = save(QByteArray(1 << 20, '\x5a'));
+    }
+
+    QVERIFY(urlText.isNull());
+    QCOMPARE(TMPManager::instance()->lastFailure(),
+             QStringLiteral("Cannot write temporary files in %1: File too large").arg(privateFolder));
+    QCOMPARE(TMPManager::instance()->savedFileURLs(), before);
+    QCOMPARE(QDir(privateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void TMPManagerTest::copiesAndLogsEachFailure_data()

@@ -102,6 +102,7 @@ private slots:
     void realWorkerServesManyDrawings();
     void skipsExistingOutputsAndKeepsAManifest();
     void manifestRefusesALink();
+    void outputFolderSwappedForALinkIsNotFollowed();
     void manifestRefusesWhatIsNotAFileAtOnce_data();
     void manifestRefusesWhatIsNotAFileAtOnce();
     void manifestStaysJsonLines_data();
@@ -446,6 +447,38 @@ void ArchiveConversionTest::manifestRefusesALink()
     RunManifest inMissingFolder;
     QVERIFY(!inMissingFolder.open(path(QStringLiteral("absent/run.jsonl"))));
     QVERIFY(inMissingFolder.errorString().endsWith(QStringLiteral("No such file or directory")));
+}
+
+// The output folder is replaced by a link to another folder once the first
+// drawing is done: the run goes on into the folder it opened, now moved,
+// and writes nothing through the link.
+void ArchiveConversionTest::outputFolderSwappedForALinkIsNotFollowed()
+{
+    const QStringList drawings = drawingsFor({"good", "good", "good"});
+    const QString out = path(QStringLiteral("out"));
+    const QString moved = path(QStringLiteral("moved"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    ArchiveConversion::Options options;
+    options.jobs = 1;
+    options.outputFolder = out;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    ArchiveConversion archive(options);
+    QList<Status> statuses;
+    bool swapped = false;
+    archive.run(drawings, [&](const ArchiveConversion::DrawingResult &drawing) {
+        statuses.append(drawing.status);
+        if (!swapped) {
+            swapped = QDir().rename(out, moved) && QFile::link(elsewhere, out);
+        }
+    });
+
+    QVERIFY(swapped);
+    QCOMPARE(statuses, (QList<Status>{Status::Converted, Status::Converted, Status::Converted}));
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(elsewhere).entryList(everything), QStringList());
+    QCOMPARE(QDir(moved).entryList(everything, QDir::Name),
+             (QStringList{QStringLiteral("good-0.svg"), QStringLiteral("good-1.svg"), QStringLiteral("good-2.svg")}));
 }
 
 // A named pipe used to block the open for good; nothing that is not a
