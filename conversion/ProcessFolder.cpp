@@ -129,14 +129,33 @@ QString makeFolder(const QString &temporaryFolder, QString *error)
 
 QString ProcessFolder::namePrefix(pid_t pid, quint64 startTime)
 {
-    return QStringLiteral("tessaly-%1-%2-").arg(pid).arg(startTime);
+    return QStringLiteral("tessaly-%1-%2-%3-").arg(pid).arg(startTime).arg(pidNamespace());
+}
+
+QString ProcessFolder::pidNamespace()
+{
+    // "pid:[4026531836]": PIDs are numbers within it, and a process of
+    // another one (a container sharing the temporary folder) is invisible
+    // here, so its folders are never judged from here.
+    static const QString id = [] {
+        char link[64] = {};
+        const ssize_t length = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+        QString digits;
+        for (ssize_t i = 0; i < length; ++i) {
+            if (link[i] >= '0' && link[i] <= '9')
+                digits.append(QLatin1Char(link[i]));
+        }
+        return digits.isEmpty() ? QStringLiteral("0") : digits;
+    }();
+    return id;
 }
 
 bool ProcessFolder::parseName(const QString &name, pid_t *pid, quint64 *startTime)
 {
-    static const QRegularExpression pattern(QStringLiteral("^tessaly-([0-9]{1,10})-([0-9]{1,20})-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^tessaly-([0-9]{1,10})-([0-9]{1,20})-([0-9]{1,20})-[A-Za-z0-9]{6}$"));
     const QRegularExpressionMatch match = pattern.match(name);
-    if (!match.hasMatch())
+    if (!match.hasMatch() || match.captured(3) != pidNamespace())
         return false;
     bool pidValid = false;
     bool timeValid = false;
@@ -207,12 +226,12 @@ QStringList ProcessFolder::removeAbandoned(const QString &temporaryFolder)
     QStringList removed;
     if (temporaryFolder.isEmpty())
         return removed;
-    const int parent =
-        ::open(LocalFileName::encode(temporaryFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parent = ::open(LocalFileName::encode(temporaryFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0)
         return removed;
-    const QStringList candidates = QDir(temporaryFolder).entryList(
-        {QStringLiteral("tessaly-*")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList candidates =
+        QDir(temporaryFolder)
+            .entryList({QStringLiteral("tessaly-*")}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : candidates) {
         pid_t pid = 0;
         quint64 startTime = 0;

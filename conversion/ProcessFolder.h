@@ -9,11 +9,13 @@
 namespace tessaly {
 
 // The private folder of this process's temporary files (the bitmaps of the
-// drawings it reads): "tessaly-PID-START-XXXXXX" in the temporary folder,
-// mode 0700, made on first use and removed with all it holds when the
-// process exits. START is the process's start time as the kernel counts it
-// (/proc/PID/stat), so a folder names its process for good: a PID used
+// drawings it reads): "tessaly-PID-START-NS-XXXXXX" in the temporary
+// folder, mode 0700, made on first use and removed with all it holds when
+// the process exits. START is the process's start time as the kernel counts
+// it (/proc/PID/stat), so a folder names its process for good: a PID used
 // again by another process does not make an abandoned folder look alive.
+// NS is the PID namespace: a folder of a process in another one (a
+// container sharing the folder) is never taken for abandoned.
 //
 // A process killed outright (SIGKILL, a crash) cannot remove its folder;
 // the next program of ours that starts removes every such folder of this
@@ -52,11 +54,15 @@ public:
     // about to end without running exit handlers.
     static void removeOwn();
 
-    // "tessaly-PID-START-" : what every folder's name starts with.
+    // "tessaly-PID-START-NS-": what the folder of a process of this PID
+    // namespace is named with.
     static QString namePrefix(pid_t pid, quint64 startTime);
+    // This process's PID namespace, as a number.
+    static QString pidNamespace();
     // The start time of a running process, false when there is none.
     static bool startTimeOf(pid_t pid, quint64 *startTime);
-    // PID and start time of a folder name of ours; false for another name.
+    // PID and start time of a folder name of ours in this PID namespace;
+    // false for another name.
     static bool parseName(const QString &name, pid_t *pid, quint64 *startTime);
 };
 

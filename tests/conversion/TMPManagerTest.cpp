@@ -338,6 +338,7 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay_data()
     QTest::newRow("parent process, alive") << QStringLiteral("parent") << false;
     QTest::newRow("a link named like a folder of a process gone") << QStringLiteral("link") << false;
     QTest::newRow("another program's folder") << QStringLiteral("foreign") << false;
+    QTest::newRow("process gone, but of another PID namespace") << QStringLiteral("namespace") << false;
 }
 
 void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
@@ -369,6 +370,8 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
         name = ProcessFolder::namePrefix(getpid(), ownStart) + QStringLiteral("Ab12Cd");
     else if (situation == QStringLiteral("parent"))
         name = ProcessFolder::namePrefix(getppid(), parentStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("namespace"))
+        name = QStringLiteral("tessaly-%1-%2-%3-Ab12Cd").arg(child).arg(ownStart).arg(ProcessFolder::pidNamespace() + QLatin1Char('1'));
     else
         name = QStringLiteral("tessaly-cache");
     const QString folder = QDir(temporary.path()).filePath(name);

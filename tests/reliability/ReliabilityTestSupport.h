@@ -31,7 +31,7 @@ QByteArray writerScript();
 QString outputProblem(const QByteArray &xhtml);
 
 // The UUID-named bitmap files in the folder and in the private folders of
-// processes in it ("tessaly-PID-START-XXXXXX/NAME.bmp").
+// processes in it ("tessaly-PID-START-NS-XXXXXX/NAME.bmp").
 QStringList bitmapFilesIn(const QString &folder);
 
 // True when the error is the one every failed conversion reports.
