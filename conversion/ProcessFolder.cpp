@@ -78,10 +78,23 @@ void removeOwnAtExit()
     ProcessFolder::removeOwn();
 }
 
+// A process that has ended but is not reaped yet (a zombie) writes
+// nothing any more: it counts as gone.
+bool isZombie(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype end = text.lastIndexOf(')');
+    const char state = end >= 0 && end + 2 < text.size() ? text.at(end + 2) : '?';
+    return state == 'Z' || state == 'X';
+}
+
 bool isAlive(pid_t pid, quint64 startTime)
 {
     quint64 now = 0;
-    return ProcessFolder::startTimeOf(pid, &now) && now == startTime;
+    return ProcessFolder::startTimeOf(pid, &now) && now == startTime && !isZombie(pid);
 }
 
 // A folder of this user's that is a folder, not a link, and private.

@@ -334,6 +334,7 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay_data()
 
     QTest::newRow("process gone") << QStringLiteral("gone") << true;
     QTest::newRow("PID reused by a later process") << QStringLiteral("reused") << true;
+    QTest::newRow("process ended, not reaped yet") << QStringLiteral("zombie") << true;
     QTest::newRow("this process") << QStringLiteral("this") << false;
     QTest::newRow("parent process, alive") << QStringLiteral("parent") << false;
     QTest::newRow("a link named like a folder of a process gone") << QStringLiteral("link") << false;
@@ -361,8 +362,27 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
     QVERIFY(child > 0);
     QCOMPARE(waitpid(child, nullptr, 0), child);
 
+    // One that has ended but is not reaped: only its entry in /proc is left.
+    pid_t zombie = 0;
+    quint64 zombieStart = 0;
+    if (situation == QStringLiteral("zombie")) {
+        zombie = fork();
+        if (zombie == 0)
+            _exit(0);
+        QVERIFY(zombie > 0);
+        const auto hasEnded = [zombie] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(zombie));
+            const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        QTRY_VERIFY(hasEnded());
+        QVERIFY(ProcessFolder::startTimeOf(zombie, &zombieStart));
+    }
+
     QString name;
-    if (situation == QStringLiteral("gone") || situation == QStringLiteral("link"))
+    if (situation == QStringLiteral("zombie"))
+        name = ProcessFolder::namePrefix(zombie, zombieStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("gone") || situation == QStringLiteral("link"))
         name = ProcessFolder::namePrefix(child, ownStart) + QStringLiteral("Ab12Cd");
     else if (situation == QStringLiteral("reused"))
         name = ProcessFolder::namePrefix(getpid(), ownStart + 1) + QStringLiteral("Ab12Cd");
@@ -385,6 +405,8 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
     bitmap.close();
 
     const QStringList gone = ProcessFolder::removeAbandoned(temporary.path());
+    if (zombie > 0)
+        QCOMPARE(waitpid(zombie, nullptr, 0), zombie);
 
     QCOMPARE(gone, removed ? QStringList{name} : QStringList());
     QCOMPARE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink(), !removed);
