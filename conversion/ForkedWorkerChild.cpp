@@ -1,5 +1,6 @@
 #include "conversion/ForkedWorkerChild.h"
 
+#include "conversion/ProcessFolder.h"
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerService.h"
 
@@ -86,6 +87,9 @@ std::unique_ptr<ForkedWorkerChild> ForkedWorkerChild::fork(qint64 addressSpace)
 {
     if (!isSingleThreaded())
         return nullptr;
+    // Made now, so the copy writes its bitmaps into this process's folder
+    // (removed with this process) rather than one of its own.
+    ProcessFolder::path();
     int sockets[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0)
         return nullptr;

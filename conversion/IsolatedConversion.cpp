@@ -1,6 +1,7 @@
 #include "conversion/IsolatedConversion.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "conversion/ProcessFolder.h"
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
 #include "conversion/WorkerReportReader.h"
@@ -100,6 +101,8 @@ IsolatedConversion::Result IsolatedConversion::run()
     worker.setProgram(m_workerProgram);
     worker.setArguments({WorkerProtocol::pathArgument(m_filePath)});
     worker.setStandardInputFile(QProcess::nullDevice());
+    // Its bitmaps go into this process's folder, and outlive the worker.
+    worker.setProcessEnvironment(ProcessFolder::childEnvironment());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     worker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const qint64 addressSpace = ProcessLimits::workerAddressSpace(m_limits.memoryBytes);

@@ -1,14 +1,24 @@
 #include "conversion/TMPManager.h"
 
+#include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
+#include "conversion/UnnamedFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 #include <QtDebug>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace tessaly {
 
@@ -16,16 +26,9 @@ const char *const TMPManager::DidSaveFileNotification = "com.lanternfly.Tessaly-
 
 namespace {
 
-// Empty when there is no temporary directory: QDir::tempPath() answers an
-// empty text for a TMPDIR that does not exist, and a relative name would
-// land in whatever the current directory happens to be.
-QString newBitmapPath()
+QString newBitmapName()
 {
-    const QString directory = QDir::tempPath();
-    if (directory.isEmpty() || QDir::isRelativePath(directory))
-        return QString();
-    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
-    return QDir(directory).filePath(name);
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
 }
 
 // The one spelling of a file's URL: saveBitmap returns it, the pages carry it
@@ -35,20 +38,45 @@ QString urlTextOf(const QString &path)
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
-// Empty on success, else why the file could not be written.
-QString writeAtomically(const QString &path, const unsigned char *bytes, std::size_t length)
+QString systemText(int error)
 {
-    QSaveFile file(path);
-    // Unbuffered: a full disk must show as a short write, not as a commit()
-    // that succeeds with a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    if (length > 0 && file.write(reinterpret_cast<const char *>(bytes), qint64(length)) != qint64(length)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The file is made without a name and named only when complete, so a
+// process killed while writing leaves nothing; where the file system cannot,
+// it is written under a temporary name and renamed. Owner-only (0600) in the
+// owner-only folder. Empty on success, else the system's reason.
+QString writeAtomically(const QString &folder, const QString &name, const unsigned char *bytes, std::size_t length)
+{
+    const int directory = ::open(LocalFileName::encode(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0)
+        return systemText(errno);
+    const QByteArray finalName = LocalFileName::encode(name);
+    QByteArray temporaryName;
+    int descriptor = UnnamedFile::create(directory, 0600);
+    if (descriptor < 0 && UnnamedFile::isUnsupported(errno)) {
+        temporaryName = UnnamedFile::temporaryName(finalName);
+        descriptor = ::openat(directory, temporaryName.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
-    return file.commit() ? QString() : file.errorString();
+    int error = descriptor < 0 ? errno : 0;
+    if (!error && !UnnamedFile::writeAll(descriptor, reinterpret_cast<const char *>(bytes), length))
+        error = errno;
+    if (!error) {
+        const bool named = temporaryName.isEmpty()
+            ? UnnamedFile::link(descriptor, directory, finalName.constData())
+            : ::renameat2(directory, temporaryName.constData(), directory, finalName.constData(), RENAME_NOREPLACE)
+                == 0;
+        if (!named)
+            error = errno;
+    }
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (error && !temporaryName.isEmpty())
+        ::unlinkat(directory, temporaryName.constData(), 0);
+    ::close(directory);
+    return error ? systemText(error) : QString();
 }
 
 } // namespace
@@ -78,18 +106,19 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
     QMutexLocker writing(&m_writeMutex);
     if (m_stopped)
         return QString();
-    const QString path = newBitmapPath();
-    if (path.isEmpty()) {
-        recordFailure(QStringLiteral("Cannot write temporary files: the temporary folder %1 does not exist")
-                          .arg(qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp"))));
+    QString folderFailure;
+    const QString folder = ProcessFolder::path(&folderFailure);
+    if (folder.isEmpty()) {
+        recordFailure(folderFailure);
         return QString();
     }
-    const QString failure = writeAtomically(path, bytes, length);
+    const QString name = newBitmapName();
+    const QString failure = writeAtomically(folder, name, bytes, length);
     if (!failure.isEmpty()) {
-        recordFailure(
-            QStringLiteral("Cannot write temporary files in %1: %2").arg(QFileInfo(path).absolutePath(), failure));
+        recordFailure(QStringLiteral("Cannot write temporary files in %1: %2").arg(folder, failure));
         return QString();
     }
+    const QString path = QDir(folder).filePath(name);
 
     {
         QMutexLocker locker(&m_mutex);
@@ -145,6 +174,7 @@ void TMPManager::removeSavedFilesAndStop()
     m_stopped = true;
     for (const QString &path : savedPaths())
         QFile::remove(path);
+    ProcessFolder::removeOwn();
 }
 
 QSet<QString> TMPManager::savedPaths() const

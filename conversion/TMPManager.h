@@ -13,7 +13,8 @@
 namespace tessaly {
 
 // The process-wide store of temporary bitmap files. Every bitmap of every
-// conversion is written here as <UUID>.bmp in the temporary directory; the
+// conversion is written here as <UUID>.bmp, mode 0600, in the process's
+// private folder (ProcessFolder, mode 0700) in the temporary directory; the
 // document that ran the conversion deletes its files when it goes away (see
 // BitmapRecorder). The store never deletes a file and never forgets a path.
 //
@@ -51,7 +52,8 @@ public:
     // For a process about to exit on a signal while a conversion runs on
     // another thread: waits for a write in progress, deletes every file
     // saved so far, and makes every later saveBitmap fail without writing,
-    // so no bitmap escapes between the clean-up and the exit.
+    // so no bitmap escapes between the clean-up and the exit. The process's
+    // private folder goes too.
     void removeSavedFilesAndStop();
 
 signals:

@@ -1,5 +1,6 @@
 #include "conversion/WorkerProgramChild.h"
 
+#include "conversion/ProcessFolder.h"
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
 
@@ -9,6 +10,8 @@ bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
 {
     m_process.setProgram(program);
     m_process.setArguments({WorkerProtocol::serveArgument()});
+    // Its bitmaps go into this process's folder, and outlive the worker.
+    m_process.setProcessEnvironment(ProcessFolder::childEnvironment());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });

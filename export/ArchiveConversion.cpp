@@ -97,6 +97,10 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
     OutputRun outputRun;
     for (const QString &drawing : drawings)
         outputRun.addInput(drawing);
+    // Opened once: a folder swapped for a link during the run is not
+    // followed. When it cannot be made, each drawing says so.
+    if (!m_options.outputFolder.isEmpty())
+        outputRun.openFolder(m_options.outputFolder);
 
     // Decided before anything is written: this run's own files never make
     // a later drawing of it "skipped".

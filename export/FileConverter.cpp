@@ -4,6 +4,7 @@
 #include "conversion/ConversionWorker.h"
 #include "export/DrawingWriter.h"
 #include "export/OutputNames.h"
+#include "export/OutputRun.h"
 #include "export/OutputTransaction.h"
 
 #include <QDir>
@@ -81,7 +82,9 @@ FileConverter::Result FileConverter::convert(const Request &request)
         result.error = refusal;
         return result;
     }
-    if (!makeFolder(QFileInfo(request.outputPath).absolutePath(), &result.error))
+    // A run's own output folder exists and is reached through its handle.
+    if (!(request.run && request.run->holds(request.outputPath))
+        && !makeFolder(QFileInfo(request.outputPath).absolutePath(), &result.error))
         return result;
 
     const IsolatedConversion::Result converted = read(request);

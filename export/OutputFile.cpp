@@ -1,5 +1,6 @@
 #include "export/OutputFile.h"
 #include "conversion/LocalFileName.h"
+#include "conversion/UnnamedFile.h"
 
 #include "export/OutputRun.h"
 #include "export/OutputTransaction.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <fcntl.h>
@@ -49,13 +49,9 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString randomSuffix()
+QByteArray nameOf(const QString &path)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix;
-    for (int i = 0; i < 6; ++i)
-        suffix.append(QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]));
-    return suffix;
+    return LocalFileName::encode(QFileInfo(path).fileName());
 }
 
 bool isMissingFeature(int error)
@@ -63,10 +59,19 @@ bool isMissingFeature(int error)
     return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EPERM;
 }
 
+// Where `path` is looked at: through the run's folder when it holds it.
+OutputRun::Location locationOf(const QString &path, const OutputTransaction *transaction)
+{
+    const OutputRun *run = transaction ? transaction->run() : nullptr;
+    return run ? run->locate(path) : OutputRun::Location{AT_FDCWD, LocalFileName::encode(path)};
+}
+
 QString refusalReason(const QString &path, ExistingOutput existing, const OutputTransaction *transaction)
 {
     struct stat status = {};
-    if (existing == ExistingOutput::Refuse && ::lstat(LocalFileName::encode(path).constData(), &status) == 0)
+    const OutputRun::Location file = locationOf(path, transaction);
+    if (existing == ExistingOutput::Refuse
+        && ::fstatat(file.folder, file.name.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return QStringLiteral("%1 already exists").arg(path);
     const OutputRun *run = transaction ? transaction->run() : nullptr;
     if (existing != ExistingOutput::Replace || !run)
@@ -94,6 +99,25 @@ OutputFile::OutputFile(QString path, ExistingOutput existing, OutputTransaction 
 OutputFile::~OutputFile()
 {
     removeTemporary();
+    if (m_ownsFolder)
+        ::close(m_folder);
+}
+
+bool OutputFile::openFolder()
+{
+    if (m_folder >= 0)
+        return true;
+    const OutputRun::Location run = locationOf(m_path, m_transaction);
+    if (run.folder != AT_FDCWD) {
+        m_folder = run.folder;
+        return true;
+    }
+    const QByteArray folder = LocalFileName::encode(QFileInfo(m_path).path());
+    m_folder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return failWithErrno(QStringLiteral("cannot write %1"), errno);
+    m_ownsFolder = true;
+    return true;
 }
 
 bool OutputFile::finishWriting(bool written, const QString &failure, QString *errorText)
@@ -111,18 +135,27 @@ bool OutputFile::finishWriting(bool written, const QString &failure, QString *er
 
 bool OutputFile::open()
 {
-    const QFileInfo target(m_path);
+    if (!openFolder())
+        return false;
+    // Nameless until complete: nothing to leave behind, whatever happens.
+    // 0666: the kernel applies the umask, as for any new file.
+    const int unnamed = UnnamedFile::create(m_folder, 0666);
+    if (unnamed >= 0) {
+        m_descriptor = unnamed;
+        return true;
+    }
+    if (!UnnamedFile::isUnsupported(errno))
+        return failWithErrno(QStringLiteral("cannot write %1"), errno);
     // Hidden, so a file manager showing the folder does not flash it.
-    const QString prefix = QDir(target.path()).filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
+    const QByteArray name = nameOf(m_path);
     for (int attempt = 0; attempt < MostTemporaryNameAttempts; ++attempt) {
-        const QString candidate = prefix + randomSuffix();
-        const QByteArray name = LocalFileName::encode(candidate);
-        // 0666: the kernel applies the umask, as for any new file.
-        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QByteArray candidate = UnnamedFile::temporaryName(name);
+        const int descriptor =
+            ::openat(m_folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             m_descriptor = descriptor;
-            m_temporaryPath = candidate;
-            setUnfinished(name, true);
+            m_temporaryName = candidate;
+            setUnfinished(temporaryPath(), true);
             return true;
         }
         if (errno != EEXIST)
@@ -131,19 +164,17 @@ bool OutputFile::open()
     return failWithErrno(QStringLiteral("cannot write %1"), EEXIST);
 }
 
+QByteArray OutputFile::temporaryPath() const
+{
+    return LocalFileName::encode(QFileInfo(m_path).path()) + '/' + m_temporaryName;
+}
+
 bool OutputFile::write(const char *data, qint64 size)
 {
     if (m_descriptor < 0)
         return fail(m_error.isEmpty() ? QStringLiteral("cannot write %1: the file is not open").arg(m_path) : m_error);
-    while (size > 0) {
-        const ssize_t written = ::write(m_descriptor, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return failWithErrno(QStringLiteral("cannot write %1"), written < 0 ? errno : ENOSPC);
-        data += written;
-        size -= written;
-    }
+    if (size > 0 && !UnnamedFile::writeAll(m_descriptor, data, std::size_t(size)))
+        return failWithErrno(QStringLiteral("cannot write %1"), errno);
     return true;
 }
 
@@ -156,21 +187,28 @@ bool OutputFile::commit()
         return failWithErrno(QStringLiteral("cannot write %1"), errno);
     if (m_existing == ExistingOutput::Replace) {
         struct stat status = {};
-        if (::lstat(LocalFileName::encode(m_path).constData(), &status) == 0 && S_ISREG(status.st_mode))
+        if (::fstatat(m_folder, nameOf(m_path).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(status.st_mode))
             ::fchmod(m_descriptor, status.st_mode & 07777);
     }
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    if (::close(descriptor) != 0 && errno != EINTR)
-        return failWithErrno(QStringLiteral("cannot write %1"), errno);
-    if (!publish())
-        return false;
-
-    const QByteArray temporaryName = LocalFileName::encode(m_temporaryPath);
-    setUnfinished(temporaryName, false);
-    m_temporaryPath.clear();
+    if (isUnnamed()) {
+        // Named through its descriptor, which stays open until then.
+        if (!publish())
+            return false;
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    } else {
+        const int descriptor = m_descriptor;
+        m_descriptor = -1;
+        if (::close(descriptor) != 0 && errno != EINTR)
+            return failWithErrno(QStringLiteral("cannot write %1"), errno);
+        if (!publish())
+            return false;
+        setUnfinished(temporaryPath(), false);
+        m_temporaryName.clear();
+    }
     struct stat status = {};
-    if (m_transaction && ::lstat(LocalFileName::encode(m_path).constData(), &status) == 0)
+    if (m_transaction && ::fstatat(m_folder, nameOf(m_path).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         m_transaction->recordWritten(m_path, status);
     return true;
 }
@@ -202,21 +240,28 @@ bool OutputFile::publish()
     return false;
 }
 
-bool OutputFile::publishExclusively(const QString &name, int *error)
+bool OutputFile::publishExclusively(const QString &path, int *error)
 {
-    const QByteArray from = LocalFileName::encode(m_temporaryPath);
-    const QByteArray to = LocalFileName::encode(name);
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    const QByteArray to = nameOf(path);
+    // A link is made exclusively: a taken name gives EEXIST.
+    if (isUnnamed()) {
+        if (UnnamedFile::link(m_descriptor, m_folder, to.constData()))
+            return true;
+        *error = errno;
+        return false;
+    }
+    const char *from = m_temporaryName.constData();
+    if (::renameat2(m_folder, from, m_folder, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     *error = errno;
     if (!isMissingFeature(*error))
         return false;
     // A hard link is created exclusively too, on every POSIX file system.
-    if (::link(from.constData(), to.constData()) != 0) {
+    if (::linkat(m_folder, from, m_folder, to.constData(), 0) != 0) {
         *error = errno;
         return false;
     }
-    ::unlink(from.constData());
+    ::unlinkat(m_folder, from, 0);
     return true;
 }
 
@@ -227,8 +272,28 @@ bool OutputFile::replace()
         m_nameRefused = true;
         return fail(refusal);
     }
-    if (::rename(LocalFileName::encode(m_temporaryPath).constData(), LocalFileName::encode(m_path).constData()) != 0)
+    const QByteArray name = nameOf(m_path);
+    if (isUnnamed()) {
+        int error = 0;
+        if (publishExclusively(m_path, &error))
+            return true;
+        if (error != EEXIST)
+            return failWithErrno(QStringLiteral("cannot write %1"), error);
+        // A link cannot replace: the file gets a short-lived temporary name
+        // first and is renamed over the old one.
+        for (int attempt = 0; attempt < MostTemporaryNameAttempts && m_temporaryName.isEmpty(); ++attempt) {
+            const QByteArray candidate = UnnamedFile::temporaryName(name);
+            if (UnnamedFile::link(m_descriptor, m_folder, candidate.constData()))
+                m_temporaryName = candidate;
+            else if (errno != EEXIST)
+                return failWithErrno(QStringLiteral("cannot write %1"), errno);
+        }
+        if (m_temporaryName.isEmpty())
+            return failWithErrno(QStringLiteral("cannot write %1"), EEXIST);
+    }
+    if (::renameat(m_folder, m_temporaryName.constData(), m_folder, name.constData()) != 0)
         return failWithErrno(QStringLiteral("cannot write %1"), errno);
+    m_temporaryName.clear();
     return true;
 }
 
@@ -250,12 +315,11 @@ void OutputFile::removeTemporary()
         ::close(m_descriptor);
         m_descriptor = -1;
     }
-    if (m_temporaryPath.isEmpty())
+    if (m_temporaryName.isEmpty())
         return;
-    const QByteArray name = LocalFileName::encode(m_temporaryPath);
-    ::unlink(name.constData());
-    setUnfinished(name, false);
-    m_temporaryPath.clear();
+    ::unlinkat(m_folder, m_temporaryName.constData(), 0);
+    setUnfinished(temporaryPath(), false);
+    m_temporaryName.clear();
 }
 
 bool OutputFile::writeFile(const QString &path, const QByteArray &bytes, ExistingOutput existing,

@@ -16,14 +16,21 @@ enum class ExistingOutput {
 };
 
 // The one way a file of ours reaches its final name: written completely
-// into a private file beside it, then published in one step, so readers
-// (and a crash) see the whole file or nothing.
+// into a file without a name in the name's folder (O_TMPFILE), then given
+// the name in one step, so readers see the whole file or nothing, and a
+// crash or SIGKILL leaves nothing at all. Where the file system cannot make
+// nameless files, the file is written under a hidden temporary name beside
+// it (".NAME.ext.XXXXXX", or ".tessaly-XXXXXX" where that would pass 255
+// bytes) and renamed. The folder is opened once per file, or once per run
+// (OutputRun::openFolder), and every step goes through that handle.
 //
 // Publishing never goes through a link at the name and never replaces a file
-// unless asked: a free name is taken with an exclusive rename (the kernel's
-// "no replace"; where the file system lacks it, a hard link, which is just
-// as exclusive), so two processes that pick the same name cannot both have
-// it. With Replace, a file that is an input or an earlier output of the
+// unless asked: a free name is taken with an exclusive link of the nameless
+// file, or an exclusive rename of the temporary one (the kernel's "no
+// replace"; where the file system lacks it, a hard link, which is just as
+// exclusive), so two processes that pick the same name cannot both have it.
+// Replacing (only when asked) names the file by a hidden temporary name for
+// the moment between its link and the rename over the old file. With Replace, a file that is an input or an earlier output of the
 // transaction's run is refused instead. A new file gets the permissions the
 // umask allows; a replaced regular file keeps its own.
 //
@@ -92,11 +99,18 @@ private:
     bool publishExclusively(const QString &name, int *error);
     bool replace();
     void removeTemporary();
+    bool openFolder();
+    bool isUnnamed() const { return m_descriptor >= 0 && m_temporaryName.isEmpty(); }
+    QByteArray temporaryPath() const;
 
     QString m_path;
     ExistingOutput m_existing;
     OutputTransaction *m_transaction;
-    QString m_temporaryPath;
+    // The folder of the name, opened once: the run's own (OutputRun) or ours.
+    int m_folder = -1;
+    bool m_ownsFolder = false;
+    // Empty while the file has no name at all (O_TMPFILE).
+    QByteArray m_temporaryName;
     int m_descriptor = -1;
     bool m_nameRefused = false;
     QString m_error;

@@ -3,6 +3,7 @@
 
 #include "export/OutputRun.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,13 +44,16 @@ QStringList OutputTransaction::rollback()
     QStringList removed;
     // Newest first: the main file goes before the bitmaps it refers to.
     for (auto file = m_written.crbegin(); file != m_written.crend(); ++file) {
-        const QByteArray name = LocalFileName::encode(file->path);
+        // Through the run's folder handle when it has one, as it was written.
+        const OutputRun::Location where =
+            m_run ? m_run->locate(file->path) : OutputRun::Location{AT_FDCWD, LocalFileName::encode(file->path)};
         struct stat now = {};
         const struct stat &then = file->status;
-        const bool unchanged = ::lstat(name.constData(), &now) == 0 && now.st_dev == then.st_dev
+        const bool unchanged = ::fstatat(where.folder, where.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0
+            && now.st_dev == then.st_dev
             && now.st_ino == then.st_ino && now.st_ctim.tv_sec == then.st_ctim.tv_sec
             && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec && now.st_size == then.st_size;
-        if (unchanged && ::unlink(name.constData()) == 0)
+        if (unchanged && ::unlinkat(where.folder, where.name.constData(), 0) == 0)
             removed.append(file->path);
     }
     m_written.clear();

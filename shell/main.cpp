@@ -1,4 +1,5 @@
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 #include "platform/Bundle.h"
@@ -66,6 +67,8 @@ int main(int argc, char *argv[])
         std::fputs(qUtf8Printable(QStringLiteral("tessaly %1\n").arg(tessaly::Bundle::shortVersionString())), stdout);
         return 0;
     }
+    // What a viewer or converter killed outright left in the temporary folder.
+    tessaly::ProcessFolder::removeAbandoned();
     if (tessaly::isHeadlessConversionRequest(arguments))
         return runHeadless(argc, argv);
     if (const QString unknown = unknownViewerOption(arguments); !unknown.isEmpty()) {

@@ -1,5 +1,8 @@
 #include "conversion/TMPManager.h"
 
+#include "conversion/ProcessFolder.h"
+
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 
 #include "tests/support/TemporaryDirectoryOverride.h"
@@ -15,6 +18,11 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using tessaly::ProcessFolder;
 using tessaly::TMPManager;
 using tessaly::test::LogCapture;
 
@@ -60,6 +68,12 @@ QByteArray contentsOf(const QString &path)
     return file.readAll();
 }
 
+mode_t modeOf(const QString &path)
+{
+    struct stat status = {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode : 0;
+}
+
 const QRegularExpression
     bitmapFileName(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp$"));
 
@@ -75,8 +89,11 @@ private slots:
     void announcesOnTheSavingThread();
     void failedWriteRecordsNothing_data();
     void failedWriteRecordsNothing();
+    void fullDiskSaysWhyAndLeavesNothing();
     void copiesAndLogsEachFailure_data();
     void copiesAndLogsEachFailure();
+    void abandonedFoldersGoLiveOnesStay_data();
+    void abandonedFoldersGoLiveOnesStay();
     // Last: the store stays stopped for the rest of the process.
     void stoppingWhileAnotherThreadWritesLeavesNothing();
 };
@@ -114,10 +131,22 @@ void TMPManagerTest::savesBytesAndAnnouncesThem()
     QVERIFY(urlText.startsWith(QStringLiteral("file:///")));
     QVERIFY2(!urlText.contains(QLatin1Char(' ')), qPrintable(urlText));
     const QString path = QUrl(urlText).toLocalFile();
-    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    // In this process's own folder in the temporary folder, which only the
+    // user can enter, and only the user can read.
+    const QFileInfo privateFolder(QFileInfo(path).absolutePath());
+    QCOMPARE(privateFolder.absolutePath(), QFileInfo(folder).absoluteFilePath());
+    quint64 startTime = 0;
+    QVERIFY(ProcessFolder::startTimeOf(getpid(), &startTime));
+    QVERIFY2(privateFolder.fileName().startsWith(ProcessFolder::namePrefix(getpid(), startTime)),
+             qPrintable(privateFolder.fileName()));
+    QCOMPARE(modeOf(privateFolder.absoluteFilePath()), mode_t(S_IFDIR | 0700));
+    QCOMPARE(modeOf(path), mode_t(S_IFREG | 0600));
     QVERIFY2(bitmapFileName.match(QFileInfo(path).fileName()).hasMatch(), qPrintable(path));
     QCOMPARE(contentsOf(path), bytes);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{privateFolder.fileName()});
+    QCOMPARE(QDir(privateFolder.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(path).fileName()});
 
     QVERIFY(TMPManager::instance()->savedFileURLs().contains(urlText));
     QCOMPARE(observer.urls.size(), 1);
@@ -199,6 +228,32 @@ void TMPManagerTest::failedWriteRecordsNothing()
     QVERIFY(QDir(readOnly).isEmpty());
 }
 
+// A disk that takes part of a bitmap: the reason is the system's own
+// (QSaveFile said "Unknown error" for a short write), and the part written
+// goes with the nameless file.
+void TMPManagerTest::fullDiskSaysWhyAndLeavesNothing()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    const QString privateFolder = ProcessFolder::path();
+    QVERIFY(!privateFolder.isEmpty());
+    const QSet<QString> before = TMPManager::instance()->savedFileURLs();
+
+    QString urlText;
+    {
+        const tessaly::test::FileSizeLimit limit(4096);
+        urlText = save(QByteArray(1 << 20, '\x5a'));
+    }
+
+    QVERIFY(urlText.isNull());
+    QCOMPARE(TMPManager::instance()->lastFailure(),
+             QStringLiteral("Cannot write temporary files in %1: File too large").arg(privateFolder));
+    QCOMPARE(TMPManager::instance()->savedFileURLs(), before);
+    QCOMPARE(QDir(privateFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
 void TMPManagerTest::copiesAndLogsEachFailure_data()
 {
     QTest::addColumn<bool>("destinationHoldsFirstName");
@@ -269,6 +324,95 @@ void TMPManagerTest::copiesAndLogsEachFailure()
     QCOMPARE(contentsOf(QDir(destination.path()).filePath(QFileInfo(saved[2]).fileName())), QByteArray("third"));
 }
 
+// A process that ended without removing its folder (SIGKILL, a crash)
+// leaves it to the next start; one whose process lives, whose PID now names
+// another process, or that is not ours, is told apart.
+void TMPManagerTest::abandonedFoldersGoLiveOnesStay_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("process gone") << QStringLiteral("gone") << true;
+    QTest::newRow("PID reused by a later process") << QStringLiteral("reused") << true;
+    QTest::newRow("process ended, not reaped yet") << QStringLiteral("zombie") << true;
+    QTest::newRow("this process") << QStringLiteral("this") << false;
+    QTest::newRow("parent process, alive") << QStringLiteral("parent") << false;
+    QTest::newRow("a link named like a folder of a process gone") << QStringLiteral("link") << false;
+    QTest::newRow("another program's folder") << QStringLiteral("foreign") << false;
+    QTest::newRow("process gone, but of another PID namespace") << QStringLiteral("namespace") << false;
+}
+
+void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
+{
+    QFETCH(QString, situation);
+    QFETCH(bool, removed);
+
+    QTemporaryDir temporary;
+    QTemporaryDir elsewhere;
+    QVERIFY(temporary.isValid());
+    QVERIFY(elsewhere.isValid());
+    quint64 ownStart = 0;
+    quint64 parentStart = 0;
+    QVERIFY(ProcessFolder::startTimeOf(getpid(), &ownStart));
+    QVERIFY(ProcessFolder::startTimeOf(getppid(), &parentStart));
+    // A child that has ended and been reaped: its PID names nothing.
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    QVERIFY(child > 0);
+    QCOMPARE(waitpid(child, nullptr, 0), child);
+
+    // One that has ended but is not reaped: only its entry in /proc is left.
+    pid_t zombie = 0;
+    quint64 zombieStart = 0;
+    if (situation == QStringLiteral("zombie")) {
+        zombie = fork();
+        if (zombie == 0)
+            _exit(0);
+        QVERIFY(zombie > 0);
+        const auto hasEnded = [zombie] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(zombie));
+            const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+            return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        QTRY_VERIFY(hasEnded());
+        QVERIFY(ProcessFolder::startTimeOf(zombie, &zombieStart));
+    }
+
+    QString name;
+    if (situation == QStringLiteral("zombie"))
+        name = ProcessFolder::namePrefix(zombie, zombieStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("gone") || situation == QStringLiteral("link"))
+        name = ProcessFolder::namePrefix(child, ownStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("reused"))
+        name = ProcessFolder::namePrefix(getpid(), ownStart + 1) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("this"))
+        name = ProcessFolder::namePrefix(getpid(), ownStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("parent"))
+        name = ProcessFolder::namePrefix(getppid(), parentStart) + QStringLiteral("Ab12Cd");
+    else if (situation == QStringLiteral("namespace"))
+        name = QStringLiteral("tessaly-%1-%2-%3-Ab12Cd").arg(child).arg(ownStart).arg(ProcessFolder::pidNamespace() + QLatin1Char('1'));
+    else
+        name = QStringLiteral("tessaly-cache");
+    const QString folder = QDir(temporary.path()).filePath(name);
+    const QString bitmapFolder = situation == QStringLiteral("link") ? elsewhere.path() : folder;
+    if (situation == QStringLiteral("link"))
+        QVERIFY(QFile::link(elsewhere.path(), folder));
+    else
+        QVERIFY(QDir().mkpath(folder));
+    QFile bitmap(QDir(bitmapFolder).filePath(QStringLiteral("A.bmp")));
+    QVERIFY(bitmap.open(QIODevice::WriteOnly));
+    bitmap.close();
+
+    const QStringList gone = ProcessFolder::removeAbandoned(temporary.path());
+    if (zombie > 0)
+        QCOMPARE(waitpid(zombie, nullptr, 0), zombie);
+
+    QCOMPARE(gone, removed ? QStringList{name} : QStringList());
+    QCOMPARE(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink(), !removed);
+    QCOMPARE(QFileInfo::exists(bitmap.fileName()), !removed);
+}
+
 // A program interrupted in the middle of a conversion removes its bitmaps
 // from the signal's thread while the converting thread goes on writing:
 // whatever the interleaving, no file may appear after the clean-up.
@@ -290,9 +434,11 @@ void TMPManagerTest::stoppingWhileAnotherThreadWritesLeavesNothing()
     QVERIFY(writer->wait(60000));
     delete writer;
 
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    // The private folder goes with its files.
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(folder.path()).entryList(everything), QStringList());
     QVERIFY(save("after the stop").isNull());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(folder.path()).entryList(everything), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TMPManagerTest)

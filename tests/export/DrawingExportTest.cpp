@@ -13,6 +13,7 @@
 #include "export/OutputTransaction.h"
 #include "tests/shell/PdfInfo.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/TemporaryLeftovers.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
@@ -219,7 +220,7 @@ void DrawingExportTest::initTestCase()
 
 void DrawingExportTest::cleanupTestCase()
 {
-    QCOMPARE(entriesOf(m_temporaryFolder.path()), QStringList());
+    QCOMPARE(tessaly::test::temporaryLeftovers(m_temporaryFolder.path()), QStringList());
     if (m_previousTMPDIR.isEmpty())
         qunsetenv("TMPDIR");
     else

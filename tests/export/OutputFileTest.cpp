@@ -2,6 +2,7 @@
 // name (a file, a link, one of the run's own files), how failures read, and
 // that nothing is left behind by a failure or a rollback.
 
+#include "conversion/UnnamedFile.h"
 #include "export/OutputFile.h"
 #include "export/OutputRun.h"
 #include "export/OutputTransaction.h"
@@ -74,8 +75,28 @@ private slots:
     void rollbackRemovesOnlyWhatItWrote();
     void racingWritersNeverShareAName_data();
     void racingWritersNeverShareAName();
+    void unfinishedFilesCanBeRemovedFromAnyThread_data();
     void unfinishedFilesCanBeRemovedFromAnyThread();
+    void namesUpToTheLongestWork_data();
+    void namesUpToTheLongestWork();
+    void folderSwappedForALinkIsNotFollowed_data();
+    void folderSwappedForALinkIsNotFollowed();
 };
+
+namespace {
+
+// Makes the file system look as if it could not make nameless files, for
+// as long as it lives, when asked.
+class NamelessFiles
+{
+public:
+    explicit NamelessFiles(bool available) { UnnamedFile::setAvailable(available); }
+    ~NamelessFiles() { UnnamedFile::setAvailable(true); }
+    NamelessFiles(const NamelessFiles &) = delete;
+    NamelessFiles &operator=(const NamelessFiles &) = delete;
+};
+
+} // namespace
 
 void OutputFileTest::publishesByPolicy_data()
 {
@@ -302,20 +323,127 @@ void OutputFileTest::racingWritersNeverShareAName()
     QCOMPARE(contents.size(), expectedWritten);
 }
 
+void OutputFileTest::unfinishedFilesCanBeRemovedFromAnyThread_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::newRow("nameless file") << true;
+    QTest::newRow("file system without nameless files") << false;
+}
+
 void OutputFileTest::unfinishedFilesCanBeRemovedFromAnyThread()
 {
+    QFETCH(bool, nameless);
+    const NamelessFiles mode(nameless);
     Folders folders;
     QVERIFY(folders.isValid());
     OutputFile file(folders.out(QStringLiteral("thumbnail.png")), ExistingOutput::Replace);
     QVERIFY(file.open());
     QVERIFY(file.write("half a picture"));
-    QCOMPARE(folders.outEntries().size(), 1);
+    // A nameless file shows nowhere: a kill now would leave nothing.
+    QCOMPARE(folders.outEntries().size(), nameless ? 0 : 1);
 
     std::unique_ptr<QThread> other(QThread::create([] { OutputFile::removeUnfinishedFiles(); }));
     other->start();
     QVERIFY(other->wait());
 
     QCOMPARE(folders.outEntries(), QStringList());
+}
+
+// A name of up to 255 bytes is a name the file system takes; the file
+// under way must not need a longer one.
+void OutputFileTest::namesUpToTheLongestWork_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("replacing");
+
+    for (const bool nameless : {true, false}) {
+        for (const int length : {5, 247, 248, 254, 255}) {
+            for (const bool replacing : {false, true}) {
+                QTest::addRow("%s, %d bytes, %s", nameless ? "nameless" : "temporary name", length,
+                              replacing ? "replacing" : "new")
+                    << nameless << length << replacing;
+            }
+        }
+    }
+}
+
+void OutputFileTest::namesUpToTheLongestWork()
+{
+    QFETCH(bool, nameless);
+    QFETCH(int, length);
+    QFETCH(bool, replacing);
+    const NamelessFiles mode(nameless);
+    Folders folders;
+    QVERIFY(folders.isValid());
+    // Two-byte letters too: the limit is in bytes.
+    QString name = QStringLiteral("\u00e9").repeated(length / 8) + QStringLiteral(".svg");
+    name.prepend(QString(length - QFile::encodeName(name).size(), QLatin1Char('n')));
+    QCOMPARE(QFile::encodeName(name).size(), length);
+    if (replacing)
+        QVERIFY(writeFile(folders.out(name), "old"));
+
+    QString error;
+    const bool written = OutputFile::writeFile(folders.out(name), "new",
+                                               replacing ? ExistingOutput::Replace : ExistingOutput::Refuse, nullptr,
+                                               &error);
+
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(readFile(folders.out(name)), QByteArray("new"));
+    QCOMPARE(folders.outEntries(), QStringList{name});
+}
+
+// The run's folder is opened once; replaced by a link to another folder in
+// the middle of the run (between two files), it is not followed: the files
+// go on into the folder that was opened, wherever it now is, and a rollback
+// removes them there.
+void OutputFileTest::folderSwappedForALinkIsNotFollowed_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<bool>("rolledBack");
+    QTest::newRow("nameless, kept") << true << false;
+    QTest::newRow("nameless, rolled back") << true << true;
+    QTest::newRow("temporary name, kept") << false << false;
+    QTest::newRow("temporary name, rolled back") << false << true;
+}
+
+void OutputFileTest::folderSwappedForALinkIsNotFollowed()
+{
+    QFETCH(bool, nameless);
+    QFETCH(bool, rolledBack);
+    const NamelessFiles mode(nameless);
+    Folders folders;
+    QVERIFY(folders.isValid());
+    const QString moved = folders.elsewhere(QStringLiteral("moved"));
+    const QString target = folders.elsewhere(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    OutputRun run;
+    QString error;
+    QVERIFY2(run.openFolder(folders.out(), &error), qPrintable(error));
+    OutputTransaction transaction(&run);
+    QVERIFY(OutputFile::writeFile(folders.out(QStringLiteral("a.svg")), "a", ExistingOutput::Refuse, &transaction,
+                                  &error));
+
+    QVERIFY(QDir().rename(folders.out(), moved));
+    QVERIFY(QFile::link(target, QDir::cleanPath(folders.out())));
+
+    QVERIFY2(OutputFile::writeFile(folders.out(QStringLiteral("b.svg")), "b", ExistingOutput::Refuse, &transaction,
+                                   &error),
+             qPrintable(error));
+    QVERIFY2(OutputFile::writeFile(folders.out(QStringLiteral("a.svg")), "a2", ExistingOutput::Replace,
+                                   &transaction, &error),
+             qPrintable(error));
+    if (rolledBack)
+        transaction.rollback();
+    else
+        transaction.keep();
+
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(target).entryList(everything), QStringList());
+    QCOMPARE(QDir(moved).entryList(everything, QDir::Name),
+             rolledBack ? QStringList() : (QStringList{QStringLiteral("a.svg"), QStringLiteral("b.svg")}));
+    if (!rolledBack)
+        QCOMPARE(readFile(QDir(moved).filePath(QStringLiteral("a.svg"))), QByteArray("a2"));
 }
 
 QTEST_GUILESS_MAIN(OutputFileTest)

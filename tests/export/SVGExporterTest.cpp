@@ -3,6 +3,7 @@
 #include "conversion/TMPManager.h"
 
 #include "tests/support/TemporaryDirectoryOverride.h"
+#include "tests/support/TemporaryLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,8 @@ struct BitmapFixture
         BitmapRecorder recorder;
         own = {saveBitmap("first bitmap", recorder), saveBitmap("second bitmap", recorder)};
         recorded = recorder.files();
+        // The store's own folder in it, where the bitmaps are.
+        folder = QFileInfo(own[0].toLocalFile()).absolutePath();
     }
     ~BitmapFixture()
     {
@@ -144,7 +147,7 @@ void SVGExporterTest::removesRecordedFiles()
 
     QVERIFY(!QFileInfo::exists(kept.toLocalFile()));
     QVERIFY(recorder.files().isEmpty());
-    QVERIFY(QDir(folder.path()).isEmpty());
+    QCOMPARE(tessaly::test::temporaryLeftovers(folder.path()), QStringList());
 }
 
 void SVGExporterTest::makesOwnReferencesRelative_data()

@@ -60,6 +60,8 @@ private slots:
     void cleanup();
     void stopsCleanly_data();
     void stopsCleanly();
+    void killedOutrightLeavesNothingAfterTheNextRun_data();
+    void killedOutrightLeavesNothingAfterTheNextRun();
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
@@ -169,6 +171,64 @@ void ToolInterruptionTest::stopsCleanly()
     QCOMPARE(entriesOf(out), expectedOutputs);
     QCOMPARE(entriesOf(path(QStringLiteral("tmp"))), QStringList());
     QCOMPARE(test::workersReadingFrom(m_root->path()), QList<qint64>());
+}
+
+// SIGKILL cannot be caught: what the converter had under way stays where
+// it was, but only in its private temporary folder (outputs under way have
+// no name), and the next program of ours to start removes that folder.
+void ToolInterruptionTest::killedOutrightLeavesNothingAfterTheNextRun_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("--jobs 1") << 1;
+    QTest::newRow("--jobs 2") << 2;
+}
+
+void ToolInterruptionTest::killedOutrightLeavesNothingAfterTheNextRun()
+{
+    QFETCH(int, jobs);
+    const QString good = path(QStringLiteral("in/good.cdr"));
+    QVERIFY(test::writeDrawing(good, {QSizeF(100, 80)}, true));
+    const QString stalling = stallingDrawing();
+    QVERIFY(!stalling.isEmpty());
+    const QString out = path(QStringLiteral("out"));
+    const QString tmp = path(QStringLiteral("tmp"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    const QStringList common{QStringLiteral("--jobs"), QString::number(jobs), QStringLiteral("-o"), out};
+
+    QProcess killed;
+    killed.setProcessEnvironment(environment);
+    killed.setProcessChannelMode(QProcess::MergedChannels);
+    killed.start(QStringLiteral(TESSALY_CONVERT_PATH), common + QStringList{good, stalling});
+    QVERIFY(killed.waitForStarted());
+    // The complete drawing is done, and the reader walks the stalling one's
+    // zeros.
+    QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty()
+                                 && entriesOf(out).contains(QStringLiteral("good.svg")),
+                             ReadyTimeoutMilliseconds);
+    const QStringList expectedOutputs = entriesOf(out);
+    const qint64 killedPid = killed.processId();
+    QCOMPARE(::kill(pid_t(killedPid), SIGKILL), 0);
+    QVERIFY(killed.waitForFinished(ExitTimeoutMilliseconds));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    // Its workers die with it.
+    QTRY_VERIFY_WITH_TIMEOUT(test::workersReadingFrom(m_root->path()).isEmpty(), ExitTimeoutMilliseconds);
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    // What it cannot remove: its private folder.
+    const QStringList left = QDir(tmp).entryList(everything);
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QStringLiteral("tessaly-%1-").arg(killedPid)), qPrintable(left.first()));
+    QCOMPARE(entriesOf(out), expectedOutputs);
+
+    QProcess next;
+    next.setProcessEnvironment(environment);
+    next.setProcessChannelMode(QProcess::MergedChannels);
+    next.start(QStringLiteral(TESSALY_CONVERT_PATH), common + QStringList{QStringLiteral("--skip-existing"), good});
+    QVERIFY(next.waitForFinished(ExitTimeoutMilliseconds));
+    QCOMPARE(next.exitCode(), 0);
+
+    QCOMPARE(QDir(tmp).entryList(everything), QStringList());
+    QCOMPARE(QDir(out).entryList(everything, QDir::Name), expectedOutputs);
 }
 
 QTEST_GUILESS_MAIN(ToolInterruptionTest)

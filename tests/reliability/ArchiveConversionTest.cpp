@@ -9,13 +9,16 @@
 
 #include "conversion/ProcessLimits.h"
 #include "export/ArchiveConversion.h"
+#include "conversion/LocalFileName.h"
 #include "export/RunManifest.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tests/shell/TestDrawings.h"
 #include "tests/support/TemporaryDirectoryOverride.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -23,6 +26,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace tessaly;
 using namespace tessaly::reliability;
@@ -97,6 +102,13 @@ private slots:
     void realWorkerServesManyDrawings();
     void skipsExistingOutputsAndKeepsAManifest();
     void manifestRefusesALink();
+    void outputFolderSwappedForALinkIsNotFollowed();
+    void manifestRefusesWhatIsNotAFileAtOnce_data();
+    void manifestRefusesWhatIsNotAFileAtOnce();
+    void manifestStaysJsonLines_data();
+    void manifestStaysJsonLines();
+    void manifestKeepsNamesThatAreNotUtf8_data();
+    void manifestKeepsNamesThatAreNotUtf8();
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
@@ -435,6 +447,157 @@ void ArchiveConversionTest::manifestRefusesALink()
     RunManifest inMissingFolder;
     QVERIFY(!inMissingFolder.open(path(QStringLiteral("absent/run.jsonl"))));
     QVERIFY(inMissingFolder.errorString().endsWith(QStringLiteral("No such file or directory")));
+}
+
+// The output folder is replaced by a link to another folder once the first
+// drawing is done: the run goes on into the folder it opened, now moved,
+// and writes nothing through the link.
+void ArchiveConversionTest::outputFolderSwappedForALinkIsNotFollowed()
+{
+    const QStringList drawings = drawingsFor({"good", "good", "good"});
+    const QString out = path(QStringLiteral("out"));
+    const QString moved = path(QStringLiteral("moved"));
+    const QString elsewhere = path(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    ArchiveConversion::Options options;
+    options.jobs = 1;
+    options.outputFolder = out;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    ArchiveConversion archive(options);
+    QList<Status> statuses;
+    bool swapped = false;
+    archive.run(drawings, [&](const ArchiveConversion::DrawingResult &drawing) {
+        statuses.append(drawing.status);
+        if (!swapped) {
+            swapped = QDir().rename(out, moved) && QFile::link(elsewhere, out);
+        }
+    });
+
+    QVERIFY(swapped);
+    QCOMPARE(statuses, (QList<Status>{Status::Converted, Status::Converted, Status::Converted}));
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(elsewhere).entryList(everything), QStringList());
+    QCOMPARE(QDir(moved).entryList(everything, QDir::Name),
+             (QStringList{QStringLiteral("good-0.svg"), QStringLiteral("good-1.svg"), QStringLiteral("good-2.svg")}));
+}
+
+// A named pipe used to block the open for good; nothing that is not a
+// regular file is opened at all.
+void ArchiveConversionTest::manifestRefusesWhatIsNotAFileAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << QStringLiteral("fifo") << QStringLiteral("it is a named pipe, not a regular file");
+    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("it is a folder, not a regular file");
+    QTest::newRow("device") << QStringLiteral("device") << QStringLiteral("it is a device, not a regular file");
+}
+
+void ArchiveConversionTest::manifestRefusesWhatIsNotAFileAtOnce()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QString manifestPath = path(QStringLiteral("run.jsonl"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(manifestPath).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(manifestPath));
+    else
+        manifestPath = QStringLiteral("/dev/null");
+
+    RunManifest manifest;
+    QVERIFY(!manifest.open(manifestPath));
+    QCOMPARE(manifest.errorString(), QStringLiteral("cannot open the manifest %1: %2").arg(manifestPath, reason));
+}
+
+// Every line whole or not there at all: a write the disk cannot take is
+// taken back, and a line cut by an earlier failure is dropped before a run
+// appends to the file; someone else's text without its newline is kept.
+void ArchiveConversionTest::manifestStaysJsonLines_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<bool>("failingWrite");
+
+    const QByteArray line = "{\"error\":\"\",\"input\":\"a.cdr\",\"milliseconds\":1,\"outputs\":[],\"pages\":0,"
+                            "\"status\":\"skipped\"}\n";
+    QTest::newRow("write past the file size limit") << line << line << true;
+    QTest::newRow("empty file, failing write") << QByteArray() << QByteArray() << true;
+    QTest::newRow("cut line of ours") << line + "{\"error\":\"\",\"inp" << line << false;
+    QTest::newRow("only a cut line") << QByteArray("{\"err") << QByteArray() << false;
+    QTest::newRow("someone's text without a newline") << line + "notes" << line + "notes\n" << false;
+    QTest::newRow("whole lines") << line + line << line + line << false;
+}
+
+void ArchiveConversionTest::manifestStaysJsonLines()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, kept);
+    QFETCH(bool, failingWrite);
+    const QString manifestPath = path(QStringLiteral("run.jsonl"));
+    QVERIFY(writeFile(manifestPath, before));
+    RunManifest::Entry entry;
+    entry.input = QStringLiteral("in/b.cdr");
+    entry.status = QStringLiteral("failed");
+    entry.error = QStringLiteral("Unsupported file format!");
+
+    {
+        RunManifest manifest;
+        QVERIFY2(manifest.open(manifestPath), qPrintable(manifest.errorString()));
+        if (failingWrite) {
+            // The file may grow by a few bytes only: the line is cut short.
+            const test::FileSizeLimit limit(rlim_t(before.size() + 10));
+            QVERIFY(!manifest.append(entry));
+            QCOMPARE(manifest.errorString(),
+                     QStringLiteral("cannot write the manifest %1: File too large").arg(manifestPath));
+        }
+        QCOMPARE(QFile(manifestPath).size(), qint64(kept.size()));
+        QCOMPARE(readAll(manifestPath).toUtf8(), kept);
+    }
+
+    // A later run appends whole lines after what was kept.
+    RunManifest later;
+    QVERIFY2(later.open(manifestPath), qPrintable(later.errorString()));
+    QVERIFY2(later.append(entry), qPrintable(later.errorString()));
+    const QByteArray text = readAll(manifestPath).toUtf8();
+    QCOMPARE(text, kept + RunManifest::line(entry) + '\n');
+    for (const QByteArray &line : text.split('\n')) {
+        if (!line.isEmpty() && line != "notes")
+            QVERIFY2(QJsonDocument::fromJson(line).isObject(), line.constData());
+    }
+}
+
+// JSON holds Unicode text, which a name that is not UTF-8 is not: such a
+// name reads with U+FFFD, and its bytes come beside it in base64.
+void ArchiveConversionTest::manifestKeepsNamesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("UTF-8") << QByteArray("in/caf\xc3\xa9.cdr");
+    QTest::newRow("Latin-1") << QByteArray("in/caf\xe9.cdr");
+    QTest::newRow("stray 0xff") << QByteArray("in/\xff.cdr");
+}
+
+void ArchiveConversionTest::manifestKeepsNamesThatAreNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    const bool utf8 = QString::fromUtf8(name).toUtf8() == name && !QString::fromUtf8(name).contains(QChar::ReplacementCharacter);
+    RunManifest::Entry entry;
+    entry.input = LocalFileName::decode(name);
+    const QByteArray output = name.left(name.size() - 4).replace("in/", "out/") + ".svg";
+    entry.outputs = QStringList{LocalFileName::decode(output)};
+    entry.status = QStringLiteral("converted");
+
+    const QJsonObject line = QJsonDocument::fromJson(RunManifest::line(entry)).object();
+
+    QCOMPARE(line.value(QStringLiteral("input")).toString(), QString::fromUtf8(name));
+    QCOMPARE(line.value(QStringLiteral("outputs")).toArray().at(0).toString(), QString::fromUtf8(output));
+    QCOMPARE(line.contains(QStringLiteral("input_bytes")), !utf8);
+    QCOMPARE(line.contains(QStringLiteral("outputs_bytes")), !utf8);
+    if (!utf8) {
+        QCOMPARE(QByteArray::fromBase64(line.value(QStringLiteral("input_bytes")).toString().toLatin1()), name);
+        QCOMPARE(QByteArray::fromBase64(
+                     line.value(QStringLiteral("outputs_bytes")).toArray().at(0).toString().toLatin1()),
+                 output);
+    }
 }
 
 QTEST_GUILESS_MAIN(ArchiveConversionTest)

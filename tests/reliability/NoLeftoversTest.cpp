@@ -22,6 +22,12 @@ void NoLeftoversTest::suiteLeftNoBitmapFiles()
     QVERIFY2(QFileInfo(folder).isDir(), qPrintable(folder));
     const QStringList left = tessaly::reliability::bitmapFilesIn(folder);
     QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("left in %1: %2").arg(folder, left.join(u' '))));
+    // Every program of the suite has ended, and each removed its private
+    // folder; the one test that leaves one behind on purpose removes it.
+    const QStringList processFolders =
+        QDir(folder).entryList({QStringLiteral("tessaly-*")}, QDir::Dirs | QDir::Hidden | QDir::System);
+    QVERIFY2(processFolders.isEmpty(),
+             qPrintable(QStringLiteral("left in %1: %2").arg(folder, processFolders.join(u' '))));
 }
 
 QTEST_GUILESS_MAIN(NoLeftoversTest)

@@ -78,9 +78,17 @@ QStringList bitmapFilesIn(const QString &folder)
         QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.bmp"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString &name : QDir(folder).entryList(files)) {
         if (uuidName.match(name).hasMatch())
             found.append(name);
+    }
+    // The bitmap store writes into a private folder of each process.
+    for (const QString &processFolder : QDir(folder).entryList({QStringLiteral("tessaly-*")}, QDir::Dirs | QDir::Hidden)) {
+        for (const QString &name : QDir(QDir(folder).filePath(processFolder)).entryList(files)) {
+            if (uuidName.match(name).hasMatch())
+                found.append(processFolder + QLatin1Char('/') + name);
+        }
     }
     return found;
 }

@@ -30,7 +30,8 @@ QByteArray writerScript();
 // Empty when the text passes ConversionOutputCheck, else the problem.
 QString outputProblem(const QByteArray &xhtml);
 
-// The UUID-named bitmap files directly in the folder.
+// The UUID-named bitmap files in the folder and in the private folders of
+// processes in it ("tessaly-PID-START-NS-XXXXXX/NAME.bmp").
 QStringList bitmapFilesIn(const QString &folder);
 
 // True when the error is the one every failed conversion reports.

@@ -26,6 +26,7 @@ private slots:
     void viewerQuitsCleanly_data();
     void viewerQuitsCleanly();
     void headlessConversionStopsAtOnce();
+    void killedViewersBitmapsGoAtTheNextStart();
 
 private:
     QString drawing(const QString &name);
@@ -162,6 +163,38 @@ void InterruptionTest::headlessConversionStopsAtOnce()
     terminateAndCheck(converter, 143);
     // The files after the interrupted one are not started.
     QCOMPARE(QDir(output).entryList(QDir::Files), QStringList());
+}
+
+// SIGKILL leaves a shown document's bitmaps in the viewer's private folder;
+// the next program of ours to start (here a headless conversion) removes
+// the folder of the viewer that is gone.
+void InterruptionTest::killedViewersBitmapsGoAtTheNextStart()
+{
+    const QString shown = drawing(QStringLiteral("shown.cdr"));
+    const QString next = drawing(QStringLiteral("next.cdr"));
+    QVERIFY(!shown.isEmpty() && !next.isEmpty());
+    QProcess viewer;
+    start(viewer, {shown});
+    QTRY_VERIFY_WITH_TIMEOUT(m_errors.count(QStringLiteral("didFinishLoadForFrame")) >= 1, ReadyTimeoutMilliseconds);
+    QCOMPARE(bitmapsIn(m_temporary->path()).size(), 1);
+
+    const qint64 viewerPid = viewer.processId();
+    QCOMPARE(::kill(pid_t(viewerPid), SIGKILL), 0);
+    QVERIFY(viewer.waitForFinished(ExitTimeoutMilliseconds));
+    QTRY_VERIFY_WITH_TIMEOUT(test::workersReadingFrom(m_inputs->path()).isEmpty(), ExitTimeoutMilliseconds);
+    const QStringList left = bitmapsIn(m_temporary->path());
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().contains(QStringLiteral("/tessaly-%1-").arg(viewerPid)), qPrintable(left.first()));
+
+    const QString output = m_inputs->filePath(QStringLiteral("out"));
+    QProcess converter;
+    start(converter, {QStringLiteral("--convert-to"), QStringLiteral("svg"), QStringLiteral("--outdir"), output, next});
+    QVERIFY(converter.waitForFinished(ExitTimeoutMilliseconds));
+    QCOMPARE(converter.exitCode(), 0);
+
+    QCOMPARE(bitmapsIn(m_temporary->path()), QStringList());
+    QCOMPARE(QDir(m_temporary->path()).entryList({QStringLiteral("tessaly-*")}, QDir::Dirs | QDir::Hidden),
+             QStringList());
 }
 
 QTEST_MAIN(InterruptionTest)

@@ -82,7 +82,7 @@ TEST_P(ImageTest, WritesPlacementAndReferencesStoredBitmap)
     ASSERT_EQ(temp.fileNames().size(), 1);
     const QString fileName = temp.fileNames().constFirst();
     EXPECT_TRUE(fileName.endsWith(QLatin1String(".bmp")));
-    EXPECT_EQ(QUrl(QString::fromStdString(parts.url)), QUrl::fromLocalFile(QDir(temp.path()).filePath(fileName)));
+    EXPECT_EQ(QUrl(QString::fromStdString(parts.url)), QUrl::fromLocalFile(QDir(temp.bitmapFolder()).filePath(fileName)));
     EXPECT_EQ(contentOf(parts.url), BitmapBytes);
 }
 

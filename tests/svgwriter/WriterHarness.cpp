@@ -141,9 +141,16 @@ ScopedTempDir::~ScopedTempDir()
         qunsetenv("TMPDIR");
 }
 
+QString ScopedTempDir::bitmapFolder() const
+{
+    // Whatever else lies in the folder: only the store's own folder.
+    const QStringList entries = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    return entries.size() == 1 ? QDir(m_dir.path()).filePath(entries.first()) : m_dir.path();
+}
+
 QStringList ScopedTempDir::fileNames() const
 {
-    return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+    return QDir(bitmapFolder()).entryList(QDir::Files | QDir::Hidden);
 }
 
 } // namespace tessaly::test

@@ -70,6 +70,9 @@ public:
     ScopedTempDir &operator=(const ScopedTempDir &) = delete;
 
     QString path() const { return m_dir.path(); }
+    // The store's folder for this process in path() (ProcessFolder).
+    QString bitmapFolder() const;
+    // The files in bitmapFolder().
     QStringList fileNames() const;
 
 private:

@@ -2,6 +2,7 @@
 // files, as the viewer's Save and Export commands write them.
 
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "export/ArchiveConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/FileConverter.h"
@@ -55,7 +56,10 @@ const char *const description =
     "order given, and a count at the end when there are several. A drawing\n"
     "that fails does not stop the others. --skip-existing leaves out drawings\n"
     "whose output exists, so a rerun converts only what is missing;\n"
-    "--manifest appends one JSON line per drawing to FILE as it finishes.\n"
+    "--manifest appends one JSON line per drawing to FILE as it finishes; a\n"
+    "line that cannot be written whole is taken back, and a name that is not\n"
+    "UTF-8 reads with U+FFFD, its bytes in base64 in input_bytes and\n"
+    "outputs_bytes. FILE must be a regular file (created when missing).\n"
     "\n"
     "Exit status: 0 when every drawing was converted or skipped, 1 when any\n"
     "failed or the manifest could not be written, 2 when the command line is\n"
@@ -112,6 +116,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // What a converter or viewer killed outright left in the temporary folder.
+    tessaly::ProcessFolder::removeAbandoned();
     // Not QCoreApplication::arguments(): that loses names that are not UTF-8.
     if (!parser.parse(tessaly::LocalFileName::arguments(argc, argv))) {
         err << "tessaly-convert: " << parser.errorText() << " (see --help)\n";

@@ -6,6 +6,7 @@
 // that crashes, hangs or exhausts the parser takes only this process down.
 // Not meant to be run by people.
 
+#include "conversion/ProcessFolder.h"
 #include "conversion/WorkerProtocol.h"
 #include "conversion/WorkerService.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char *argv[])
         return WorkerService::Usage;
     }
 
+    // What a reader or its caller killed outright left in the temporary folder.
+    tessaly::ProcessFolder::removeAbandoned();
     WorkerService service;
     if (!service.start(STDOUT_FILENO))
         return WorkerService::CannotReport;
