@@ -1,6 +1,7 @@
 #include "conversion/LocalFileName.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "document/WebEngineProcesses.h"
 #include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
@@ -76,6 +77,7 @@ int main(int argc, char *argv[])
 
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();
+    tessaly::WebEngineProcesses::configure();
     QApplication app(argc, argv);
     // Also where QSettings keeps what the viewer remembers:
     // ~/.config/tessaly/Tessaly.conf, beside links.conf.
