@@ -587,8 +587,8 @@ int runBenchmarks(const BenchOptions &options)
         });
         archive.sampleDrawing = samples.value(0);
         archive.repeatedBitmaps = work.filePath(QStringLiteral("repeated-bitmaps.cdr"));
-        if (!cdrgen::CdrWriter::writeFile(test::repeatedBitmapsDrawing(repeatedBitmapsLayout()), archive.repeatedBitmaps,
-                                          &error)) {
+        if (!cdrgen::CdrWriter::writeFile(test::repeatedBitmapsDrawing(repeatedBitmapsLayout()),
+                                          archive.repeatedBitmaps, &error)) {
             print(QStringLiteral("cannot write the drawing of repeated bitmaps: %1").arg(error));
             archive.repeatedBitmaps.clear();
         }

@@ -26,7 +26,8 @@ bool fileHolds(const QString &url, const unsigned char *bytes, std::size_t lengt
     if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(length))
         return false;
     const QByteArray content = file.readAll();
-    return std::size_t(content.size()) == length && (length == 0 || std::memcmp(content.constData(), bytes, length) == 0);
+    return std::size_t(content.size()) == length
+        && (length == 0 || std::memcmp(content.constData(), bytes, length) == 0);
 }
 
 } // namespace

@@ -22,8 +22,8 @@ struct RunState
     std::condition_variable changed;
     std::vector<char> done;
     std::vector<char> started;
-    QList<int> order;    // ConversionPool::startOrder
-    int firstOpen = 0;   // in order: everything before it has started
+    QList<int> order;  // ConversionPool::startOrder
+    int firstOpen = 0; // in order: everything before it has started
     int startedCount = 0;
     int runningThreads = 0;
 };

@@ -161,8 +161,8 @@ void TMPManagerTest::recorderWritesRepeatedBytesOnce_data()
     QTest::newRow("same length, other bytes") << QList<QByteArray>{"BM-abcd", "BM-abce"} << QList<int>{0, 1};
     QTest::newRow("repeats among others")
         << QList<QByteArray>{"BM-x", "BM-yy", "BM-x", "BM-zzz", "BM-yy", "BM-x"} << QList<int>{0, 1, 0, 2, 1, 0};
-    QTest::newRow("a prefix is not a repeat") << QList<QByteArray>{"BM-long", "BM-lon", "BM-long"}
-                                              << QList<int>{0, 1, 0};
+    QTest::newRow("a prefix is not a repeat")
+        << QList<QByteArray>{"BM-long", "BM-lon", "BM-long"} << QList<int>{0, 1, 0};
 }
 
 void TMPManagerTest::recorderWritesRepeatedBytesOnce()
@@ -177,8 +177,8 @@ void TMPManagerTest::recorderWritesRepeatedBytesOnce()
 
     QStringList urls;
     for (const QByteArray &bytes : saves)
-        urls.append(recorder.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                        std::size_t(bytes.size())));
+        urls.append(
+            recorder.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size())));
 
     QStringList distinct;
     QList<int> got;

@@ -172,7 +172,7 @@ void FileConverterTest::writesEachRepeatedBitmapOnce()
     QString error;
     for (const auto &[name, layout] : {std::pair{"repeated", repeated}, std::pair{"once", once}})
         QVERIFY2(tessaly::cdrgen::CdrWriter::writeFile(tessaly::test::repeatedBitmapsDrawing(layout),
-                                                        folder.filePath(QStringLiteral("%1.cdr").arg(name)), &error),
+                                                       folder.filePath(QStringLiteral("%1.cdr").arg(name)), &error),
                  qPrintable(error));
 
     tessaly::IsolatedConversion isolated(folder.filePath(QStringLiteral("repeated.cdr")));

@@ -20,10 +20,10 @@ using namespace tessaly;
 namespace {
 
 enum class Tool {
-    Convert,        // a complete drawing, then one that stalls the reader
-    ConvertTwoJobs, // a complete drawing, then two that stall a worker each (they start first)
+    Convert,                   // a complete drawing, then one that stalls the reader
+    ConvertTwoJobs,            // a complete drawing, then two that stall a worker each (they start first)
     ConvertTwoJobsOneFinished, // a complete drawing and one that stalls
-    Thumbnailer,    // a drawing that stalls the reader in the process itself
+    Thumbnailer,               // a drawing that stalls the reader in the process itself
 };
 
 constexpr int ExitTimeoutMilliseconds = 60000;

@@ -331,8 +331,8 @@ void ArchiveConversionTest::workersServeManyDrawings()
 // each) are the ones a run in input order would end waiting for.
 void ArchiveConversionTest::startsTheLargestFirst_data()
 {
-    QTest::addColumn<QStringList>("names"); // under in/; the stand-in's mode is the name up to "-"
-    QTest::addColumn<QList<int>>("sizes");  // bytes of each drawing's file
+    QTest::addColumn<QStringList>("names");    // under in/; the stand-in's mode is the name up to "-"
+    QTest::addColumn<QList<int>>("sizes");     // bytes of each drawing's file
     QTest::addColumn<QStringList>("existing"); // outputs there before the run (under out/), skipped
     QTest::addColumn<int>("jobs");
     QTest::addColumn<QList<int>>("starts");
@@ -353,8 +353,8 @@ void ArchiveConversionTest::startsTheLargestFirst_data()
     // in/b/good-0.cdr writes out/good-0.svg after in/good-0.cdr, as it would
     // with one job (and is refused the name), however large it is.
     QTest::newRow("one output name, two jobs")
-        << QStringList{"good-0.cdr", "b/good-0.cdr", "good-2.cdr"} << QList<int>{100, 9000, 300} << QStringList()
-        << 2 << QList<int>{2, 0, 1} << "cfc";
+        << QStringList{"good-0.cdr", "b/good-0.cdr", "good-2.cdr"} << QList<int>{100, 9000, 300} << QStringList() << 2
+        << QList<int>{2, 0, 1} << "cfc";
     QTest::newRow("one job: input order")
         << QStringList{"good-0.cdr", "good-1.cdr", "good-2.cdr"} << QList<int>{100, 5000, 300} << QStringList() << 1
         << QList<int>{0, 1, 2} << "ccc";

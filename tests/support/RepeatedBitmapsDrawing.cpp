@@ -54,8 +54,7 @@ cdrgen::Drawing repeatedBitmapsDrawing(const RepeatedBitmaps &layout)
         const int onPage = at % perPage;
         if (onPage == 0)
             builder.addPage(210, 297);
-        builder.bitmap(placements[at], 10.0 + 48.0 * (onPage % PerRow), 10.0 + 36.0 * (onPage / PerRow), 45.0,
-                       30.0);
+        builder.bitmap(placements[at], 10.0 + 48.0 * (onPage % PerRow), 10.0 + 36.0 * (onPage / PerRow), 45.0, 30.0);
     }
     return builder.takeDrawing();
 }
