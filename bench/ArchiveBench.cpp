@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@ namespace {
 
 constexpr double OneShotTarget = 1.5;
 constexpr double ArchiveInstructionsTarget = 1.15;
-constexpr double TwoJobsWallTarget = 0.6;
+constexpr double TwoJobsWallTarget = 0.55;
+constexpr double FourJobsWallTarget = 0.30;
+constexpr double RepeatedBitmapsTarget = 1.4;
 
 void print(const QString &text)
 {
@@ -188,26 +191,73 @@ bool archiveCost(const ArchiveBenchOptions &options)
     return ratio <= ArchiveInstructionsTarget;
 }
 
-bool twoJobs(const ArchiveBenchOptions &options)
+int usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    return sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 0;
+}
+
+// The archive to PDF (painting included, as an archive is converted) with
+// one, two and four jobs, best of `rounds` each, in turns: wall time on a
+// shared machine only ever gets worse.
+bool jobsScaling(const ArchiveBenchOptions &options, int rounds)
 {
     QTemporaryDir output;
-    // Best of two each: wall time on a shared machine only ever gets worse.
-    qint64 one = 0;
-    qint64 two = 0;
-    for (int round = 0; round < 2; ++round) {
-        const qint64 oneJob =
-            runChild(options.convertProgram, convertArguments(output.path(), 1, options.archive)).wallNanoseconds;
-        const qint64 twoJobs =
-            runChild(options.convertProgram, convertArguments(output.path(), 2, options.archive)).wallNanoseconds;
-        one = round == 0 ? oneJob : std::min(one, oneJob);
-        two = round == 0 ? twoJobs : std::min(two, twoJobs);
+    const QList<int> jobCounts{1, 2, 4};
+    QList<qint64> best(jobCounts.size(), 0);
+    QStringList spread;
+    for (int round = 0; round < rounds; ++round) {
+        for (int at = 0; at < jobCounts.size(); ++at) {
+            const QStringList arguments = QStringList{QStringLiteral("--to"), QStringLiteral("pdf")}
+                + convertArguments(output.path(), jobCounts[at], options.archive);
+            const qint64 wall = runChild(options.convertProgram, arguments).wallNanoseconds;
+            best[at] = round == 0 ? wall : std::min(best[at], wall);
+            spread.append(QStringLiteral("%1:%2").arg(jobCounts[at]).arg(wall / 1e9, 0, 'f', 2));
+        }
     }
-    const double ratio = double(two) / double(std::max<qint64>(one, 1));
-    print(QStringLiteral("archive of %1 drawings, wall time: --jobs 1 %2 s, --jobs 2 %3 s, ratio %4, target <= %5: %6")
-              .arg(QString::number(options.archive.size()), QString::number(one / 1e9, 'f', 2),
-                   QString::number(two / 1e9, 'f', 2), QString::number(ratio, 'f', 3),
-                   QString::number(TwoJobsWallTarget, 'f', 2), yesNo(ratio <= TwoJobsWallTarget)));
-    return ratio <= TwoJobsWallTarget;
+    const double two = double(best[1]) / double(std::max<qint64>(best[0], 1));
+    const double four = double(best[2]) / double(std::max<qint64>(best[0], 1));
+    print(QStringLiteral("archive of %1 drawings to PDF on %2 cores, wall time (best of %3): --jobs 1 %4 s, "
+                         "--jobs 2 %5 s, --jobs 4 %6 s; --jobs 2 ratio %7, target <= %8: %9; --jobs 4 ratio %10, "
+                         "target <= %11: %12")
+              .arg(QString::number(options.archive.size()), QString::number(usableCores()), QString::number(rounds),
+                   QString::number(best[0] / 1e9, 'f', 2), QString::number(best[1] / 1e9, 'f', 2),
+                   QString::number(best[2] / 1e9, 'f', 2), QString::number(two, 'f', 3),
+                   QString::number(TwoJobsWallTarget, 'f', 2), yesNo(two <= TwoJobsWallTarget),
+                   QString::number(four, 'f', 3), QString::number(FourJobsWallTarget, 'f', 2))
+              .arg(yesNo(four <= FourJobsWallTarget)));
+    print(QStringLiteral("  every run, jobs:seconds: %1").arg(spread.join(u' ')));
+    return two <= TwoJobsWallTarget && four <= FourJobsWallTarget;
+}
+
+// One drawing whose bitmaps repeat, to SVG with its PNG files, in
+// processor time against the bare parse, median of `repeats` in turns.
+bool repeatedBitmaps(const ArchiveBenchOptions &options, int repeats)
+{
+    QTemporaryDir output;
+    QList<qint64> bare;
+    QList<qint64> ours;
+    for (int round = 0; round < repeats; ++round) {
+        const ChildRun floor = runChild(options.bareParseProgram, {options.repeatedBitmaps});
+        const ChildRun convert =
+            runChild(options.convertProgram, convertArguments(output.path(), 1, {options.repeatedBitmaps}));
+        if (!floor.ran || !convert.ran) {
+            print(QStringLiteral("repeated bitmaps: measuring failed"));
+            return false;
+        }
+        bare.append(floor.cpuNanoseconds);
+        ours.append(convert.cpuNanoseconds);
+    }
+    const int pngFiles = int(QDir(output.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size());
+    const double ratio = double(median(ours)) / double(std::max<qint64>(median(bare), 1));
+    print(QStringLiteral("repeated bitmaps %1 to SVG (%2 PNG files): bare parse %3 ms, tessaly-convert + worker %4 ms "
+                         "(median of %5), ratio %6, target <= %7: %8")
+              .arg(QFileInfo(options.repeatedBitmaps).fileName(), QString::number(pngFiles),
+                   QString::number(median(bare) / 1e6, 'f', 1), QString::number(median(ours) / 1e6, 'f', 1),
+                   QString::number(repeats), QString::number(ratio, 'f', 2),
+                   QString::number(RepeatedBitmapsTarget, 'f', 2), yesNo(ratio <= RepeatedBitmapsTarget)));
+    return ratio <= RepeatedBitmapsTarget;
 }
 
 } // namespace
@@ -221,12 +271,14 @@ bool runArchiveBenchmarks(const ArchiveBenchOptions &options)
     bool holds = true;
     if (!options.sampleDrawing.isEmpty())
         holds = oneShot(options) && holds;
+    if (!options.repeatedBitmaps.isEmpty())
+        holds = repeatedBitmaps(options, options.oneShotRepeats) && holds;
     if (options.archive.isEmpty()) {
         print(QStringLiteral("archive: no public drawings, not measured"));
         return holds;
     }
     holds = archiveCost(options) && holds;
-    holds = twoJobs(options) && holds;
+    holds = jobsScaling(options, 2) && holds;
     return holds;
 }
 

@@ -3,6 +3,8 @@
 #include "bench/ArchiveBench.h"
 #include "bench/CaseProcess.h"
 #include "bench/StressDrawings.h"
+#include "tests/support/RepeatedBitmapsDrawing.h"
+#include "tools/cdrgen/CdrWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -218,6 +220,17 @@ QStringList multiPageDrawingsIn(const QString &directory)
     }
     drawings.sort();
     return drawings;
+}
+
+// The archive part's drawing of repeated bitmaps: the dozen pictures of
+// the tests' fixture at 400 x 300 pixels (360 KB each as read), so the
+// bitmaps weigh in the run as photographs do.
+test::RepeatedBitmaps repeatedBitmapsLayout()
+{
+    test::RepeatedBitmaps layout;
+    layout.width = 400;
+    layout.height = 300;
+    return layout;
 }
 
 QStringList drawingsIn(const QString &directory)
@@ -573,6 +586,12 @@ int runBenchmarks(const BenchOptions &options)
             return QFileInfo(left).size() < QFileInfo(right).size();
         });
         archive.sampleDrawing = samples.value(0);
+        archive.repeatedBitmaps = work.filePath(QStringLiteral("repeated-bitmaps.cdr"));
+        if (!cdrgen::CdrWriter::writeFile(test::repeatedBitmapsDrawing(repeatedBitmapsLayout()),
+                                          archive.repeatedBitmaps, &error)) {
+            print(QStringLiteral("cannot write the drawing of repeated bitmaps: %1").arg(error));
+            archive.repeatedBitmaps.clear();
+        }
         allHold = runArchiveBenchmarks(archive) && allHold;
     }
 

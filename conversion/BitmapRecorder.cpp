@@ -5,14 +5,56 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <functional>
+#include <string_view>
+
 namespace tessaly {
+
+namespace {
+
+// libstdc++'s hash of a byte string: a few instructions a byte, next to
+// the hundreds a bitmap costs to write, decode and compress.
+std::size_t hashOf(const unsigned char *bytes, std::size_t length)
+{
+    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(bytes), length));
+}
+
+bool fileHolds(const QString &url, const unsigned char *bytes, std::size_t length)
+{
+    QFile file(QUrl(url).toLocalFile());
+    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(length))
+        return false;
+    const QByteArray content = file.readAll();
+    return std::size_t(content.size()) == length
+        && (length == 0 || std::memcmp(content.constData(), bytes, length) == 0);
+}
+
+} // namespace
 
 QString BitmapRecorder::saveBitmap(const unsigned char *bytes, std::size_t length)
 {
+    if (!bytes && length > 0)
+        return QString();
+    const std::size_t key = hashOf(bytes, length);
+    const QString earlier = savedCopyOf(bytes, length, key);
+    if (!earlier.isNull())
+        return earlier;
     QString url = TMPManager::instance()->saveBitmap(bytes, length);
-    if (!url.isNull())
+    if (!url.isNull()) {
         m_files.append(QUrl(url));
+        m_saved.insert(key, Saved{url, length});
+    }
     return url;
+}
+
+QString BitmapRecorder::savedCopyOf(const unsigned char *bytes, std::size_t length, std::size_t key) const
+{
+    for (auto it = m_saved.constFind(key); it != m_saved.cend() && it.key() == key; ++it) {
+        if (it->length == length && fileHolds(it->url, bytes, length))
+            return it->url;
+    }
+    return QString();
 }
 
 QString BitmapRecorder::lastFailure() const
@@ -24,6 +66,7 @@ int BitmapRecorder::removeRecordedFiles()
 {
     const int failures = removeFiles(m_files);
     m_files.clear();
+    m_saved.clear();
     return failures;
 }
 

@@ -3,6 +3,8 @@
 #include "conversion/BitmapStore.h"
 
 #include <QList>
+#include <QMultiHash>
+#include <QString>
 #include <QUrl>
 
 namespace tessaly {
@@ -18,8 +20,14 @@ namespace tessaly {
 //   // export or render with recorder.files(), then
 //   recorder.removeRecordedFiles();
 //
+// A bitmap a drawing uses more than once (a logo on every page, a tile) is
+// written once: a repeat of bytes already saved in this recorder gets the
+// first file's URL back, so every later step (the worker's announcement,
+// the export's PNG, the viewer's folder) sees one file for it.
+//
 // A conversion run in the worker process hands back its files itself
-// (IsolatedConversion::bitmapFiles()). Not thread-safe: one recorder serves
+// (IsolatedConversion::bitmapFiles()); the worker records each drawing's
+// bitmaps in a recorder of its own. Not thread-safe: one recorder serves
 // one conversion on one thread.
 class BitmapRecorder : public BitmapStore
 {
@@ -32,7 +40,8 @@ public:
     QString saveBitmap(const unsigned char *bytes, std::size_t length) override;
     QString lastFailure() const override;
 
-    // Every file written for the conversion, in the order of saving.
+    // Every file written for the conversion, in the order of saving, each
+    // once.
     const QList<QUrl> &files() const { return m_files; }
 
     // Deletes every recorded file and forgets it. Returns how many of them
@@ -44,7 +53,19 @@ public:
     static int removeFiles(const QList<QUrl> &files);
 
 private:
+    // The earlier file with exactly these bytes, or a null QString.
+    QString savedCopyOf(const unsigned char *bytes, std::size_t length, std::size_t key) const;
+
     QList<QUrl> m_files;
+    // A hash of each saved file's bytes -> its URL text and length; a repeat
+    // is confirmed against the file itself, so a collision costs a read, never
+    // a wrong picture.
+    struct Saved
+    {
+        QString url;
+        std::size_t length = 0;
+    };
+    QMultiHash<std::size_t, Saved> m_saved;
 };
 
 } // namespace tessaly

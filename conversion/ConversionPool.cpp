@@ -21,9 +21,31 @@ struct RunState
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<char> done;
-    int nextIndex = 0;
+    std::vector<char> started;
+    QList<int> order;  // ConversionPool::startOrder
+    int firstOpen = 0; // in order: everything before it has started
+    int startedCount = 0;
     int runningThreads = 0;
 };
+
+// The first drawing in order that has not started and may start now (the
+// drawing it runs after, if any, has started); -1 when none is left. One
+// always may: the lowest index not started runs after none or after one
+// that has.
+int takeNext(RunState &state, const QList<int> &runsAfter)
+{
+    while (state.firstOpen < state.order.size() && state.started[std::size_t(state.order[state.firstOpen])])
+        ++state.firstOpen;
+    for (int position = state.firstOpen; position < state.order.size(); ++position) {
+        const int index = state.order[position];
+        if (state.started[std::size_t(index)])
+            continue;
+        const int earlier = runsAfter.value(index, -1);
+        if (earlier < 0 || earlier >= index || state.started[std::size_t(earlier)])
+            return index;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -48,12 +70,31 @@ void ConversionPool::forkWorkers(int drawings)
     }
 }
 
+QList<int> ConversionPool::startOrder(int count, const QList<qint64> &expectedCost)
+{
+    QList<int> order;
+    for (int index = 0; index < count; ++index)
+        order.append(index);
+    std::stable_sort(order.begin(), order.end(), [&expectedCost](int left, int right) {
+        return expectedCost.value(left, 0) > expectedCost.value(right, 0);
+    });
+    return order;
+}
+
+QList<int> ConversionPool::lastStarts() const
+{
+    return m_lastStarts;
+}
+
 int ConversionPool::run(int count, const std::function<void(int, ConversionWorker &)> &work,
-                        const std::function<void(int)> &finished, const QList<int> &runsAfter)
+                        const std::function<void(int)> &finished, const QList<int> &runsAfter,
+                        const QList<qint64> &expectedCost)
 {
     const quint64 cancellationRound = IsolatedConversion::currentCancellationRound();
+    m_lastStarts.clear();
     RunState state;
     state.done.assign(std::size_t(std::max(count, 0)), 0);
+    state.started.assign(std::size_t(std::max(count, 0)), 0);
     const int threadCount = std::min(m_jobs, count);
     state.runningThreads = threadCount;
 
@@ -67,6 +108,7 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
 
     if (threadCount == 1)
         return runHere(count, std::move(firstWorkers.front()), work, finished, cancellationRound);
+    state.order = startOrder(count, expectedCost);
 
     auto serve = [&](std::unique_ptr<WorkerChild> firstWorker) {
         ConversionWorker worker(m_settings);
@@ -76,9 +118,14 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
             int index = -1;
             {
                 std::unique_lock<std::mutex> lock(state.mutex);
-                if (state.nextIndex >= count || IsolatedConversion::cancelledSince(cancellationRound))
+                if (state.startedCount >= count || IsolatedConversion::cancelledSince(cancellationRound))
                     break;
-                index = state.nextIndex++;
+                index = takeNext(state, runsAfter);
+                if (index < 0)
+                    break; // cannot happen (see takeNext); ending beats spinning
+                state.started[std::size_t(index)] = 1;
+                ++state.startedCount;
+                m_lastStarts.append(index);
                 const int earlier = runsAfter.value(index, -1);
                 if (earlier >= 0 && earlier < index)
                     state.changed.wait(lock, [&] { return state.done[std::size_t(earlier)] != 0; });
@@ -127,6 +174,7 @@ int ConversionPool::runHere(int count, std::unique_ptr<WorkerChild> firstWorker,
         worker.adopt(std::move(firstWorker));
     int reported = 0;
     for (; reported < count && !IsolatedConversion::cancelledSince(cancellationRound); ++reported) {
+        m_lastStarts.append(reported);
         work(reported, worker);
         finished(reported);
     }

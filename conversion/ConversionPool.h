@@ -17,6 +17,12 @@ namespace tessaly {
 // every core stays busy and every worker process serves many drawings. The calling thread hears of each finished
 // drawing in input order, as soon as it and every drawing before it are done, however the threads finish.
 //
+// With several jobs the drawings expected to cost most start first: a run
+// ends when its last drawing does, so a long drawing started late keeps
+// one core busy while the others sit idle. The order is the caller's
+// guess (ArchiveConversion gives the file sizes); the lines stay in input
+// order whatever it is.
+//
 //   ConversionPool pool(jobs, workerSettings);
 //   pool.run(count,
 //            [&](int index, ConversionWorker &worker) { results[index] = convert(index, worker); },
@@ -42,13 +48,27 @@ public:
     void forkWorkers(int drawings);
 
     // Calls work(index, worker) on a pool thread for every index in
-    // [0, count), in rising order of start, and finished(index) on the
-    // calling thread in index order. A drawing with runsAfter[index] >= 0
+    // [0, count), and finished(index) on the calling thread in index order.
+    // With several jobs the drawings start in startOrder(expectedCost);
+    // with one, in index order (the same time in all, and each line comes
+    // as soon as its drawing is done). A drawing with runsAfter[index] >= 0
     // (an earlier index) starts only when that one has finished: for two
     // drawings that write one file. Returns how many were finished, in
     // order, before a cancellation (count when none came).
     int run(int count, const std::function<void(int index, ConversionWorker &worker)> &work,
-            const std::function<void(int index)> &finished, const QList<int> &runsAfter = {});
+            const std::function<void(int index)> &finished, const QList<int> &runsAfter = {},
+            const QList<qint64> &expectedCost = {});
+
+    // The order in which several jobs take up `count` drawings: the highest
+    // expected cost first, equal costs (and indices past the list) in index
+    // order. A drawing that must run after an earlier one is taken only once
+    // that one has started, so a thread never waits for a drawing nobody took.
+    static QList<int> startOrder(int count, const QList<qint64> &expectedCost);
+
+    // The indices of the last run's drawings in the order they were taken
+    // up: the pool's decisions, whichever thread ran them and however long
+    // they took.
+    QList<int> lastStarts() const;
 
     // Worker processes started by the threads of every run so far.
     int workerStarts() const { return m_workerStarts.load(); }
@@ -65,6 +85,7 @@ private:
     ConversionWorker::Settings m_settings;
     std::vector<std::unique_ptr<WorkerChild>> m_forkedWorkers;
     std::atomic<int> m_workerStarts{0};
+    QList<int> m_lastStarts; // written under the run's lock, read after it
 };
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #include "conversion/WorkerService.h"
 
 #include "conversion/AllocationFailureWatch.h"
+#include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
@@ -31,7 +32,10 @@ bool WorkerService::convertAndReport(const QString &path, Pages pages)
 {
     m_announced = true;
     WorkerProtocol::Result result;
-    CDR2SVG conversion(path);
+    // Each drawing's bitmaps in a recorder of its own: a bitmap used twice
+    // is written and announced once. The files stay for the parent.
+    BitmapRecorder bitmaps;
+    CDR2SVG conversion(path, bitmaps);
     if (pages == Pages::Sent) {
         conversion.setPageHandler([this](int index, QByteArrayView page) {
             m_announced = send(WorkerProtocol::pageRecord(index, page)) && m_announced;

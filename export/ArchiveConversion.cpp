@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <limits>
 #include <vector>
 
 namespace tessaly {
@@ -80,6 +81,26 @@ QList<int> earlierWritersOf(const QStringList &outputPaths, const std::vector<ch
             lastWriter.insert(key, index);
     }
     return earlier;
+}
+
+// What each drawing is expected to cost, for the pool to start the longest
+// first: its size in bytes, which follows the time libcdr takes closely
+// enough to put the few long drawings of an archive ahead of the many
+// short ones. A skipped drawing costs nothing but comes first, so its line
+// is not held up behind the drawings before it; one that cannot be read
+// costs nothing and fails at once wherever it comes.
+QList<qint64> expectedCosts(const QStringList &drawings, const std::vector<char> &skipped)
+{
+    QList<qint64> costs;
+    for (int index = 0; index < drawings.size(); ++index) {
+        struct stat status = {};
+        const bool readable = ::stat(LocalFileName::encode(drawings[index]).constData(), &status) == 0;
+        if (skipped[std::size_t(index)])
+            costs.append(std::numeric_limits<qint64>::max());
+        else
+            costs.append(readable ? qint64(status.st_size) : 0);
+    }
+    return costs;
 }
 
 } // namespace
@@ -178,7 +199,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         report(drawing);
     };
 
-    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped));
+    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped), expectedCosts(drawings, skipped));
     summary.cancelled = IsolatedConversion::cancelledSince(cancellationRound);
     summary.manifestError = manifestError;
     return summary;

@@ -24,7 +24,11 @@ class RunManifest;
 // - Two drawings with one output name are converted one after the other,
 //   in the order given, so the first one gets the name as it would in a
 //   run of one job.
-// - Each finished drawing goes into the manifest when there is one.
+// - With several jobs the largest files start first (and skipped drawings
+//   before them), so the run does not end waiting for a long drawing that
+//   started last; the lines stay in the order given.
+// - Each finished drawing goes into the manifest when there is one, in the
+//   order they finish.
 // - After IsolatedConversion::cancelAll() no drawing starts; the ones under
 //   way fail and leave nothing (FileConverter), and reporting stops at the
 //   first drawing that did not finish.
@@ -74,6 +78,10 @@ public:
 
     // Worker processes started so far.
     int workerStarts() const { return m_pool.workerStarts(); }
+
+    // The indices of the last run's drawings in the order they started
+    // (ConversionPool::lastStarts).
+    QList<int> lastStarts() const { return m_pool.lastStarts(); }
 
     // "3 converted, 1 failed" (", 2 skipped" when any were).
     static QString summaryText(const Summary &summary);

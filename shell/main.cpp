@@ -2,6 +2,7 @@
 #include "conversion/ProcessFolder.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "document/WebEngineProcesses.h"
 #include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
 #include "shell/HeadlessConversion.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
 
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();
+    tessaly::WebEngineProcesses::configure();
     QApplication app(argc, argv);
     // Also where QSettings keeps what the viewer remembers:
     // ~/.config/tessaly/Tessaly.conf, beside links.conf.

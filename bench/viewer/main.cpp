@@ -14,6 +14,7 @@
 #include "document/DocumentWindow.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "document/WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -288,6 +289,7 @@ void warmUp()
 int main(int argc, char *argv[])
 {
     tessaly::DocumentScheme::registerScheme();
+    tessaly::WebEngineProcesses::configure();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));

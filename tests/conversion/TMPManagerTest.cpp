@@ -1,5 +1,6 @@
 #include "conversion/TMPManager.h"
 
+#include "conversion/BitmapRecorder.h"
 #include "conversion/ProcessFolder.h"
 
 #include "tests/support/FileSizeLimit.h"
@@ -86,6 +87,9 @@ private slots:
     void savesBytesAndAnnouncesThem_data();
     void savesBytesAndAnnouncesThem();
     void identicalBytesGiveTwoFiles();
+    void recorderWritesRepeatedBytesOnce_data();
+    void recorderWritesRepeatedBytesOnce();
+    void recorderReusesOnlyAnUnchangedFile();
     void announcesOnTheSavingThread();
     void failedWriteRecordsNothing_data();
     void failedWriteRecordsNothing();
@@ -171,6 +175,84 @@ void TMPManagerTest::identicalBytesGiveTwoFiles()
     QCOMPARE(TMPManager::instance()->savedFileURLs() - before, (QSet<QString>{first, second}));
     QCOMPARE(contentsOf(QUrl(first).toLocalFile()), QByteArray("same"));
     QCOMPARE(contentsOf(QUrl(second).toLocalFile()), QByteArray("same"));
+}
+
+// One conversion's recorder: bytes it saved before give the earlier file
+// back, written and announced once; any other bytes (the same length
+// included) get a file of their own.
+void TMPManagerTest::recorderWritesRepeatedBytesOnce_data()
+{
+    QTest::addColumn<QList<QByteArray>>("saves");
+    QTest::addColumn<QList<int>>("files"); // which distinct file each save got, by order of first appearance
+
+    QTest::newRow("the same twice") << QList<QByteArray>{"BM-one", "BM-one"} << QList<int>{0, 0};
+    QTest::newRow("same length, other bytes") << QList<QByteArray>{"BM-abcd", "BM-abce"} << QList<int>{0, 1};
+    QTest::newRow("repeats among others")
+        << QList<QByteArray>{"BM-x", "BM-yy", "BM-x", "BM-zzz", "BM-yy", "BM-x"} << QList<int>{0, 1, 0, 2, 1, 0};
+    QTest::newRow("a prefix is not a repeat")
+        << QList<QByteArray>{"BM-long", "BM-lon", "BM-long"} << QList<int>{0, 1, 0};
+}
+
+void TMPManagerTest::recorderWritesRepeatedBytesOnce()
+{
+    QFETCH(QList<QByteArray>, saves);
+    QFETCH(QList<int>, files);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    SaveObserver observer;
+    tessaly::BitmapRecorder recorder;
+
+    QStringList urls;
+    for (const QByteArray &bytes : saves)
+        urls.append(
+            recorder.saveBitmap(reinterpret_cast<const unsigned char *>(bytes.constData()), std::size_t(bytes.size())));
+
+    QStringList distinct;
+    QList<int> got;
+    for (const QString &url : urls) {
+        QVERIFY(!url.isNull());
+        if (!distinct.contains(url))
+            distinct.append(url);
+        got.append(int(distinct.indexOf(url)));
+    }
+    QCOMPARE(got, files);
+    QCOMPARE(recorder.files().size(), distinct.size());
+    QCOMPARE(observer.urls.size(), distinct.size());
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), distinct.size());
+    for (int index = 0; index < saves.size(); ++index)
+        QCOMPARE(contentsOf(QUrl(urls[index]).toLocalFile()), saves[index]);
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+// A repeat is confirmed against the file itself: once the file holds other
+// bytes, or is gone, the bitmap is written again.
+void TMPManagerTest::recorderReusesOnlyAnUnchangedFile()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TemporaryDirectoryOverride tempDir(folder.path());
+    tessaly::BitmapRecorder recorder;
+    const QByteArray bytes("BM-same");
+    auto saveIn = [&recorder](const QByteArray &data) {
+        return recorder.saveBitmap(reinterpret_cast<const unsigned char *>(data.constData()), std::size_t(data.size()));
+    };
+
+    const QString first = saveIn(bytes);
+    QFile changed(QUrl(first).toLocalFile());
+    QVERIFY(changed.open(QIODevice::WriteOnly) && changed.write("BM-sane") == 7);
+    changed.close();
+    const QString second = saveIn(bytes);
+    QVERIFY(second != first);
+    QCOMPARE(contentsOf(QUrl(second).toLocalFile()), bytes);
+
+    QVERIFY(QFile::remove(QUrl(second).toLocalFile()));
+    const QString third = saveIn(bytes);
+    QVERIFY(third != second && third != first);
+    QCOMPARE(contentsOf(QUrl(third).toLocalFile()), bytes);
+    QCOMPARE(recorder.files().size(), 3);
+    QCOMPARE(recorder.removeRecordedFiles(), 0);
 }
 
 void TMPManagerTest::announcesOnTheSavingThread()

@@ -3,6 +3,7 @@
 // registered before the application exists, so QTEST_MAIN cannot be used).
 
 #include "document/DocumentScheme.h"
+#include "document/WebEngineProcesses.h"
 #include "tests/support/SettingsSandbox.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ QObject *createProgressiveTest();
 int main(int argc, char *argv[])
 {
     tessaly::DocumentScheme::registerScheme();
+    // The viewer's own process model, so every document test runs in it.
+    tessaly::WebEngineProcesses::configure();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Nothing the documents remember reaches the user's own settings.

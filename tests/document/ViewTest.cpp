@@ -4,8 +4,11 @@
 #include "document/DocumentScheme.h"
 #include "document/DocumentWebPage.h"
 #include "document/LocalOnlyRequestInterceptor.h"
+#include "document/WebEngineProcesses.h"
 
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QSlider>
@@ -43,6 +46,30 @@ QByteArray largePage(qsizetype minimumBytes)
     return page;
 }
 
+// The processes whose parent is `parent`, and whether each is one of the
+// web engine's zygotes (renderers forked from one keep its command line).
+QList<qint64> childrenOf(qint64 parent, bool zygotesOnly)
+{
+    QList<qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!number || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, not ")".
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.value(1).toLongLong() != parent)
+            continue;
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (zygotesOnly && !(commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains("--type=zygote")))
+            continue;
+        children.append(pid);
+    }
+    return children;
+}
+
 } // namespace
 
 class ViewTest : public QObject
@@ -58,6 +85,9 @@ private slots:
     void draggingTheDrawingScrollsIt_data();
     void draggingTheDrawingScrollsIt();
     void rightClickShowsNoMenu();
+    void processFlagsKeepTheGivenOnes_data();
+    void processFlagsKeepTheGivenOnes();
+    void webEngineStartsOneZygote();
     void navigationStaysOnTheDocument_data();
     void navigationStaysOnTheDocument();
     void onlyLocalRequestsAreAllowed_data();
@@ -247,6 +277,52 @@ void ViewTest::rightClickShowsNoMenu()
         QApplication::sendEvent(widget, &request);
         QVERIFY2(noMenuShows(), "a context menu opened from the widget");
     }
+}
+
+void ViewTest::processFlagsKeepTheGivenOnes_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<QByteArray>("flags");
+    QTest::newRow("none") << QByteArray() << QByteArray("--no-unsandboxed-zygote");
+    QTest::newRow("blank") << QByteArray("  ") << QByteArray("--no-unsandboxed-zygote");
+    QTest::newRow("others") << QByteArray("--disable-gpu --lang=de")
+                            << QByteArray("--disable-gpu --lang=de --no-unsandboxed-zygote");
+    QTest::newRow("ours already") << QByteArray("--no-unsandboxed-zygote --disable-gpu")
+                                  << QByteArray("--no-unsandboxed-zygote --disable-gpu");
+}
+
+void ViewTest::processFlagsKeepTheGivenOnes()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(QByteArray, flags);
+    QCOMPARE(WebEngineProcesses::flagsWith(given), flags);
+}
+
+// With a drawing shown, the web engine runs one zygote (the one renderers
+// come from, with the sandbox when there is one) and no second, unsandboxed
+// one; the renderer runs under it.
+void ViewTest::webEngineStartsOneZygote()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("processes.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    QVERIFY(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains(WebEngineProcesses::NoUnsandboxedZygote));
+
+    const QList<qint64> zygotes = childrenOf(QCoreApplication::applicationPid(), true);
+    QCOMPARE(zygotes.size(), 1);
+    // The renderer: a child of the zygote, or of the one it forked into its
+    // own namespace when the sandbox is on.
+    auto rendererRuns = [&zygotes] {
+        const QList<qint64> below = childrenOf(zygotes.first(), false);
+        for (qint64 child : below)
+            if (!childrenOf(child, false).isEmpty())
+                return true;
+        return !below.isEmpty();
+    };
+    QTRY_VERIFY(rendererRuns());
 }
 
 void ViewTest::navigationStaysOnTheDocument_data()

@@ -1,14 +1,20 @@
 // FileConverter reads every drawing in the worker process: a drawing
 // converts as before, its bitmaps coming back from the child beside the SVG
 // file, and one that keeps the reader busy for good fails on its own with the
-// error of every unreadable drawing, leaving nothing behind.
+// error of every unreadable drawing, leaving nothing behind. A bitmap a
+// drawing uses several times comes back as one file, exported as one PNG
+// that every use refers to.
 
 #include "export/FileConverter.h"
+#include "conversion/BitmapRecorder.h"
+#include "conversion/IsolatedConversion.h"
+#include "tests/support/RepeatedBitmapsDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +78,8 @@ private slots:
     void cleanupTestCase();
     void convertsInTheWorker_data();
     void convertsInTheWorker();
+    void writesEachRepeatedBitmapOnce_data();
+    void writesEachRepeatedBitmapOnce();
 
 private:
     QTemporaryDir m_temporaryFolder;
@@ -139,6 +147,70 @@ void FileConverterTest::convertsInTheWorker()
         QVERIFY(bitmapsIn(outputFolder).isEmpty());
     }
     // Whatever the child wrote into the temporary folder is gone either way.
+    QCOMPARE(bitmapsIn(m_temporaryFolder.path()), QStringList());
+}
+
+void FileConverterTest::writesEachRepeatedBitmapOnce_data()
+{
+    QTest::addColumn<tessaly::ExportFormat>("format");
+    QTest::newRow("svg") << tessaly::ExportFormat::Svg;
+    QTest::newRow("xhtml") << tessaly::ExportFormat::Xhtml;
+}
+
+// The same twelve pictures placed once each and placed 20 times: the worker
+// writes twelve temporary files either way (what the viewer keeps too), and
+// the export is the same twelve PNG files, byte for byte under the same
+// names, every use of a picture referring to its one file.
+void FileConverterTest::writesEachRepeatedBitmapOnce()
+{
+    QFETCH(tessaly::ExportFormat, format);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const tessaly::test::RepeatedBitmaps repeated;
+    tessaly::test::RepeatedBitmaps once;
+    once.uses = QList<int>(repeated.uses.size(), 1);
+    QString error;
+    for (const auto &[name, layout] : {std::pair{"repeated", repeated}, std::pair{"once", once}})
+        QVERIFY2(tessaly::cdrgen::CdrWriter::writeFile(tessaly::test::repeatedBitmapsDrawing(layout),
+                                                       folder.filePath(QStringLiteral("%1.cdr").arg(name)), &error),
+                 qPrintable(error));
+
+    tessaly::IsolatedConversion isolated(folder.filePath(QStringLiteral("repeated.cdr")));
+    const IsolatedConversion::Result read = isolated.run();
+    QVERIFY(read.converted());
+    QCOMPARE(read.bitmapFiles.size(), repeated.uses.size());
+    const QList<QUrl> temporary = read.bitmapFiles;
+    QCOMPARE(tessaly::BitmapRecorder::removeFiles(temporary), 0);
+
+    QHash<QString, QString> pagesOf; // drawing -> its pages' text, all together
+    for (const char *name : {"repeated", "once"}) {
+        FileConverter::Request request;
+        request.drawingPath = folder.filePath(QStringLiteral("%1.cdr").arg(name));
+        request.outputPath =
+            FileConverter::outputPathFor(request.drawingPath, folder.filePath(QString::fromLatin1(name)), format);
+        request.format = format;
+        const FileConverter::Result result = FileConverter::convert(request);
+        QVERIFY2(result.converted, qPrintable(result.error));
+        for (const QString &page : result.outputPaths) {
+            QFile file(page);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            pagesOf[QString::fromLatin1(name)] += QString::fromUtf8(file.readAll());
+        }
+    }
+
+    const QStringList pngs = QDir(folder.filePath(QStringLiteral("repeated"))).entryList({"*.png"}, QDir::Files);
+    QCOMPARE(pngs.size(), repeated.uses.size());
+    for (int picture = 1; picture <= repeated.uses.size(); ++picture) {
+        const QString name = QStringLiteral("-image-%1.png").arg(picture);
+        QFile ours(folder.filePath(QStringLiteral("repeated/repeated") + name));
+        QFile alone(folder.filePath(QStringLiteral("once/once") + name));
+        QVERIFY2(ours.open(QIODevice::ReadOnly) && alone.open(QIODevice::ReadOnly), qPrintable(name));
+        QCOMPARE(ours.readAll(), alone.readAll());
+        // Pictures are placed first in list order, so file N is picture N.
+        QCOMPARE(pagesOf.value(QStringLiteral("repeated")).count(QStringLiteral("repeated") + name),
+                 repeated.uses[picture - 1]);
+        QCOMPARE(pagesOf.value(QStringLiteral("once")).count(QStringLiteral("once") + name), 1);
+    }
     QCOMPARE(bitmapsIn(m_temporaryFolder.path()), QStringList());
 }
 

@@ -20,9 +20,10 @@ using namespace tessaly;
 namespace {
 
 enum class Tool {
-    Convert,        // a complete drawing, then one that stalls the reader
-    ConvertTwoJobs, // a complete drawing, then two that stall a worker each
-    Thumbnailer,    // a drawing that stalls the reader in the process itself
+    Convert,                   // a complete drawing, then one that stalls the reader
+    ConvertTwoJobs,            // a complete drawing, then two that stall a worker each (they start first)
+    ConvertTwoJobsOneFinished, // a complete drawing and one that stalls
+    Thumbnailer,               // a drawing that stalls the reader in the process itself
 };
 
 constexpr int ExitTimeoutMilliseconds = 60000;
@@ -108,6 +109,8 @@ void ToolInterruptionTest::stopsCleanly_data()
     QTest::newRow("tessaly-convert, SIGTERM") << Tool::Convert << SIGTERM;
     QTest::newRow("tessaly-convert --jobs 2, SIGINT") << Tool::ConvertTwoJobs << SIGINT;
     QTest::newRow("tessaly-convert --jobs 2, SIGTERM") << Tool::ConvertTwoJobs << SIGTERM;
+    QTest::newRow("tessaly-convert --jobs 2, one finished, SIGINT") << Tool::ConvertTwoJobsOneFinished << SIGINT;
+    QTest::newRow("tessaly-convert --jobs 2, one finished, SIGTERM") << Tool::ConvertTwoJobsOneFinished << SIGTERM;
     QTest::newRow("tessaly-thumbnailer, SIGINT") << Tool::Thumbnailer << SIGINT;
     QTest::newRow("tessaly-thumbnailer, SIGTERM") << Tool::Thumbnailer << SIGTERM;
 }
@@ -138,8 +141,8 @@ void ToolInterruptionTest::stopsCleanly()
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});
         QCOMPARE(expectedOutputs.filter(QStringLiteral("-image-1.png")).size(), 1);
     } else if (tool == Tool::ConvertTwoJobs) {
-        // One job converts the complete drawing and goes on to the second
-        // stalling one; the other stalls on the first from the start.
+        // The larger stalling drawings start first, one on each job; the
+        // complete one, given first, never starts and its line never comes.
         const QString second = stallingDrawing(QStringLiteral("stalling-too"));
         QVERIFY(!second.isEmpty());
         program.start(
@@ -148,6 +151,17 @@ void ToolInterruptionTest::stopsCleanly()
         QVERIFY(program.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty()
                                      && !test::workersReadingFrom(second).isEmpty(),
+                                 ReadyTimeoutMilliseconds);
+        expectedOutputs = entriesOf(out);
+        QCOMPARE(expectedOutputs, QStringList());
+    } else if (tool == Tool::ConvertTwoJobsOneFinished) {
+        // One job stalls on the larger drawing from the start; the other
+        // converts the complete one meanwhile, and its files stay.
+        program.start(QStringLiteral(TESSALY_CONVERT_PATH),
+                      {QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("-o"), out, good, stalling});
+        QVERIFY(program.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!test::workersReadingFrom(stalling).isEmpty()
+                                     && entriesOf(out).contains(QStringLiteral("good.svg")),
                                  ReadyTimeoutMilliseconds);
         expectedOutputs = entriesOf(out);
         QCOMPARE(expectedOutputs.filter(QStringLiteral(".svg")), QStringList{QStringLiteral("good.svg")});

@@ -18,6 +18,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -99,6 +101,8 @@ private slots:
     void realDrawingsPastLimitsFailAlone();
     void workersServeManyDrawings_data();
     void workersServeManyDrawings();
+    void startsTheLargestFirst_data();
+    void startsTheLargestFirst();
     void realWorkerServesManyDrawings();
     void skipsExistingOutputsAndKeepsAManifest();
     void manifestRefusesALink();
@@ -329,6 +333,77 @@ void ArchiveConversionTest::workersServeManyDrawings()
         readBy.append(int(seen.indexOf(worker)));
     }
     QCOMPARE(readBy, workers);
+}
+
+// With several jobs the largest files start first, skipped drawings before
+// them, and a drawing that writes the same file as an earlier one only once
+// that one has started; the lines stay in input order. What is checked is
+// the pool's order of starting, not how long the run took, so the verdict
+// does not depend on the machine; the stand-in's "slow" drawings (1.5 s
+// each) are the ones a run in input order would end waiting for.
+void ArchiveConversionTest::startsTheLargestFirst_data()
+{
+    QTest::addColumn<QStringList>("names");    // under in/; the stand-in's mode is the name up to "-"
+    QTest::addColumn<QList<int>>("sizes");     // bytes of each drawing's file
+    QTest::addColumn<QStringList>("existing"); // outputs there before the run (under out/), skipped
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<QString>("statuses"); // c converted, f failed, s skipped, in input order
+
+    QTest::newRow("largest first, two jobs")
+        << QStringList{"good-0.cdr", "good-1.cdr", "good-2.cdr", "good-3.cdr", "good-4.cdr"}
+        << QList<int>{100, 5000, 300, 4000, 200} << QStringList() << 2 << QList<int>{1, 3, 2, 4, 0} << "ccccc";
+    QTest::newRow("the long drawings last in input order, two jobs")
+        << QStringList{"good-0.cdr", "good-1.cdr", "good-2.cdr", "slow-3.cdr", "slow-4.cdr"}
+        << QList<int>{10, 20, 30, 3000, 2000} << QStringList() << 2 << QList<int>{3, 4, 2, 1, 0} << "ccccc";
+    QTest::newRow("equal sizes in input order, three jobs")
+        << QStringList{"good-0.cdr", "good-1.cdr", "refuse-2.cdr", "good-3.cdr"} << QList<int>{700, 700, 900, 700}
+        << QStringList() << 3 << QList<int>{2, 0, 1, 3} << "ccfc";
+    QTest::newRow("skipped ones before all, two jobs")
+        << QStringList{"good-0.cdr", "good-1.cdr", "good-2.cdr"} << QList<int>{100, 5000, 300}
+        << QStringList{"good-2.svg"} << 2 << QList<int>{2, 1, 0} << "ccs";
+    // in/b/good-0.cdr writes out/good-0.svg after in/good-0.cdr, as it would
+    // with one job (and is refused the name), however large it is.
+    QTest::newRow("one output name, two jobs")
+        << QStringList{"good-0.cdr", "b/good-0.cdr", "good-2.cdr"} << QList<int>{100, 9000, 300} << QStringList() << 2
+        << QList<int>{2, 0, 1} << "cfc";
+    QTest::newRow("one job: input order")
+        << QStringList{"good-0.cdr", "good-1.cdr", "good-2.cdr"} << QList<int>{100, 5000, 300} << QStringList() << 1
+        << QList<int>{0, 1, 2} << "ccc";
+}
+
+void ArchiveConversionTest::startsTheLargestFirst()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QList<int>, sizes);
+    QFETCH(QStringList, existing);
+    QFETCH(int, jobs);
+    QFETCH(QList<int>, starts);
+    QFETCH(QString, statuses);
+    QStringList drawings;
+    for (int index = 0; index < names.size(); ++index) {
+        drawings.append(path(QStringLiteral("in/") + names[index]));
+        QVERIFY(QDir().mkpath(QFileInfo(drawings.last()).absolutePath()));
+        QVERIFY(writeFile(drawings.last(), QByteArray(sizes[index], 'x')));
+    }
+    for (const QString &output : existing)
+        QVERIFY(writeFile(path(QStringLiteral("out/") + output), "earlier result"));
+    ArchiveConversion::Options options;
+    options.jobs = jobs;
+    options.skipExisting = !existing.isEmpty();
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    options.outputFolder = path(QStringLiteral("out"));
+    ArchiveConversion archive(options);
+    QList<ArchiveConversion::DrawingResult> reported;
+    archive.run(drawings, [&reported](const ArchiveConversion::DrawingResult &drawing) { reported.append(drawing); });
+
+    QCOMPARE(archive.lastStarts(), starts);
+    QCOMPARE(reported.size(), drawings.size());
+    const QHash<QChar, Status> status{{u'c', Status::Converted}, {u'f', Status::Failed}, {u's', Status::Skipped}};
+    for (int index = 0; index < drawings.size(); ++index) {
+        QCOMPARE(reported[index].drawing, drawings[index]);
+        QCOMPARE(reported[index].status, status.value(statuses[index]));
+    }
 }
 
 // The real worker in its serving mode: one process reads every drawing.

@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
+#include "document/WebEngineProcesses.h"
 #include "platform/Bundle.h"
 #include "document/DocumentController.h"
 #include "platform/Links.h"
@@ -805,6 +806,7 @@ int main(int argc, char *argv[])
 {
     // The document windows' web engine needs its scheme before the application.
     DocumentScheme::registerScheme();
+    tessaly::WebEngineProcesses::configure();
     QApplication app(argc, argv);
     // Nothing the windows remember reaches the user's own settings.
     const tessaly::test::SettingsSandbox settings;

@@ -31,21 +31,26 @@ namespace {
 enum class Content { Rectangle, Bitmap };
 
 // One page per entry; a bitmap page also carries a rectangle, so that pages
-// with and without bitmaps differ in more than their bitmap.
+// with and without bitmaps differ in more than their bitmap. Each bitmap
+// page has a picture of its own (one used twice would be written once).
 QString writeDrawing(const std::vector<Content> &pages, const QString &path)
 {
     DrawingBuilder builder;
-    tessaly::cdrgen::Image image;
-    image.width = 8;
-    image.height = 8;
-    image.rgb.assign(size_t(image.width * image.height * 3), 90);
-    const int imageIndex = builder.addImage(image);
     int number = 0;
     for (const Content content : pages) {
+        ++number;
+        int imageIndex = -1;
+        if (content == Content::Bitmap) {
+            tessaly::cdrgen::Image image;
+            image.width = 8;
+            image.height = 8;
+            image.rgb.assign(size_t(image.width * image.height * 3), uint8_t(90 + number));
+            imageIndex = builder.addImage(image);
+        }
         builder.addPage(100.0, 80.0);
-        builder.setSolidFill(tessaly::cdrgen::Rgb{uint8_t(40 * ++number), 0, 0});
+        builder.setSolidFill(tessaly::cdrgen::Rgb{uint8_t(40 * number), 0, 0});
         builder.rectangle(10.0, 10.0, 30.0, 20.0);
-        if (content == Content::Bitmap)
+        if (imageIndex >= 0)
             builder.bitmap(imageIndex, 50.0, 40.0, 30.0, 30.0);
     }
     QString error;
