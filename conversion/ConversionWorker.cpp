@@ -71,6 +71,61 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
     return result;
 }
 
+ConversionWorker::Painting ConversionWorker::stopped(Outcome outcome, const IsolatedConversion::Limits &limits)
+{
+    Painting painting;
+    painting.outcome = outcome;
+    painting.error = IsolatedConversion::failure(outcome, limits).error;
+    return painting;
+}
+
+ConversionWorker::Painting ConversionWorker::paint(const QByteArray &job)
+{
+    if (IsolatedConversion::cancelledSince(m_cancellationRound)) {
+        stop();
+        return stopped(Outcome::Cancelled, m_settings.limits);
+    }
+    if (!ensureRunning())
+        return stopped(Outcome::WorkerMissing, m_settings.limits);
+
+    // Painting has a clock of its own: reading may have used most of its.
+    const QDeadlineTimer deadline(m_settings.limits.wallClockMilliseconds);
+    if (!m_child->write(WorkerProtocol::paintRequest(job))) {
+        stop();
+        return stopped(Outcome::Crashed, m_settings.limits);
+    }
+    const Wait wait = waitForReport(deadline, Expecting::Painted);
+    if (wait != Wait::Reported) {
+        stop();
+        return stopped(wait == Wait::TimedOut        ? Outcome::TimedOut
+                           : wait == Wait::Cancelled ? Outcome::Cancelled
+                                                     : Outcome::Crashed,
+                       m_settings.limits);
+    }
+    const bool extraBytes = m_reader.hasExtraBytes();
+    WorkerProtocol::Painted painted = m_reader.takeReport().painted;
+    Painting painting;
+    switch (painted.status) {
+    case WorkerProtocol::PaintStatus::Painted:
+        painting.outcome = Outcome::Converted;
+        break;
+    case WorkerProtocol::PaintStatus::Failed:
+        painting.outcome = Outcome::Refused;
+        break;
+    case WorkerProtocol::PaintStatus::OutOfMemory:
+        painting = stopped(Outcome::OutOfMemory, m_settings.limits);
+        break;
+    }
+    painting.answer = std::move(painted.answer);
+    // A worker whose painting failed leaves by itself; one that said more
+    // than it was asked is not trusted further.
+    if (extraBytes)
+        stop();
+    else if (painting.outcome != Outcome::Converted)
+        finishIdle();
+    return painting;
+}
+
 void ConversionWorker::adopt(std::unique_ptr<WorkerChild> child)
 {
     stop();
@@ -95,14 +150,16 @@ bool ConversionWorker::ensureRunning()
     return true;
 }
 
-ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &deadline)
+ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &deadline, Expecting expecting)
 {
     // Reading while waiting keeps a large drawing from blocking the worker
     // on a full pipe; short slices let a cancellation be seen promptly.
     for (;;) {
         readAvailable();
-        if (m_reader.hasResult())
+        if (expecting == Expecting::Result ? m_reader.hasResult() : m_reader.hasPainted())
             return Wait::Reported;
+        if (m_reader.hasResult() || m_reader.hasPainted())
+            return Wait::Stopped; // an answer to something not asked
         if (m_reader.isBroken() || !m_child->isRunning())
             return Wait::Stopped;
         if (IsolatedConversion::cancelledSince(m_cancellationRound))

@@ -30,6 +30,11 @@ namespace tessaly {
 // forked while the program was single-threaded); every later one is a
 // tessaly-convert-worker started by the worker itself.
 //
+// It also paints (paint()): the pages of a drawing go to the same worker,
+// under the same limits, with a clock of their own; a worker whose painting
+// failed in any way is replaced, so nothing a drawing did to the renderer
+// reaches the next one.
+//
 // IsolatedConversion::cancelAll() stops it like any conversion created
 // before the call. Blocking; one thread at a time (the thread that started
 // its worker program, which is a QProcess).
@@ -57,6 +62,22 @@ public:
 
     IsolatedConversion::Result convert(const QString &filePath);
 
+    // What became of a job sent to paint().
+    struct Painting
+    {
+        // Converted: the painter answered Painted; Refused: it answered that
+        // it failed (the answer says why); OutOfMemory, TimedOut, Crashed,
+        // Cancelled, WorkerMissing as for a drawing read.
+        IsolatedConversion::Outcome outcome = IsolatedConversion::Outcome::NotRun;
+        // For the outcomes but Converted and Refused: the limit's words, the
+        // same as for reading.
+        ConversionError error;
+        QByteArray answer;
+    };
+    // Has the worker's painter (WorkerService::setPainter) paint `job`
+    // within the wall-clock limit, counted from now.
+    Painting paint(const QByteArray &job);
+
     // Uses `child`, a worker already serving, for the next drawings.
     void adopt(std::unique_ptr<WorkerChild> child);
 
@@ -67,7 +88,9 @@ public:
 private:
     enum class Wait { Reported, Stopped, TimedOut, Cancelled };
     bool ensureRunning();
-    Wait waitForReport(const QDeadlineTimer &deadline);
+    enum class Expecting { Result, Painted };
+    Wait waitForReport(const QDeadlineTimer &deadline, Expecting expecting = Expecting::Result);
+    static Painting stopped(IsolatedConversion::Outcome outcome, const IsolatedConversion::Limits &limits);
     void readAvailable();
     IsolatedConversion::Result failAndStop(IsolatedConversion::Outcome outcome);
     void stop();

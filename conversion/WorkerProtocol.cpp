@@ -81,6 +81,24 @@ QByteArray WorkerProtocol::requestLine(const QString &path)
 }
 
 namespace {
+const QByteArray paintWord = QByteArrayLiteral("paint ");
+} // namespace
+
+QByteArray WorkerProtocol::paintRequest(const QByteArray &job)
+{
+    return paintWord + QByteArray::number(job.size()) + '\n' + job;
+}
+
+qint64 WorkerProtocol::paintJobLength(const QByteArray &line)
+{
+    if (!line.startsWith(paintWord))
+        return -1;
+    bool isNumber = false;
+    const qint64 length = line.mid(paintWord.size()).toLongLong(&isNumber);
+    return isNumber && length >= 0 ? length : -1;
+}
+
+namespace {
 
 // A record is written as a QDataStream byte array: its length as a
 // big-endian quint32, then its contents. The length goes in last, over a
@@ -137,6 +155,13 @@ QByteArray WorkerProtocol::resultRecord(const Result &result)
     return record.take();
 }
 
+QByteArray WorkerProtocol::paintedRecord(const Painted &painted)
+{
+    RecordWriter record;
+    record.stream() << quint8(Record::Painted) << quint8(painted.status) << painted.answer;
+    return record.take();
+}
+
 bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
 {
     QDataStream in(record);
@@ -161,6 +186,17 @@ bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
         report->hasResult = true;
         return true;
     }
+    if (tag == quint8(Record::Painted)) {
+        quint8 status = 0;
+        Painted painted;
+        in >> status >> painted.answer;
+        if (in.status() != QDataStream::Ok || status > quint8(PaintStatus::OutOfMemory))
+            return false;
+        painted.status = PaintStatus(status);
+        report->painted = std::move(painted);
+        report->hasPainted = true;
+        return true;
+    }
     return false;
 }
 
@@ -169,7 +205,7 @@ WorkerProtocol::Report WorkerProtocol::read(const QByteArray &output)
     Report report;
     QDataStream in(output);
     in.setVersion(StreamVersion);
-    while (!in.atEnd() && !report.hasResult) {
+    while (!in.atEnd() && !report.hasResult && !report.hasPainted) {
         QByteArray record;
         in >> record;
         if (in.status() != QDataStream::Ok || !readRecord(record, &report))

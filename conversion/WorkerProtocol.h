@@ -38,10 +38,34 @@ namespace tessaly {
 // parent writes requestLine() on the worker's standard input, reads the
 // records up to that drawing's Result (WorkerReportReader), and only then
 // writes the next line. Closing the worker's input ends it.
+//
+// A serving worker also paints (WorkerService::setPainter): the parent
+// writes paintRequest(), a line "paint LENGTH" and LENGTH bytes of a job
+// whose contents only the painter knows (a path's line is percent-encoded
+// and never holds a space), and reads one record:
+//
+//   Painted - the painter's status and its answer (the painted files, or
+//             why not).
+//
+// So pages are painted under the limits the drawing was read under, in a
+// process that is replaced after any painting that failed.
 class WorkerProtocol
 {
 public:
-    enum class Record : quint8 { Bitmap = 'B', Page = 'P', Result = 'R' };
+    enum class Record : quint8 { Bitmap = 'B', Page = 'P', Result = 'R', Painted = 'D' };
+
+    enum class PaintStatus : quint8 {
+        Painted = 0,
+        Failed = 1,      // the answer says why; the worker leaves afterwards
+        OutOfMemory = 2, // a picture needed more memory than the worker has
+    };
+
+    // What a painter made of one job.
+    struct Painted
+    {
+        PaintStatus status = PaintStatus::Failed;
+        QByteArray answer;
+    };
 
     // One finished page: its index (from 0) and its text.
     struct Page
@@ -69,6 +93,9 @@ public:
         int pagesAnnounced = 0;
         bool hasResult = false;
         Result result;
+        // The answer to a paintRequest().
+        bool hasPainted = false;
+        Painted painted;
     };
 
     // The drawing's path as the worker's one argument: the bytes of the file
@@ -81,13 +108,20 @@ public:
     static QString serveArgument() { return QStringLiteral("--serve"); }
     // The next drawing for a serving worker: pathArgument() and a newline.
     static QByteArray requestLine(const QString &path);
+    // A job for a serving worker's painter.
+    static QByteArray paintRequest(const QByteArray &job);
+    // The job's length when `line` (without its newline) asks for a
+    // painting; -1 otherwise.
+    static qint64 paintJobLength(const QByteArray &line);
 
     static QByteArray bitmapRecord(const QUrl &file);
     static QByteArray pageRecord(int index, QByteArrayView text);
     static QByteArray resultRecord(const Result &result);
+    static QByteArray paintedRecord(const Painted &painted);
 
-    // Reads records until the data ends; a broken or unknown record ends
-    // reading (hasResult then tells whether the result came before it).
+    // Reads records until the data ends or a Result or Painted record is in;
+    // a broken or unknown record ends reading (hasResult then tells whether
+    // the result came before it).
     static Report read(const QByteArray &output);
 
     // Adds one record's contents (without its length) to the report; false

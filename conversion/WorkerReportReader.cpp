@@ -23,7 +23,7 @@ void WorkerReportReader::append(const QByteArray &bytes)
 
 void WorkerReportReader::readCompleteRecords()
 {
-    while (!m_broken && !m_report.hasResult && m_buffer.size() - m_used >= LengthBytes) {
+    while (!m_broken && !m_report.hasResult && !m_report.hasPainted && m_buffer.size() - m_used >= LengthBytes) {
         const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_used);
         if (length == NullArray) {
             m_broken = true;

@@ -21,11 +21,16 @@ public:
 
     // The current drawing's Result record is in.
     bool hasResult() const { return m_report.hasResult; }
+    // The answer to a painting is in.
+    bool hasPainted() const { return m_report.hasPainted; }
     // A record could not be read: nothing the worker says can be trusted.
     bool isBroken() const { return m_broken; }
     // Bytes after the Result, which a worker that waits for its next
     // drawing never sends.
-    bool hasExtraBytes() const { return m_report.hasResult && m_used < m_buffer.size(); }
+    bool hasExtraBytes() const
+    {
+        return (m_report.hasResult || m_report.hasPainted) && m_used < m_buffer.size();
+    }
 
     // The pages announced since the last call, in order: for those who show
     // a drawing while it is read. The report keeps counting them.

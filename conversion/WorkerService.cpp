@@ -8,7 +8,20 @@
 
 #include <QObject>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 namespace tessaly {
+
+namespace {
+WorkerService::Painter painter = nullptr;
+} // namespace
+
+void WorkerService::setPainter(Painter newPainter)
+{
+    painter = newPainter;
+}
 
 bool WorkerService::start(int outputDescriptor)
 {
@@ -55,19 +68,53 @@ bool WorkerService::convertAndReport(const QString &path, Pages pages)
 
 int WorkerService::serve(int inputDescriptor)
 {
+    // Unbuffered: a buffered QFile fills its buffer as from a regular file
+    // and would wait on the pipe for bytes that a painting job (read below
+    // with the descriptor) does not have.
     QFile in;
-    if (!in.open(inputDescriptor, QIODevice::ReadOnly))
+    if (!in.open(inputDescriptor, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return CannotReport;
     for (;;) {
         const QByteArray line = in.readLine();
         if (line.isEmpty())
             return Reported;
+        const qint64 jobLength = WorkerProtocol::paintJobLength(line.trimmed());
+        if (jobLength >= 0) {
+            bool sent = false;
+            const bool goOn = paintAndReport(inputDescriptor, jobLength, &sent);
+            if (!sent)
+                return CannotReport;
+            if (!goOn)
+                return Reported;
+            continue;
+        }
         const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
         if (!convertAndReport(path, Pages::Kept))
             return CannotReport;
         if (AllocationFailureWatch::hasFailed())
             return Reported;
     }
+}
+
+bool WorkerService::paintAndReport(int inputDescriptor, qint64 jobLength, bool *sent)
+{
+    QByteArray job(qsizetype(jobLength), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < job.size()) {
+        const ssize_t piece = ::read(inputDescriptor, job.data() + got, size_t(job.size() - got));
+        if (piece > 0)
+            got += piece;
+        else if (!(piece < 0 && errno == EINTR))
+            break;
+    }
+    job.truncate(got);
+    WorkerProtocol::Painted painted;
+    if (job.size() == jobLength && painter)
+        painted = painter(job);
+    if (AllocationFailureWatch::hasFailed())
+        painted.status = WorkerProtocol::PaintStatus::OutOfMemory;
+    *sent = send(WorkerProtocol::paintedRecord(painted));
+    return painted.status == WorkerProtocol::PaintStatus::Painted;
 }
 
 } // namespace tessaly

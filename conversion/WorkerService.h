@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/WorkerProtocol.h"
+
 #include <QFile>
 #include <QString>
 
@@ -22,6 +24,13 @@ public:
     // keeps them to the Result.
     enum class Pages { Sent, Kept };
 
+    // Paints a job (WorkerProtocol::paintRequest) in this process. The
+    // conversion layer only carries the bytes; the programs that paint set
+    // it (tessaly-convert-worker, and tessaly-convert before it forks its
+    // workers). Not set: every painting fails with an empty answer.
+    using Painter = WorkerProtocol::Painted (*)(const QByteArray &job);
+    static void setPainter(Painter painter);
+
     // False when the output descriptor cannot be written.
     bool start(int outputDescriptor);
 
@@ -32,11 +41,15 @@ public:
     // Drawing after drawing, one request line each (WorkerProtocol) read
     // from inputDescriptor, until the input ends; the process's exit code.
     // After a drawing that ran out of memory the service ends: the heap may
-    // be in any state.
+    // be in any state. Paint requests are answered the same way, and after
+    // any painting that failed the service ends too: whatever the renderer
+    // keeps from it must not touch the next drawing.
     int serve(int inputDescriptor);
 
 private:
     bool send(const QByteArray &record);
+    // Reads the job and answers it; false when the service must end.
+    bool paintAndReport(int inputDescriptor, qint64 jobLength, bool *sent);
 
     QFile m_out;
     bool m_announced = true;

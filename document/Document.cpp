@@ -11,12 +11,10 @@
 #include "export/DrawingWriter.h"
 #include "export/OutputTransaction.h"
 #include "export/PageSvg.h"
-#include "export/RsvgDocument.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
 
-#include <QDir>
 #include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
@@ -265,12 +263,10 @@ void Document::exportAsPNG()
     if (m_state != State::Shown)
         return;
     QPointer<Document> self(this);
+    // The size the picture is painted at, from the page's start tag: the
+    // page is only ever read by librsvg in the painting worker.
     const QList<QByteArray> pages = PageSvg::pages(m_svgData, m_pageRanges);
-    RsvgDocument firstPage;
-    QString ignored;
-    const QSizeF firstPageSize = !pages.isEmpty() && firstPage.load(pages.first(), QDir::tempPath(), &ignored)
-        ? firstPage.size().value_or(QSizeF())
-        : QSizeF();
+    const QSizeF firstPageSize = pages.isEmpty() ? QSizeF() : PageSvg::pointSize(pages.first()).value_or(QSizeF());
     PngExportDialog::ask(window(), m_pngOptions, firstPageSize, [self](const std::optional<RasterOptions> &options) {
         if (!self)
             return;

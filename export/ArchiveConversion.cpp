@@ -1,8 +1,10 @@
 #include "export/ArchiveConversion.h"
 
 #include "conversion/LocalFileName.h"
+#include "conversion/WorkerService.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
+#include "export/PagePainting.h"
 #include "export/RunManifest.h"
 
 #include <QDir>
@@ -109,6 +111,10 @@ ArchiveConversion::ArchiveConversion(Options options)
     : m_options(std::move(options))
     , m_pool(m_options.jobs, m_options.worker)
 {
+    // A forked worker is a copy of this program: it paints pages with this
+    // program's code, as tessaly-convert-worker does with its own.
+    if (m_options.worker.forkFirstWorkers)
+        WorkerService::setPainter(&PagePainting::answer);
 }
 
 ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,

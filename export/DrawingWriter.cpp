@@ -3,9 +3,8 @@
 #include "export/BitmapPng.h"
 #include "export/OutputNames.h"
 #include "export/OutputTransaction.h"
+#include "export/PagePainting.h"
 #include "export/PageSvg.h"
-#include "export/PdfWriter.h"
-#include "export/PngWriter.h"
 #include "export/SVGExporter.h"
 
 #include <QDir>
@@ -28,6 +27,7 @@ struct PreparedDrawing
     QList<QByteArray> bitmapPngs; // for svg and xhtml
     QList<QByteArray> pages;      // standalone pages, bitmaps by temporary URL
     QList<QSizeF> pageSizes;      // in points, for svg
+    QList<QByteArray> painted;    // png: a picture a page; pdf: the file
     QString imageFolder;          // where the temporary bitmaps lie
 };
 
@@ -48,6 +48,37 @@ QList<QUrl> uniqueBitmaps(const QList<QUrl> &files)
 QString imageFolderOf(const QList<QUrl> &bitmapFiles)
 {
     return bitmapFiles.isEmpty() ? QDir::tempPath() : QFileInfo(bitmapFiles.first().toLocalFile()).absolutePath();
+}
+
+bool paints(ExportFormat format)
+{
+    return format == ExportFormat::Png || format == ExportFormat::Pdf;
+}
+
+// Pages that paint: every page painted at once, before any file exists.
+bool paint(const DrawingWriter::Target &target, PreparedDrawing *prepared, QString *error)
+{
+    PagePainting::Job job;
+    job.format = target.format;
+    job.raster = target.raster;
+    job.imageFolder = prepared->imageFolder;
+    job.pages = prepared->pages;
+    const int count = int(prepared->pages.size());
+    if (target.format == ExportFormat::Pdf) {
+        job.outputNames.append(target.path);
+    } else {
+        for (int page = 0; page < count; ++page)
+            job.outputNames.append(OutputNames::pageFile(target.path, page + 1, count));
+    }
+    PagePainting::Result painted = PagePainting::paint(job, target.painter, target.limits);
+    if (!painted.painted) {
+        *error = count > 1 && painted.failedPage >= 0
+            ? QStringLiteral("Page %1: %2").arg(painted.failedPage + 1).arg(painted.error)
+            : painted.error;
+        return false;
+    }
+    prepared->painted = std::move(painted.files);
+    return true;
 }
 
 bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawing *prepared, QString *error)
@@ -179,9 +210,10 @@ private:
     {
         for (int page = 0; page < pageCount(); ++page) {
             OutputFile file(OutputNames::pageFile(m_base, page + 1, pageCount()), m_existing, &m_transaction);
-            QString error;
-            if (!PngWriter::write(m_prepared.pages.at(page), m_prepared.imageFolder, m_target.raster, file, &error))
+            if (!(file.open() && file.write(m_prepared.painted.at(page)) && file.commit())) {
+                const QString error = file.errorString();
                 return failed(file, pageCount() > 1 ? QStringLiteral("Page %1: %2").arg(page + 1).arg(error) : error);
+            }
             published(file);
         }
         return true;
@@ -190,9 +222,8 @@ private:
     bool writePdf()
     {
         OutputFile file(m_base, m_existing, &m_transaction);
-        QString error;
-        if (!PdfWriter::write(m_prepared.pages, m_prepared.imageFolder, file, &error))
-            return failed(file, error);
+        if (!(file.open() && file.write(m_prepared.painted.first()) && file.commit()))
+            return failed(file, file.errorString());
         return published(file);
     }
 
@@ -248,10 +279,14 @@ DrawingWriter::Result DrawingWriter::write(const ConvertedDrawing &drawing, cons
             result.nameRefused = true;
             return result;
         }
+        if (paints(target.format) && !paint(target, &prepared, &result.error))
+            return result;
         result.written = Attempt(prepared, drawing, target, transaction, result).writeAll(target.path, target.existing);
         return result;
     }
 
+    if (paints(target.format) && !paint(target, &prepared, &result.error))
+        return result;
     // Every file takes the same number: the first under which all are free.
     // Another writer may take one of them meanwhile; then the next number.
     for (int number = 1; number <= MostNumberedNames; ++number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/CDR2SVG.h"
+#include "conversion/IsolatedConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 
@@ -12,6 +13,7 @@
 
 namespace tessaly {
 
+class ConversionWorker;
 class OutputTransaction;
 
 // A drawing as the conversion left it: the XHTML text with every page, where
@@ -46,6 +48,10 @@ struct ConvertedDrawing
 // them are free. Bitmaps go first and the pages last; when any file fails,
 // the transaction removes what was written when it ends.
 //
+// PNG and PDF pages are painted before any file is written, in a worker
+// process under the drawing's limits (PagePainting): the target's painter,
+// or one of the export's own.
+//
 // Stateless; any thread.
 class DrawingWriter
 {
@@ -56,6 +62,11 @@ public:
         QString path; // NAME.ext: the name the files derive from
         ExistingOutput existing = ExistingOutput::Refuse;
         RasterOptions raster; // for png
+        // Where png and pdf pages are painted: a long-lived worker of the
+        // calling thread, or null for a worker of the export's own, under
+        // `limits`.
+        ConversionWorker *painter = nullptr;
+        IsolatedConversion::Limits limits;
     };
 
     struct Result

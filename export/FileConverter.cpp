@@ -99,6 +99,9 @@ FileConverter::Result FileConverter::convert(const Request &request)
     target.path = request.outputPath;
     target.existing = request.existing;
     target.raster = request.raster;
+    // Pages are painted where the drawing was read, under its limits.
+    target.painter = request.worker;
+    target.limits = request.limits;
     const DrawingWriter::Result written = DrawingWriter::write(
         ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target, transaction);
     result.converted = written.written;

@@ -24,7 +24,8 @@ class OutputRun;
 // bitmaps are deleted before it returns.
 //
 // Reads the drawing in a child process, so one that crashes or hangs the
-// reader fails like any unreadable drawing; the calling thread waits for it
+// reader fails like any unreadable drawing, and paints PNG and PDF pages in
+// one under the same limits (the request's worker, or one of its own); the calling thread waits for it
 // (IsolatedConversion::cancelAll() stops it). Several threads may convert
 // different files at once.
 class FileConverter

@@ -28,6 +28,29 @@ bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &imag
     return output.finishWriting(written, error, errorText);
 }
 
+bool PdfWriter::render(const QList<QByteArray> &svgDocuments, const QString &imageFolder, const QString &outputName,
+                       QByteArray *pdf, QString *errorText)
+{
+    pdf->clear();
+    if (svgDocuments.isEmpty()) {
+        *errorText = QStringLiteral("The drawing has no pages");
+        return false;
+    }
+    QString error;
+    const RenderingLibrary *rendering = RenderingLibrary::instance(&error);
+    if (!rendering) {
+        *errorText = QStringLiteral("Cannot write %1: %2").arg(outputName, error);
+        return false;
+    }
+    return rendering->writePdf(
+        svgDocuments, imageFolder, outputName,
+        [pdf](const char *data, qint64 length) {
+            pdf->append(data, qsizetype(length));
+            return true;
+        },
+        errorText);
+}
+
 bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &pdfPath, const QString &imageFolder,
                       QString *errorText)
 {

@@ -24,6 +24,11 @@ public:
     static bool write(const QList<QByteArray> &svgDocuments, const QString &imageFolder, OutputFile &output,
                       QString *errorText);
 
+    // The same into PDF bytes, for the painting worker (PagePainting);
+    // outputName is the file they are meant for, named in the errors.
+    static bool render(const QList<QByteArray> &svgDocuments, const QString &imageFolder, const QString &outputName,
+                       QByteArray *pdf, QString *errorText);
+
     // The same into pdfPath, replacing a file of that name (not a link's
     // target) as a save from a file dialog does.
     static bool write(const QList<QByteArray> &svgDocuments, const QString &pdfPath, const QString &imageFolder,

@@ -32,6 +32,12 @@ bool paintInto(const QByteArray &svg, const QString &imageFolder, const RasterOp
     // once, with its hairlines already widened for the resolution.
     const std::optional<QSizeF> page = PageSvg::pointSize(svg);
     const QSize pixels = page ? PngWriter::pixelSize(*page, options.dpi) : QSize();
+    if (page && PngWriter::isBelowAPixel(*page, options.dpi)) {
+        *errorText = QStringLiteral("A page of %1 × %2 pt is less than a pixel high or wide at %3 dpi")
+                         .arg(QString::number(page->width(), 'g', 4), QString::number(page->height(), 'g', 4))
+                         .arg(options.dpi);
+        return false;
+    }
     if (page && pixels.isEmpty()) {
         *errorText = QStringLiteral("A page of %1 × %2 pt at %3 dpi is larger than %4 pixels a side")
                          .arg(page->width(), 0, 'f', 1)
@@ -73,12 +79,18 @@ bool PngWriter::write(const QByteArray &svg, const QString &imageFolder, const R
     return output.finishWriting(written, error, errorText);
 }
 
+bool PngWriter::isBelowAPixel(const QSizeF &pagePoints, double dpi)
+{
+    const double halfAPixel = 0.5 * PointsPerInch / dpi;
+    return pagePoints.width() < halfAPixel || pagePoints.height() < halfAPixel;
+}
+
 bool PngWriter::render(const QByteArray &svg, const QString &imageFolder, const RasterOptions &options, QByteArray *png,
-                       QString *errorText)
+                       QString *errorText, const QString &outputName)
 {
     png->clear();
     return paintInto(
-        svg, imageFolder, options, QString(),
+        svg, imageFolder, options, outputName,
         [png](const char *data, qint64 length) {
             png->append(data, qsizetype(length));
             return true;

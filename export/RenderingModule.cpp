@@ -36,10 +36,17 @@ QString RenderingModule::pathFor(const QString &programDirectory)
     const QDir programs(programDirectory);
     const QString installed =
         QDir::cleanPath(programs.filePath(QStringLiteral(TESSALY_RENDERING_FROM_PROGRAMS "/") + moduleName));
+    const QString besideWorker =
+        QDir::cleanPath(programs.filePath(QStringLiteral(TESSALY_RENDERING_FROM_WORKER "/") + moduleName));
     const QString inBuildTree =
         QDir::cleanPath(programs.filePath(QStringLiteral(TESSALY_RENDERING_IN_BUILD_TREE "/") + moduleName));
-    // When neither is there, errors name where the package puts it.
-    return QFileInfo(installed).isFile() || !QFileInfo(inBuildTree).isFile() ? installed : inBuildTree;
+    // The worker (libexec/tessaly) finds it as the programs in bin/ do.
+    for (const QString &candidate : {installed, besideWorker, inBuildTree}) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    // When none is there, errors name where the package puts it.
+    return installed;
 }
 
 const RenderingLibrary *RenderingModule::load(const QString &path, QString *errorText)

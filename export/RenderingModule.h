@@ -26,8 +26,9 @@ public:
     using Entry = const RenderingLibrary *(*)(int interfaceVersion);
 
     // The module for a program in programDirectory: the installed one when
-    // it is there, else the build tree's when that is, else the installed
-    // one's path (for the error).
+    // it is there (relative to bin/, or to libexec/tessaly for the worker),
+    // else the build tree's when that is, else the installed one's path
+    // (for the error).
     static QString pathFor(const QString &programDirectory);
 
     // Loads the module at `path`; null, with "the PDF and PNG renderer

@@ -38,6 +38,9 @@ private slots:
     void readsWhatTheOneShotWorkerWrites();
     void handsOutPagesAsTheyArrive_data();
     void handsOutPagesAsTheyArrive();
+    void readsPaintingsBetweenDrawings();
+    void tellsPaintRequestsFromPaths_data();
+    void tellsPaintRequestsFromPaths();
 };
 
 void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
@@ -202,6 +205,55 @@ void WorkerReportReaderTest::handsOutPagesAsTheyArrive()
     QVERIFY(failed.hasResult);
     QVERIFY(!failed.result.converted);
     QCOMPARE(failed.pagesAnnounced, 1);
+}
+
+// A painting's answer ends its report like a drawing's result; a broken
+// one is distrusted.
+void WorkerReportReaderTest::readsPaintingsBetweenDrawings()
+{
+    WorkerProtocol::Painted painted;
+    painted.status = WorkerProtocol::PaintStatus::OutOfMemory;
+    painted.answer = QByteArray("\x89PNG\0pictures", 13);
+    const QByteArray drawing = WorkerProtocol::resultRecord(converted("<svg/>", 1));
+    const QByteArray bytes = drawing + WorkerProtocol::paintedRecord(painted) + drawing;
+
+    WorkerReportReader reader;
+    for (qsizetype at = 0; at < bytes.size(); ++at)
+        reader.append(bytes.mid(at, 1));
+    QVERIFY(reader.hasResult());
+    QVERIFY(!reader.hasPainted());
+    reader.takeReport();
+    QVERIFY(reader.hasPainted());
+    QVERIFY(!reader.hasResult());
+    QVERIFY(reader.hasExtraBytes());
+    const WorkerProtocol::Report report = reader.takeReport();
+    QCOMPARE(report.painted.status, painted.status);
+    QCOMPARE(report.painted.answer, painted.answer);
+    QVERIFY(reader.hasResult());
+
+    WorkerReportReader unknownStatus;
+    unknownStatus.append(QByteArray::fromHex("00000006") + QByteArray("D\x07\0\0\0\0", 6));
+    QVERIFY(unknownStatus.isBroken());
+    QVERIFY(!unknownStatus.hasPainted());
+}
+
+void WorkerReportReaderTest::tellsPaintRequestsFromPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    // Paths that look like the request, as a serving worker gets them.
+    for (const char *path : {"paint 12", "/tmp/paint 12", "paint", "paint -1", " paint 3"})
+        QTest::newRow(path) << QString::fromUtf8(path);
+}
+
+void WorkerReportReaderTest::tellsPaintRequestsFromPaths()
+{
+    QFETCH(QString, path);
+    QCOMPARE(WorkerProtocol::paintJobLength(WorkerProtocol::requestLine(path).trimmed()), -1);
+    const QByteArray job("job bytes");
+    const QByteArray request = WorkerProtocol::paintRequest(job);
+    const qsizetype lineEnd = request.indexOf('\n');
+    QCOMPARE(WorkerProtocol::paintJobLength(request.left(lineEnd)), job.size());
+    QCOMPARE(request.mid(lineEnd + 1), job);
 }
 
 QTEST_GUILESS_MAIN(WorkerReportReaderTest)

@@ -1,6 +1,7 @@
 #include "DocumentTestSupport.h"
 
 #include "conversion/IsolatedConversion.h"
+#include "conversion/ProcessLimits.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentWebPage.h"
 #include "document/PngExportDialog.h"
@@ -144,6 +145,8 @@ private slots:
     void cancelledPanelWritesNothing();
     void failedExportIsReported_data();
     void failedExportIsReported();
+    void pagePastThePaintingLimitsIsReported_data();
+    void pagePastThePaintingLimitsIsReported();
 };
 
 void ExportTest::svgReferencesItsOwnBitmapsByName_data()
@@ -405,6 +408,57 @@ void ExportTest::failedExportIsReported()
     QVERIFY2(alert.informative.contains(target), qPrintable(alert.informative));
     QVERIFY2(alert.informative.size() > target.size() + 2, qPrintable(alert.informative));
     QVERIFY(!QFileInfo::exists(target));
+}
+
+void ExportTest::pagePastThePaintingLimitsIsReported_data()
+{
+    QTest::addColumn<QSizeF>("pageMm");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QString>("reason");
+
+    // Stretched onto one pixel, its contents would be scaled hundreds of
+    // times: refused before the renderer sees it.
+    QTest::newRow("thinner than a pixel")
+        << QSizeF(210, 0.001) << 150 << "A page of 595.3 × 0.0028 pt is less than a pixel high or wide at 150 dpi";
+    // 32677 pixels a side: a 4 GB picture, which with the painter's own
+    // mappings cannot fit into its 4 GB of address space on any machine.
+    if (!ProcessLimits::addressSpaceIsShadowed()) {
+        QTest::newRow("picture past the memory limit")
+            << QSizeF(5000, 5000) << 166 << "The drawing is too large to read: it needed more than 4 GB of memory";
+    }
+}
+
+// Export as PNG paints in a worker under the reading limits: what it cannot
+// paint is reported like any failed export, and nothing is written.
+void ExportTest::pagePastThePaintingLimitsIsReported()
+{
+    QFETCH(QSizeF, pageMm);
+    QFETCH(int, dpi);
+    QFETCH(QString, reason);
+
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("drawing.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{{pageMm}, 1}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+
+    const QString target = folder.filePath(QStringLiteral("drawing.png"));
+    seams.savePanel.setAnswer(target);
+    QSignalSpy finished(document, &Document::exportFinished);
+    document->exportAsPNG();
+    PngExportDialog *dialog = pngDialogOf(document);
+    QVERIFY(dialog);
+    auto *resolution = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("resolution"));
+    QVERIFY(resolution);
+    resolution->setValue(dpi);
+    dialog->accept();
+    QVERIFY(waitForExport(finished));
+    QCOMPARE(finished.first().at(1).toBool(), false);
+    QCOMPARE(seams.alerts.alerts().size(), 1);
+    QCOMPARE(seams.alerts.alerts().first().informative, QStringLiteral("%1\n%2").arg(target, reason));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("drawing.cdr")});
 }
 
 QObject *createExportTest()

@@ -10,6 +10,11 @@
 // knows "good" (one page whose text names this process's id, so a test sees
 // which worker read it), "slow" (the same after 1.5 s), "refuse" (not a
 // drawing) and "toolarge" (out of memory, reported, then the worker leaves).
+// A drawing whose mode starts with "paint" reads as "good", and the next
+// painting job (WorkerProtocol::paintRequest) then goes as the rest of the
+// mode says: "paintgood" answers Painted with the job itself, "paintfail"
+// answers Failed and leaves, "paintoom" answers OutOfMemory and leaves,
+// "painthang" never answers, "paintcrash" dies.
 
 #include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
@@ -19,6 +24,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QUrl>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -80,18 +87,62 @@ WorkerProtocol::Result failure(int code, const char *description)
 
 int failAs(QFile &out, const QString &mode);
 
+QByteArray readJob(qint64 length)
+{
+    QByteArray job(qsizetype(length), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < job.size()) {
+        const ssize_t piece = ::read(STDIN_FILENO, job.data() + got, size_t(job.size() - got));
+        if (piece <= 0)
+            break;
+        got += piece;
+    }
+    job.truncate(got);
+    return job;
+}
+
+// Answers a painting job the way the last drawing's mode says; false when
+// the worker leaves.
+bool paint(QFile &out, const QString &mode, const QByteArray &job)
+{
+    WorkerProtocol::Painted painted;
+    painted.answer = job;
+    if (mode == QLatin1String("painthang")) {
+        for (;;)
+            QThread::sleep(1);
+    }
+    if (mode == QLatin1String("paintcrash"))
+        std::raise(SIGSEGV);
+    if (mode == QLatin1String("paintgood"))
+        painted.status = WorkerProtocol::PaintStatus::Painted;
+    else if (mode == QLatin1String("paintoom"))
+        painted.status = WorkerProtocol::PaintStatus::OutOfMemory;
+    send(out, WorkerProtocol::paintedRecord(painted));
+    return painted.status == WorkerProtocol::PaintStatus::Painted;
+}
+
 // One drawing after another, as the real worker serves them.
 int serve(QFile &out)
 {
     QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
+    if (!in.open(STDIN_FILENO, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 2;
+    QString lastMode;
     for (;;) {
         const QByteArray line = in.readLine();
         if (line.isEmpty())
             return 0;
+        const qint64 jobLength = WorkerProtocol::paintJobLength(line.trimmed());
+        if (jobLength >= 0) {
+            if (!paint(out, lastMode, readJob(jobLength)))
+                return 0;
+            continue;
+        }
         const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
-        const QString mode = QFileInfo(path).fileName().section(QLatin1Char('-'), 0, 0);
+        QString mode = QFileInfo(path).fileName().section(QLatin1Char('-'), 0, 0);
+        lastMode = mode;
+        if (mode.startsWith(QLatin1String("paint")))
+            mode = QStringLiteral("good");
         if (mode == QLatin1String("slow"))
             QThread::msleep(1500);
         if (mode == QLatin1String("good") || mode == QLatin1String("slow")) {

@@ -4,11 +4,15 @@
 // (its path is the argument); tessaly-convert keeps it for many through
 // ConversionWorker ("--serve": one path a line on standard input). A drawing
 // that crashes, hangs or exhausts the parser takes only this process down.
+// A serving worker also paints the PNG and PDF pages of the drawings it
+// read (PagePainting), with the renderer loaded from tessaly-rendering.so
+// on the first page, so a worker that only reads never maps it.
 // Not meant to be run by people.
 
 #include "conversion/ProcessFolder.h"
 #include "conversion/WorkerProtocol.h"
 #include "conversion/WorkerService.h"
+#include "export/PagePainting.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -30,6 +34,7 @@ int main(int argc, char *argv[])
 
     // What a reader or its caller killed outright left in the temporary folder.
     tessaly::ProcessFolder::removeAbandoned();
+    WorkerService::setPainter(&tessaly::PagePainting::answer);
     WorkerService service;
     if (!service.start(STDOUT_FILENO))
         return WorkerService::CannotReport;
