@@ -9,10 +9,11 @@ set(CPACK_PACKAGE_VENDOR "Tessaly developers")
 set(CPACK_PACKAGE_CONTACT "Tessaly developers <tessaly@lanternfly.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and converter for CorelDRAW drawings")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tessaly opens CorelDRAW drawings (.cdr) and shows every page with zoom
+  "Tessaly opens CorelDRAW drawings (.cdr) and Corel Presentation Exchange
+files (.cmx) and shows every page with zoom
 and panning, and saves them as PDF or SVG. Its batch window and the
 tessaly-convert command convert many drawings without a display, and
-tessaly-thumbnailer gives file managers previews of .cdr files.")
+tessaly-thumbnailer gives file managers previews of .cdr and .cmx files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -1,6 +1,7 @@
 #include "conversion/CDR2SVG.h"
 
 #include "conversion/BitmapStore.h"
+#include "conversion/CorelDrawingReader.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "conversion/TMPManager.h"
@@ -8,7 +9,6 @@
 
 #include <QByteArrayView>
 
-#include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
@@ -132,15 +132,6 @@ CDR2SVG::XHTMLText wrapPageBytes(const std::vector<QByteArrayView> &pageTexts)
     return xhtml;
 }
 
-bool isSupportedDrawing(librevenge::RVNGInputStream &input)
-{
-    try {
-        return libcdr::CDRDocument::isSupported(&input);
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 CDR2SVG::CDR2SVG(const QString &filePath)
@@ -172,7 +163,7 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
         return false;
     }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
-    if (!input || !isSupportedDrawing(*input)) {
+    if (!input || !CorelDrawingReader::isSupported(*input)) {
         setError(error, UnsupportedFormatCode, UnsupportedFormatText);
         return false;
     }
@@ -228,7 +219,7 @@ bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::R
         const librevenge::RVNGString nmSpace("");
         RVNGSVGDrawingGenerator generator(pages, nmSpace, bitmaps);
         generator.setPageListener(pageFinished);
-        return libcdr::CDRDocument::parse(input, &generator);
+        return CorelDrawingReader::parse(*input, generator);
     } catch (...) {
         return false;
     }

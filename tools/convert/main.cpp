@@ -28,7 +28,8 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitUsage = 2;
 
 const char *const description =
-    "Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.\n"
+    "Converts CorelDRAW drawings (.cdr) and Corel Presentation Exchange files\n"
+    "(.cmx) into SVG, PDF, PNG or XHTML files.\n"
     "\n"
     "Each drawing FILE.cdr is written into DIR, the drawing's own folder unless\n"
     "-o is given (created when missing):\n"
