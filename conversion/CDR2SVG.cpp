@@ -1,7 +1,9 @@
 #include "conversion/CDR2SVG.h"
 
 #include "conversion/BitmapStore.h"
+#include "conversion/BitmapSizeRecorder.h"
 #include "conversion/CorelDrawingReader.h"
+#include "conversion/DrawingFactsRecorder.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "conversion/TMPManager.h"
@@ -163,6 +165,9 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
         return false;
     }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
+    m_facts = DrawingFacts();
+    if (input)
+        m_facts.readContainer(*input);
     if (!input || !CorelDrawingReader::isSupported(*input)) {
         setError(error, UnsupportedFormatCode, UnsupportedFormatText);
         return false;
@@ -180,6 +185,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 {
     librevenge::RVNGStringVector pages;
     FailureWatchingStore bitmaps(m_bitmaps);
+    BitmapSizeRecorder sizedBitmaps(bitmaps, m_facts.bitmapPixels);
     std::function<void(unsigned)> pageFinished;
     if (m_pageHandler) {
         pageFinished = [this, &pages](unsigned index) {
@@ -187,7 +193,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
             m_pageHandler(int(index), pageBytes(pages[index], repaired));
         };
     }
-    if (!input || !generateSVGPages(input, pages, bitmaps, pageFinished) || pages.empty()) {
+    if (!input || !generateSVGPages(input, pages, sizedBitmaps, pageFinished, &m_facts) || pages.empty()) {
         setError(error, CannotOpenCode, CannotOpenText);
         return false;
     }
@@ -211,12 +217,18 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 }
 
 bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
-                               BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished)
+                               BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished,
+                               DrawingFacts *facts)
 {
     // Anything thrown inside the parse (a broken record, memory running out
     // while writing a page) counts as a drawing that could not be read.
     try {
         const librevenge::RVNGString nmSpace("");
+        if (facts) {
+            DrawingFactsRecorder recorder(pages, nmSpace, bitmaps, *facts);
+            recorder.setPageListener(pageFinished);
+            return CorelDrawingReader::parse(*input, recorder);
+        }
         RVNGSVGDrawingGenerator generator(pages, nmSpace, bitmaps);
         generator.setPageListener(pageFinished);
         return CorelDrawingReader::parse(*input, generator);

@@ -22,9 +22,8 @@ bool DrawingFileTypes::hasDrawingSuffix(const QString &fileName)
 {
     const QString suffix = QFileInfo(fileName).suffix();
     const QStringList known = suffixes();
-    return std::any_of(known.cbegin(), known.cend(), [&suffix](const QString &drawing) {
-        return suffix.compare(drawing, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(known.cbegin(), known.cend(),
+                       [&suffix](const QString &drawing) { return suffix.compare(drawing, Qt::CaseInsensitive) == 0; });
 }
 
 bool DrawingFileTypes::isDrawingType(const QMimeType &type)
@@ -32,7 +31,8 @@ bool DrawingFileTypes::isDrawingType(const QMimeType &type)
     if (!type.isValid())
         return false;
     const QStringList known = mimeTypes();
-    return std::any_of(known.cbegin(), known.cend(), [&type](const QString &drawing) { return type.inherits(drawing); });
+    return std::any_of(known.cbegin(), known.cend(),
+                       [&type](const QString &drawing) { return type.inherits(drawing); });
 }
 
 bool DrawingFileTypes::isDrawingFile(const QString &path)

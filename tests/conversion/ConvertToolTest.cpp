@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -126,6 +128,7 @@ private slots:
     void readsInForkedWorkers();
     void convertsExchangeFiles_data();
     void convertsExchangeFiles();
+    void infoPrintsOneObjectPerDrawingAndWritesNothing();
 };
 
 void ConvertToolTest::commandLine_data()
@@ -412,10 +415,40 @@ void ConvertToolTest::convertsExchangeFiles()
     QVERIFY(written.startsWith(signature));
     if (corpusName.isEmpty() && format == QLatin1String("svg")) {
         // 100 x 60 mm in points, the rectangle red where it was put.
-        QVERIFY(written.contains("width=\"283.536pt\" height=\"170.064pt\""));
+        QVERIFY(written.contains("width=\"283.464pt\" height=\"170.064pt\""));
         QVERIFY(written.contains("fill: #ff0000"));
         QVERIFY(written.contains("M28.4040,84.9960"));
     }
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// --info reads each drawing in the worker and prints one JSON object a line,
+// in the order given; a drawing it cannot read is told and fails the run.
+void ConvertToolTest::infoPrintsOneObjectPerDrawingAndWritesNothing()
+{
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addFile(QStringLiteral("exchange.cmx"), exchangeFixture()));
+    QVERIFY(workspace.addFile(QStringLiteral("notes.cdr"), "not a drawing\n"));
+
+    const Run run = workspace.run({QStringLiteral("--info"), QStringLiteral("-o"), QStringLiteral("out"),
+                                   QStringLiteral("in/exchange.cmx"), QStringLiteral("in/notes.cdr")});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject exchange = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    QCOMPARE(exchange.value(QStringLiteral("file")).toString(), QStringLiteral("in/exchange.cmx"));
+    QCOMPARE(exchange.value(QStringLiteral("read")).toBool(), true);
+    QCOMPARE(exchange.value(QStringLiteral("format")).toString(), QStringLiteral("Corel Presentation Exchange"));
+    QCOMPARE(exchange.value(QStringLiteral("pageCount")).toInt(), 1);
+    const QJsonObject notes = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    QCOMPARE(notes.value(QStringLiteral("file")).toString(), QStringLiteral("in/notes.cdr"));
+    QCOMPARE(notes.value(QStringLiteral("read")).toBool(), false);
+    QCOMPARE(notes.value(QStringLiteral("error")).toString(), QStringLiteral("Unsupported file format!"));
+    QVERIFY(!QFileInfo::exists(workspace.path(QStringLiteral("out"))));
+    QCOMPARE(filesIn(workspace.in()), (QStringList{QStringLiteral("exchange.cmx"), QStringLiteral("notes.cdr")}));
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

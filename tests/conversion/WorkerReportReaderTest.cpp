@@ -38,6 +38,7 @@ private slots:
     void readsWhatTheOneShotWorkerWrites();
     void handsOutPagesAsTheyArrive_data();
     void handsOutPagesAsTheyArrive();
+    void carriesTheDrawingsFactsConvertedOrRefused();
 };
 
 void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
@@ -202,6 +203,22 @@ void WorkerReportReaderTest::handsOutPagesAsTheyArrive()
     QVERIFY(failed.hasResult);
     QVERIFY(!failed.result.converted);
     QCOMPARE(failed.pagesAnnounced, 1);
+}
+
+// What tessaly-convert --info prints comes with the result, whether the
+// drawing converted or not.
+void WorkerReportReaderTest::carriesTheDrawingsFactsConvertedOrRefused()
+{
+    for (const bool wasConverted : {true, false}) {
+        WorkerProtocol::Result result = wasConverted ? converted("<svg/>", 1) : WorkerProtocol::Result();
+        if (!wasConverted)
+            result.error.description = QStringLiteral("Unsupported file format!");
+        result.facts = R"({"formType":"CDRL","storedPictures":["previews/page1.png"]})";
+        const WorkerProtocol::Report report = WorkerProtocol::read(WorkerProtocol::resultRecord(result));
+        QVERIFY(report.hasResult);
+        QCOMPARE(report.result.converted, wasConverted);
+        QCOMPARE(report.result.facts, result.facts);
+    }
 }
 
 QTEST_GUILESS_MAIN(WorkerReportReaderTest)

@@ -78,13 +78,17 @@ void command(ByteWriter &out, std::int16_t code, const QByteArray &body)
 
 QByteArray beginPage(const Page &page)
 {
+    // Each side rounded once, so the page is as wide as asked to the
+    // thousandth of an inch.
+    const std::int16_t left = std::int16_t(-thousandthsOfAnInch(page.widthMm / 2));
+    const std::int16_t bottom = std::int16_t(-thousandthsOfAnInch(page.heightMm / 2));
     ByteWriter body;
     body.u16(0); // page number, unused by readers
     body.u32(0); // flags
-    s16(body, thousandthsOfAnInch(-page.widthMm / 2));
-    s16(body, thousandthsOfAnInch(page.heightMm / 2));
-    s16(body, thousandthsOfAnInch(page.widthMm / 2));
-    s16(body, thousandthsOfAnInch(-page.heightMm / 2));
+    s16(body, left);
+    s16(body, std::int16_t(bottom + thousandthsOfAnInch(page.heightMm)));
+    s16(body, std::int16_t(left + thousandthsOfAnInch(page.widthMm)));
+    s16(body, bottom);
     return body.data();
 }
 
@@ -168,8 +172,8 @@ QByteArray CmxWriter::toBytes(const Drawing &drawing, QString *error)
     textField(out, "2", 2); // coordinate size: 16 bits
     textField(out, "1", 4); // version 1.0
     textField(out, "0", 4);
-    out.u16(35);     // base unit: inches
-    out.f64(0.001);  // a coordinate is a thousandth of one
+    out.u16(35);    // base unit: inches
+    out.f64(0.001); // a coordinate is a thousandth of one
     out.zeros(12);
     const qsizetype indexOffsetField = out.size();
     out.u32(NoOffset); // index section, patched below
