@@ -9,10 +9,11 @@ set(CPACK_PACKAGE_VENDOR "Tessaly developers")
 set(CPACK_PACKAGE_CONTACT "Tessaly developers <tessaly@lanternfly.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer and converter for CorelDRAW drawings")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tessaly opens CorelDRAW drawings (.cdr) and shows every page with zoom
+  "Tessaly opens CorelDRAW drawings (.cdr) and Corel Presentation Exchange
+files (.cmx) and shows every page with zoom
 and panning, and saves them as PDF or SVG. Its batch window and the
 tessaly-convert command convert many drawings without a display, and
-tessaly-thumbnailer gives file managers previews of .cdr files.")
+tessaly-thumbnailer gives file managers previews of .cdr and .cmx files.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
@@ -22,10 +23,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE_URL}")
 # The libraries come from the programs themselves (dpkg-shlibdeps); what
 # they open at run time without linking it is named here: the fonts the page
-# writer asks for and the MIME database that knows .cdr files.
+# writer asks for, the MIME database that knows .cdr files and fontconfig,
+# which tessaly-convert --info opens itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, shared-mime-info")
+  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, shared-mime-info, libfontconfig1")
 # Menus, icons and the MIME association are refreshed by the triggers of
 # desktop-file-utils and hicolor-icon-theme; no maintainer scripts needed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")

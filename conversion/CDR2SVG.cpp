@@ -1,6 +1,9 @@
 #include "conversion/CDR2SVG.h"
 
 #include "conversion/BitmapStore.h"
+#include "conversion/BitmapSizeRecorder.h"
+#include "conversion/CorelDrawingReader.h"
+#include "conversion/DrawingFactsRecorder.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "conversion/TMPManager.h"
@@ -8,7 +11,6 @@
 
 #include <QByteArrayView>
 
-#include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
@@ -132,15 +134,6 @@ CDR2SVG::XHTMLText wrapPageBytes(const std::vector<QByteArrayView> &pageTexts)
     return xhtml;
 }
 
-bool isSupportedDrawing(librevenge::RVNGInputStream &input)
-{
-    try {
-        return libcdr::CDRDocument::isSupported(&input);
-    } catch (...) {
-        return false;
-    }
-}
-
 } // namespace
 
 CDR2SVG::CDR2SVG(const QString &filePath)
@@ -172,7 +165,10 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
         return false;
     }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
-    if (!input || !isSupportedDrawing(*input)) {
+    m_facts = DrawingFacts();
+    if (input)
+        m_facts.readContainer(*input);
+    if (!input || !CorelDrawingReader::isSupported(*input)) {
         setError(error, UnsupportedFormatCode, UnsupportedFormatText);
         return false;
     }
@@ -189,6 +185,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 {
     librevenge::RVNGStringVector pages;
     FailureWatchingStore bitmaps(m_bitmaps);
+    BitmapSizeRecorder sizedBitmaps(bitmaps, m_facts.bitmapPixels);
     std::function<void(unsigned)> pageFinished;
     if (m_pageHandler) {
         pageFinished = [this, &pages](unsigned index) {
@@ -196,7 +193,7 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
             m_pageHandler(int(index), pageBytes(pages[index], repaired));
         };
     }
-    if (!input || !generateSVGPages(input, pages, bitmaps, pageFinished) || pages.empty()) {
+    if (!input || !generateSVGPages(input, pages, sizedBitmaps, pageFinished, &m_facts) || pages.empty()) {
         setError(error, CannotOpenCode, CannotOpenText);
         return false;
     }
@@ -220,15 +217,21 @@ bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *erro
 }
 
 bool CDR2SVG::generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
-                               BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished)
+                               BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished,
+                               DrawingFacts *facts)
 {
     // Anything thrown inside the parse (a broken record, memory running out
     // while writing a page) counts as a drawing that could not be read.
     try {
         const librevenge::RVNGString nmSpace("");
+        if (facts) {
+            DrawingFactsRecorder recorder(pages, nmSpace, bitmaps, *facts);
+            recorder.setPageListener(pageFinished);
+            return CorelDrawingReader::parse(*input, recorder);
+        }
         RVNGSVGDrawingGenerator generator(pages, nmSpace, bitmaps);
         generator.setPageListener(pageFinished);
-        return libcdr::CDRDocument::parse(input, &generator);
+        return CorelDrawingReader::parse(*input, generator);
     } catch (...) {
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversion/ConversionError.h"
+#include "conversion/DrawingFacts.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -86,8 +87,16 @@ public:
     bool parseSvg(librevenge::RVNGInputStream *input, ConversionError *error);
     // pageFinished, when given, hears the index of each page in `pages` as
     // soon as it is complete.
+    // facts, when given, gets the page sizes, fonts and metadata the parse
+    // reports (DrawingFactsRecorder).
     static bool generateSVGPages(librevenge::RVNGInputStream *input, librevenge::RVNGStringVector &pages,
-                                 BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished = {});
+                                 BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished = {},
+                                 DrawingFacts *facts = nullptr);
+
+    // What the last convertToSVG learnt of the drawing, as far as it got:
+    // the container and form type for any file it could open, the rest for
+    // a drawing libcdr read.
+    const DrawingFacts &facts() const { return m_facts; }
 
     // Wraps the pages, in order, into the XHTML text that svgData() holds.
     // A page that is not valid UTF-8 gets U+FFFD in place of each bad sequence.
@@ -107,6 +116,7 @@ private:
 
     QString m_filePath;
     BitmapStore &m_bitmaps;
+    DrawingFacts m_facts;
     PageHandler m_pageHandler;
     QByteArray m_svgData;
     QList<PageRange> m_pageRanges;

@@ -149,6 +149,7 @@ IsolatedConversion::Result IsolatedConversion::fromReport(WorkerProtocol::Report
         Result refused;
         refused.outcome = Outcome::Refused;
         refused.error = report.result.error;
+        refused.facts = DrawingFacts::fromJson(report.result.facts);
         return refused;
     }
     Result converted;
@@ -156,6 +157,7 @@ IsolatedConversion::Result IsolatedConversion::fromReport(WorkerProtocol::Report
     converted.xhtml = std::move(report.result.xhtml);
     converted.pageRanges = std::move(report.result.pageRanges);
     converted.bitmapFiles = std::move(report.bitmaps);
+    converted.facts = DrawingFacts::fromJson(report.result.facts);
     return converted;
 }
 

@@ -72,6 +72,8 @@ public:
         QList<CDR2SVG::PageRange> pageRanges;
         // Bitmaps the converted pages refer to, in the temporary folder.
         QList<QUrl> bitmapFiles;
+        // What the reader learnt of the drawing, converted or refused.
+        DrawingFacts facts;
 
         bool converted() const { return outcome == Outcome::Converted; }
     };

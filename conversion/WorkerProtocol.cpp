@@ -41,7 +41,8 @@ bool readResult(QDataStream &in, WorkerProtocol::Result *result)
             return false;
         result->pageRanges.append(CDR2SVG::PageRange{qsizetype(offset), qsizetype(length)});
     }
-    return rangesFit(*result);
+    in >> result->facts;
+    return in.status() == QDataStream::Ok && rangesFit(*result);
 }
 
 bool readPage(QDataStream &in, WorkerProtocol::Report *report)
@@ -152,6 +153,7 @@ QByteArray WorkerProtocol::resultRecord(const Result &result)
         << result.error.description << result.xhtml << quint32(result.pageRanges.size());
     for (const CDR2SVG::PageRange &range : result.pageRanges)
         out << qint64(range.offset) << qint64(range.length);
+    out << result.facts;
     return record.take();
 }
 

@@ -26,8 +26,8 @@ namespace tessaly {
 //             viewer can show it while later pages are read. Only the
 //             one-shot worker sends them; a reader that has no use for them
 //             still reads them;
-//   Result  - once, at the end: the outcome, the error, the XHTML text and
-//             where each page stands in it. A drawing that ran the worker
+//   Result  - once, at the end: the outcome, the error, the XHTML text,
+//             where each page stands in it and the drawing's facts. A drawing that ran the worker
 //             out of memory is reported with CDR2SVG::TooLargeCode.
 //
 // Anything else, a record cut short, a page out of order, a converted Result
@@ -80,6 +80,8 @@ public:
         ConversionError error;
         QByteArray xhtml;
         QList<CDR2SVG::PageRange> pageRanges;
+        // DrawingFacts::toJson() of what the reader learnt, converted or not.
+        QByteArray facts;
     };
 
     // What the parent read: every bitmap announced and, when the worker got

@@ -63,6 +63,7 @@ bool WorkerService::convertAndReport(const QString &path, Pages pages)
     }
     result.xhtml = conversion.svgData();
     result.pageRanges = conversion.pageRanges();
+    result.facts = conversion.facts().toJson();
     return m_announced && send(WorkerProtocol::resultRecord(result));
 }
 

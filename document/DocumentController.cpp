@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionError.h"
 #include "conversion/DrawingFileCheck.h"
+#include "conversion/DrawingFileTypes.h"
 #include "conversion/LocalFileName.h"
 #include "document/Document.h"
 #include "document/ExportLocation.h"
@@ -83,7 +84,8 @@ DocumentController *DocumentController::sharedDocumentController()
 
 QString DocumentController::openDialogNameFilter()
 {
-    return QCoreApplication::translate("DocumentController", "CorelDRAW drawings (*.[cC][dD][rR])");
+    return QCoreApplication::translate("DocumentController", "CorelDRAW drawings (%1)")
+        .arg(DrawingFileTypes::dialogPatterns());
 }
 
 void DocumentController::openDocument(QWidget *parent)

@@ -34,7 +34,8 @@ public:
 
     static DocumentController *sharedDocumentController();
 
-    // The Open dialog's filter: CorelDRAW drawings, "*.cdr" in any letter case.
+    // The Open dialog's filter: CorelDRAW drawings and exchange files
+    // (DrawingFileTypes: .cdr, .cmx) in any letter case.
     static QString openDialogNameFilter();
 
     // Shows the Open dialog and opens every chosen file; failures to open are

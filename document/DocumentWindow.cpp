@@ -2,6 +2,7 @@
 
 #include "controls/WhiteIntermProgIndicator.h"
 #include "conversion/ConversionError.h"
+#include "conversion/DrawingFileTypes.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
@@ -33,7 +34,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
-#include <QMimeDatabase>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -618,17 +618,9 @@ QStringList DocumentWindow::drawingsIn(const QMimeData *data)
     QStringList paths;
     if (!data || !data->hasUrls())
         return paths;
-    const QMimeDatabase types;
     for (const QUrl &url : data->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        const QFileInfo file(path);
-        if (file.isDir())
-            continue;
-        if (file.suffix().compare(QLatin1String("cdr"), Qt::CaseInsensitive) == 0
-            || types.mimeTypeForFile(path).inherits(QStringLiteral("application/vnd.corel-draw")))
-            paths.append(path);
+        if (url.isLocalFile() && DrawingFileTypes::isDrawingFile(url.toLocalFile()))
+            paths.append(url.toLocalFile());
     }
     return paths;
 }

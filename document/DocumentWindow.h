@@ -97,8 +97,9 @@ public:
     void print();
     bool printTo(QPrinter *printer, PrintLayout::Scaling scaling, QString *error);
 
-    // The CorelDRAW files among dropped data (local files named *.cdr or
-    // of CorelDRAW's type), which a drop opens.
+    // The CorelDRAW files among dropped data (local files that
+    // DrawingFileTypes::isDrawingFile takes: .cdr, .cmx or of their
+    // types), which a drop opens.
     static QStringList drawingsIn(const QMimeData *data);
 
     // The promotional popovers, anchored to the widget that asked.

@@ -1,26 +1,14 @@
 #include "shell/DropFilter.h"
 
-#include <QFileInfo>
-#include <QMimeDatabase>
-#include <QMimeType>
+#include "conversion/DrawingFileTypes.h"
 
 #include <algorithm>
 
 namespace tessaly {
 
-namespace {
-const QString corelDrawMimeType = QStringLiteral("application/vnd.corel-draw");
-}
-
 bool isCorelDrawFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir())
-        return false;
-    if (info.suffix().compare(QLatin1String("cdr"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(info);
-    return type.isValid() && type.inherits(corelDrawMimeType);
+    return DrawingFileTypes::isDrawingFile(path);
 }
 
 QStringList localPathsOfDrag(const QList<QUrl> &urls)

@@ -15,9 +15,9 @@ namespace tessaly {
 // disk.
 using CorelDrawFileTest = std::function<bool(const QString &path)>;
 
-// A CorelDRAW drawing that is not a folder: the shared MIME database says
-// application/vnd.corel-draw (by name or content), or the name ends in
-// ".cdr" in any letter case. A path whose type cannot be told is refused.
+// A CorelDRAW drawing that is not a folder, as DrawingFileTypes::isDrawingFile
+// tells: .cdr or .cmx in any letter case, or a drawing's MIME type by
+// name or content. A path whose type cannot be told is refused.
 bool isCorelDrawFile(const QString &path);
 
 // The local file paths a drag carries, in drag order; remote URLs are left out.

@@ -3,10 +3,13 @@
 // when the corpus is absent.
 
 #include "tests/shell/TestDrawings.h"
+#include "tools/cdrgen/CmxWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -123,6 +126,9 @@ private slots:
     void keepsExistingOutputUnlessForced();
     void goesOnAfterAFailure();
     void readsInForkedWorkers();
+    void convertsExchangeFiles_data();
+    void convertsExchangeFiles();
+    void infoPrintsOneObjectPerDrawingAndWritesNothing();
 };
 
 void ConvertToolTest::commandLine_data()
@@ -340,6 +346,109 @@ void ConvertToolTest::readsInForkedWorkers()
     QCOMPARE(run.err, QStringLiteral("broken.cdr: Unsupported file format!\n3 converted, 1 failed\n"));
     for (const QString &page : {QStringLiteral("one.svg"), QStringLiteral("two-2.svg"), QStringLiteral("three.svg")})
         QVERIFY(readFile(workspace.path(QStringLiteral("out/") + page)).contains("<svg"));
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// A page of 100 x 60 mm with a red rectangle, as a Corel Presentation
+// Exchange file of our own writer.
+QByteArray exchangeFixture()
+{
+    using namespace tessaly::cdrgen;
+    Drawing drawing;
+    Page page;
+    page.widthMm = 100;
+    page.heightMm = 60;
+    Shape rectangle;
+    rectangle.fill.kind = Fill::Kind::Solid;
+    rectangle.fill.color = Rgb{255, 0, 0};
+    rectangle.x = 10;
+    rectangle.y = 10;
+    rectangle.width = 30;
+    rectangle.height = 20;
+    page.layers.push_back(Layer{"Layer 1", {rectangle}});
+    drawing.pages.push_back(page);
+    QString error;
+    return CmxWriter::toBytes(drawing, &error);
+}
+
+void ConvertToolTest::convertsExchangeFiles_data()
+{
+    QTest::addColumn<QString>("corpusName"); // empty: our own fixture
+    QTest::addColumn<QString>("format");
+
+    QStringList sources{QString()};
+    const QDir corpus(corpusFile(QString()));
+    sources += corpus.entryList({QStringLiteral("*.cmx")}, QDir::Files, QDir::Name);
+    for (const QString &source : sources) {
+        for (const QString &format : {QStringLiteral("svg"), QStringLiteral("pdf"), QStringLiteral("png")}) {
+            const QString name = source.isEmpty() ? QStringLiteral("fixture") : source;
+            QTest::newRow(qPrintable(name + QLatin1Char(' ') + format)) << source << format;
+        }
+    }
+}
+
+// Every exchange file libcdr reads converts like a drawing, into every
+// format, through the same worker and with the same messages.
+void ConvertToolTest::convertsExchangeFiles()
+{
+    QFETCH(QString, corpusName);
+    QFETCH(QString, format);
+
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    if (corpusName.isEmpty())
+        QVERIFY(workspace.addFile(QStringLiteral("exchange.cmx"), exchangeFixture()));
+    else
+        QVERIFY(workspace.addCorpusDrawing(corpusName, QStringLiteral("exchange.cmx")));
+
+    const Run run = workspace.run({QStringLiteral("--to"), format, QStringLiteral("-o"), QStringLiteral("out"),
+                                   QStringLiteral("in/exchange.cmx")});
+
+    const QString output = QStringLiteral("out/exchange.") + format;
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("exchange.cmx -> %1 (1 page)\n").arg(output));
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QByteArray written = readFile(workspace.path(output));
+    const QByteArray signature = format == QLatin1String("svg") ? QByteArray("<?xml")
+        : format == QLatin1String("pdf")                        ? QByteArray("%PDF-")
+                                                                : QByteArray("\x89PNG\r\n\x1a\n");
+    QVERIFY(written.startsWith(signature));
+    if (corpusName.isEmpty() && format == QLatin1String("svg")) {
+        // 100 x 60 mm in points, the rectangle red where it was put.
+        QVERIFY(written.contains("width=\"283.464pt\" height=\"170.064pt\""));
+        QVERIFY(written.contains("fill: #ff0000"));
+        QVERIFY(written.contains("M28.4040,84.9960"));
+    }
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// --info reads each drawing in the worker and prints one JSON object a line,
+// in the order given; a drawing it cannot read is told and fails the run.
+void ConvertToolTest::infoPrintsOneObjectPerDrawingAndWritesNothing()
+{
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addFile(QStringLiteral("exchange.cmx"), exchangeFixture()));
+    QVERIFY(workspace.addFile(QStringLiteral("notes.cdr"), "not a drawing\n"));
+
+    const Run run = workspace.run({QStringLiteral("--info"), QStringLiteral("-o"), QStringLiteral("out"),
+                                   QStringLiteral("in/exchange.cmx"), QStringLiteral("in/notes.cdr")});
+
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject exchange = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    QCOMPARE(exchange.value(QStringLiteral("file")).toString(), QStringLiteral("in/exchange.cmx"));
+    QCOMPARE(exchange.value(QStringLiteral("read")).toBool(), true);
+    QCOMPARE(exchange.value(QStringLiteral("format")).toString(), QStringLiteral("Corel Presentation Exchange"));
+    QCOMPARE(exchange.value(QStringLiteral("pageCount")).toInt(), 1);
+    const QJsonObject notes = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    QCOMPARE(notes.value(QStringLiteral("file")).toString(), QStringLiteral("in/notes.cdr"));
+    QCOMPARE(notes.value(QStringLiteral("read")).toBool(), false);
+    QCOMPARE(notes.value(QStringLiteral("error")).toString(), QStringLiteral("Unsupported file format!"));
+    QVERIFY(!QFileInfo::exists(workspace.path(QStringLiteral("out"))));
+    QCOMPARE(filesIn(workspace.in()), (QStringList{QStringLiteral("exchange.cmx"), QStringLiteral("notes.cdr")}));
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

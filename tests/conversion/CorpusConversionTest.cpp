@@ -119,9 +119,10 @@ void CorpusConversionTest::convertsAsLibcdrReads_data()
 
     const QString corpus = corpusDirectory();
     for (const ManifestRow &row : readManifest(corpus + QStringLiteral("/MANIFEST.tsv"))) {
-        // CMX files are exchange files, not drawings: libcdr's drawing
-        // parser may read them, but the converter must turn them away.
-        const bool convertible = row.supported && row.parses && !isCMX(row.file);
+        // Exchange files (.cmx) are refused by libcdr's drawing reader
+        // (supported is 0) and read by its exchange reader: the converter
+        // takes them like drawings.
+        const bool convertible = isCMX(row.file) ? row.parses : row.supported && row.parses;
         QTest::newRow(qPrintable(row.file)) << QDir(corpus).filePath(row.file) << convertible << row.pages;
     }
 }

@@ -41,6 +41,7 @@ private slots:
     void readsPaintingsBetweenDrawings();
     void tellsPaintRequestsFromPaths_data();
     void tellsPaintRequestsFromPaths();
+    void carriesTheDrawingsFactsConvertedOrRefused();
 };
 
 void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
@@ -254,6 +255,22 @@ void WorkerReportReaderTest::tellsPaintRequestsFromPaths()
     const qsizetype lineEnd = request.indexOf('\n');
     QCOMPARE(WorkerProtocol::paintJobLength(request.left(lineEnd)), job.size());
     QCOMPARE(request.mid(lineEnd + 1), job);
+}
+
+// What tessaly-convert --info prints comes with the result, whether the
+// drawing converted or not.
+void WorkerReportReaderTest::carriesTheDrawingsFactsConvertedOrRefused()
+{
+    for (const bool wasConverted : {true, false}) {
+        WorkerProtocol::Result result = wasConverted ? converted("<svg/>", 1) : WorkerProtocol::Result();
+        if (!wasConverted)
+            result.error.description = QStringLiteral("Unsupported file format!");
+        result.facts = R"({"formType":"CDRL","storedPictures":["previews/page1.png"]})";
+        const WorkerProtocol::Report report = WorkerProtocol::read(WorkerProtocol::resultRecord(result));
+        QVERIFY(report.hasResult);
+        QCOMPARE(report.result.converted, wasConverted);
+        QCOMPARE(report.result.facts, result.facts);
+    }
 }
 
 QTEST_GUILESS_MAIN(WorkerReportReaderTest)

@@ -289,6 +289,7 @@ void PageTest::droppedDrawingsAreTold_data()
     QTest::newRow("a text file") << QStringList{"notes.txt"} << QStringList{};
     QTest::newRow("mixed") << QStringList{"notes.txt", "c.cdr", "d.Cdr"} << QStringList{"c.cdr", "d.Cdr"};
     QTest::newRow("a folder named like a drawing") << QStringList{"folder.cdr/"} << QStringList{};
+    QTest::newRow("exchange files") << QStringList{"e.cmx", "F.CMX", "t.cdt"} << QStringList{"e.cmx", "F.CMX"};
 }
 
 void PageTest::droppedDrawingsAreTold()

@@ -375,7 +375,10 @@ void PlatformTest::openDialogAcceptsDrawingsInAnyLetterCase_data()
     QTest::newRow("lower case") << "drawing.cdr" << true;
     QTest::newRow("upper case") << "DRAWING.CDR" << true;
     QTest::newRow("mixed case") << "Drawing.CdR" << true;
-    QTest::newRow("exchange format") << "drawing.cmx" << false;
+    QTest::newRow("exchange format") << "drawing.cmx" << true;
+    QTest::newRow("exchange format, upper case") << "DRAWING.CMX" << true;
+    QTest::newRow("template, unread by libcdr") << "drawing.cdt" << false;
+    QTest::newRow("compressed exchange, unread by libcdr") << "drawing.ccx" << false;
     QTest::newRow("longer extension") << "drawing.cdrx" << false;
 }
 

@@ -119,6 +119,10 @@ void BatchRulesTest::corelDrawFileOnDisk_data()
     QTest::addColumn<bool>("expected");
     QTest::newRow("lower-case suffix") << "drawing.cdr" << false << true;
     QTest::newRow("upper-case suffix") << "DRAWING.CDR" << false << true;
+    QTest::newRow("exchange file") << "drawing.cmx" << false << true;
+    QTest::newRow("exchange file, upper case") << "DRAWING.CMX" << false << true;
+    QTest::newRow("template, unread by libcdr") << "drawing.cdt" << false << false;
+    QTest::newRow("folder named like an exchange file") << "folder.cmx" << true << false;
     QTest::newRow("text file") << "notes.txt" << false << false;
     QTest::newRow("folder named like a drawing") << "folder.cdr" << true << false;
     QTest::newRow("plain folder") << "folder" << true << false;

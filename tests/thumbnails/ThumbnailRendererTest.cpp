@@ -2,6 +2,7 @@
 
 #include "conversion/TMPManager.h"
 #include "tests/thumbnails/GeneratedDrawings.h"
+#include "tools/cdrgen/CmxWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,5 +183,51 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusThumbnails,
                                            CorpusRow{"version12", "cellular-automaton__logo.cdr", 256, false},
                                            CorpusRow{"withBitmaps", "wrafab-radelg__dolphin.cdr", 512, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Corel Presentation Exchange files get thumbnails like drawings: our own
+// fixture (a red rectangle on a 100 x 60 mm page, where it was put) and
+// every .cmx file of the corpus that is at hand.
+TEST(ExchangeFiles, OurOwnShowsItsRectangleWhereItWasPut)
+{
+    using namespace tessaly::cdrgen;
+    Drawing drawing;
+    Page page;
+    page.widthMm = 100;
+    page.heightMm = 60;
+    Shape rectangle;
+    rectangle.fill.kind = Fill::Kind::Solid;
+    rectangle.fill.color = Rgb{255, 0, 0};
+    rectangle.x = 10;
+    rectangle.y = 10;
+    rectangle.width = 30;
+    rectangle.height = 20;
+    page.layers.push_back(Layer{"Layer 1", {rectangle}});
+    drawing.pages.push_back(page);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("exchange.cmx"));
+    QString error;
+    ASSERT_TRUE(CmxWriter::writeFile(drawing, path, &error)) << qPrintable(error);
+
+    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(100).render(path);
+    ASSERT_TRUE(thumbnail.isValid()) << qPrintable(thumbnail.error);
+    EXPECT_TRUE(hasLongerSideAndAspect(thumbnail.image, 100, 100.0 / 60.0));
+    EXPECT_TRUE(isCloseTo(thumbnail.image.pixelColor(25, 20), Qt::red));
+    EXPECT_TRUE(isCloseTo(thumbnail.image.pixelColor(75, 45), Qt::white));
+}
+
+TEST(ExchangeFiles, EveryCorpusFileGetsAThumbnailWithInk)
+{
+    const QDir corpus(QStringLiteral(TESSALY_CORPUS_DIR));
+    const QStringList files = corpus.entryList({QStringLiteral("*.cmx")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "no corpus .cmx files in " << qPrintable(corpus.path());
+    for (const QString &file : files) {
+        const tessaly::Thumbnail thumbnail = ThumbnailRenderer(128).render(corpus.filePath(file));
+        ASSERT_TRUE(thumbnail.isValid()) << qPrintable(file) << ": " << qPrintable(thumbnail.error);
+        EXPECT_EQ(std::max(thumbnail.image.width(), thumbnail.image.height()), 128) << qPrintable(file);
+        EXPECT_GT(inkedPixels(thumbnail.image), 0) << qPrintable(file);
+    }
+}
 
 } // namespace

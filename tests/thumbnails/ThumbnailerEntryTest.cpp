@@ -81,7 +81,7 @@ TEST_F(InstalledEntry, RunsTheProgramWithSizeInputAndOutput)
 TEST_F(InstalledEntry, CoversTheTypeTheSystemGivesCorelDrawings)
 {
     const QStringList types = m_entry.value(QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
-    EXPECT_EQ(types, QStringList{QStringLiteral("application/vnd.corel-draw")});
+    EXPECT_EQ(types, (QStringList{QStringLiteral("application/vnd.corel-draw"), QStringLiteral("image/x-cmx")}));
 
     // What the shared MIME database says of a real drawing, by name and by content.
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 // tessaly-cdrgen: writes a CorelDRAW drawing from a text description.
 
 #include "tools/cdrgen/CdrWriter.h"
+#include "tools/cdrgen/CmxWriter.h"
 #include "tools/cdrgen/DrawingDescriptionParser.h"
 
 #include <QCommandLineParser>
@@ -38,18 +39,20 @@ int main(int argc, char *argv[])
 
     QCommandLineParser options;
     options.setApplicationDescription(
-        QStringLiteral("Writes a CorelDRAW 12 drawing (.cdr) from a text description.\n\n")
+        QStringLiteral("Writes a CorelDRAW 12 drawing (.cdr) from a text description, or a Corel\n"
+                       "Presentation Exchange file when OUTPUT ends in .cmx (pages of rectangles\n"
+                       "filled with one colour or not at all, no outlines).\n\n")
         + DrawingDescriptionParser::descriptionHelp());
     options.addHelpOption();
     options.addPositionalArgument(QStringLiteral("description"),
                                   QStringLiteral("Description file, or - for standard input."));
-    options.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The .cdr file to write."));
+    options.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The .cdr or .cmx file to write."));
     options.process(app);
 
     QTextStream err(stderr);
     const QStringList arguments = options.positionalArguments();
     if (arguments.size() != 2) {
-        err << "usage: tessaly-cdrgen DESCRIPTION OUTPUT.cdr (see --help)\n";
+        err << "usage: tessaly-cdrgen DESCRIPTION OUTPUT.cdr|OUTPUT.cmx (see --help)\n";
         return 2;
     }
 
@@ -72,7 +75,10 @@ int main(int argc, char *argv[])
         err << "tessaly-cdrgen: " << arguments[0] << ": " << error << "\n";
         return 1;
     }
-    if (!CdrWriter::writeFile(drawing, arguments[1], &error)) {
+    const bool exchange = arguments[1].endsWith(QLatin1String(".cmx"), Qt::CaseInsensitive);
+    const bool written = exchange ? CmxWriter::writeFile(drawing, arguments[1], &error)
+                                  : CdrWriter::writeFile(drawing, arguments[1], &error);
+    if (!written) {
         err << "tessaly-cdrgen: " << error << "\n";
         return 1;
     }

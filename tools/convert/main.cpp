@@ -5,6 +5,7 @@
 #include "conversion/ProcessFolder.h"
 #include "export/ArchiveConversion.h"
 #include "export/ConversionOptions.h"
+#include "export/DrawingInfo.h"
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
 #include "export/RunManifest.h"
@@ -12,6 +13,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QTextStream>
 #include <QThread>
 
@@ -29,7 +31,8 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitUsage = 2;
 
 const char *const description =
-    "Converts CorelDRAW drawings (.cdr) into SVG, PDF, PNG or XHTML files.\n"
+    "Converts CorelDRAW drawings (.cdr) and Corel Presentation Exchange files\n"
+    "(.cmx) into SVG, PDF, PNG or XHTML files.\n"
     "\n"
     "Each drawing FILE.cdr is written into DIR, the drawing's own folder unless\n"
     "-o is given (created when missing):\n"
@@ -61,6 +64,14 @@ const char *const description =
     "UTF-8 reads with U+FFFD, its bytes in base64 in input_bytes and\n"
     "outputs_bytes. FILE must be a regular file (created when missing).\n"
     "\n"
+    "--info converts nothing: it prints one JSON object a line per drawing,\n"
+    "read by the worker as for a conversion: file, read (true or false), error,\n"
+    "format, container, formType, version (the CorelDRAW release), fileSize,\n"
+    "pageCount, pages (widthMm, heightMm, widthPt, heightPt), layers (null:\n"
+    "libcdr does not report them), bitmaps (count, pixels), storedPictures,\n"
+    "metadata, and fonts: each family the drawing names with the face drawn\n"
+    "for it here and its match, installed, metric-compatible or fallback.\n"
+    "\n"
     "Exit status: 0 when every drawing was converted or skipped, 1 when any\n"
     "failed or the manifest could not be written, 2 when the command line is\n"
     "wrong, 128 + the signal when interrupted.";
@@ -68,6 +79,21 @@ const char *const description =
 const QString formatOption = QStringLiteral("to");
 const QList<tessaly::ExportFormat> formats{tessaly::ExportFormat::Svg, tessaly::ExportFormat::Pdf,
                                            tessaly::ExportFormat::Png, tessaly::ExportFormat::Xhtml};
+
+// --info: one JSON object a line per drawing, in the order given; 1 when any
+// drawing could not be read.
+int printInfo(const QStringList &drawings)
+{
+    QTextStream out(stdout);
+    bool allRead = true;
+    for (const QString &drawing : drawings) {
+        const QJsonObject info = tessaly::DrawingInfo::read(drawing);
+        allRead = allRead && info.value(QStringLiteral("read")).toBool();
+        out << QJsonDocument(info).toJson(QJsonDocument::Compact) << "\n";
+        out.flush();
+    }
+    return allRead ? exitAllConverted : exitSomeFailed;
+}
 
 // "out/a.svg", or "out/a-1.svg … out/a-3.svg" for several pages.
 QString filesText(const QStringList &paths)
@@ -112,6 +138,11 @@ int main(int argc, char *argv[])
     parser.addOption(jobsOption);
     parser.addOption(skipOption);
     parser.addOption(manifestOption);
+    const QCommandLineOption infoOption(
+        QStringLiteral("info"),
+        QStringLiteral("Convert nothing; print one JSON line per drawing: format, version, pages, bitmaps, "
+                       "stored pictures, metadata, fonts and the faces drawn for them here."));
+    parser.addOption(infoOption);
     parser.addPositionalArgument(QStringLiteral("FILE.cdr"), QStringLiteral("The drawings to convert."),
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
@@ -132,6 +163,8 @@ int main(int argc, char *argv[])
         err << "tessaly-convert: no drawing given (see --help)\n";
         return exitUsage;
     }
+    if (parser.isSet(infoOption))
+        return printInfo(drawings);
     QString optionError;
     const std::optional<tessaly::ConversionOptions> conversion =
         tessaly::ConversionOptions::fromParser(parser, formatOption, formats, tessaly::ExportFormat::Svg, &optionError);

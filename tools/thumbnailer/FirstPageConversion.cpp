@@ -1,10 +1,10 @@
 #include "tools/thumbnailer/FirstPageConversion.h"
 
 #include "conversion/CDR2SVG.h"
+#include "conversion/CorelDrawingReader.h"
 #include "tools/thumbnailer/FirstPageWriter.h"
 #include "export/PageSvg.h"
 
-#include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGStringVector.h>
 
@@ -20,7 +20,7 @@ bool parseFirstPage(librevenge::RVNGInputStream &drawing, librevenge::RVNGString
 {
     try {
         FirstPageWriter writer(pages, bitmaps);
-        const bool parsed = libcdr::CDRDocument::parse(&drawing, &writer);
+        const bool parsed = CorelDrawingReader::parse(drawing, writer);
         return (parsed || writer.stoppedAfterFirstPage()) && !pages.empty();
     } catch (const FirstPageWriter::PageWritten &) {
         return true;

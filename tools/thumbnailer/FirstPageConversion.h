@@ -22,7 +22,7 @@ class FirstPageConversion
 public:
     // The first page as a standalone SVG document (PageSvg::standalone), or
     // empty when libcdr cannot read the drawing or it has no page. The
-    // stream must hold a drawing libcdr supports (isSupported).
+    // stream must hold a drawing libcdr supports (CorelDrawingReader::isSupported).
     static QByteArray pageSvg(librevenge::RVNGInputStream &drawing, BitmapStore &bitmaps);
 };
 

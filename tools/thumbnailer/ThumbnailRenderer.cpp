@@ -2,6 +2,7 @@
 
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
+#include "conversion/CorelDrawingReader.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QPainter>
 
-#include <libcdr/libcdr.h>
 #include <librevenge-stream/librevenge-stream.h>
 
 #include <memory>
@@ -37,7 +37,7 @@ std::unique_ptr<librevenge::RVNGInputStream> openCorelDrawing(const QString &fil
 {
     try {
         auto stream = std::make_unique<librevenge::RVNGFileStream>(LocalFileName::encode(filePath).constData());
-        if (libcdr::CDRDocument::isSupported(stream.get()))
+        if (CorelDrawingReader::isSupported(*stream))
             return stream;
     } catch (...) {
     }
