@@ -24,6 +24,7 @@ QObject *createSettingsTest();
 QObject *createZoomTest();
 QObject *createPageTest();
 QObject *createProgressiveTest();
+QObject *createPrintTest();
 
 int main(int argc, char *argv[])
 {
@@ -45,12 +46,14 @@ int main(int argc, char *argv[])
         {QStringLiteral("zoom"), createZoomTest},
         {QStringLiteral("pages"), createPageTest},
         {QStringLiteral("progressive"), createProgressiveTest},
+        {QStringLiteral("printing"), createPrintTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
         qWarning(
-            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive [QtTest "
+            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive|printing "
+            "[QtTest "
             "options]",
             argv[0]);
         return 2;
