@@ -79,6 +79,9 @@ PrintJob PrintJob::fromPrinter(const QPrinter &printer, int pageCount, int curre
         job.pages = everyPage(pageCount);
         break;
     }
+    // "Reverse": the last page comes out first, so a face-up pile is in order.
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(job.pages.begin(), job.pages.end());
     return job;
 }
 

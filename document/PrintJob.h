@@ -32,7 +32,7 @@ struct PrintJob
 
     // What the printer says after its dialog was accepted, for a drawing of
     // pageCount pages whose page currentPage (from 1) is shown. Page
-    // ranges beyond the drawing are cut to it.
+    // ranges beyond the drawing are cut to it; "Reverse" turns the order.
     static PrintJob fromPrinter(const QPrinter &printer, int pageCount, int currentPage, PrintLayout::Scaling scaling);
 
     // The arguments of lp that print pdfPath, a PDF that holds `pages` in

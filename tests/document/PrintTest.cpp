@@ -243,12 +243,14 @@ void PrintTest::theDialogsPrinterBecomesTheJob_data()
     QTest::addColumn<int>("range");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("reverse");
     QTest::addColumn<QList<int>>("pages");
-    QTest::newRow("all pages") << int(QPrinter::AllPages) << 0 << 0 << QList<int>{1, 2, 3, 4, 5};
-    QTest::newRow("2 to 3") << int(QPrinter::PageRange) << 2 << 3 << QList<int>{2, 3};
-    QTest::newRow("beyond the drawing") << int(QPrinter::PageRange) << 4 << 9 << QList<int>{4, 5};
-    QTest::newRow("wholly beyond") << int(QPrinter::PageRange) << 7 << 9 << QList<int>{};
-    QTest::newRow("current page") << int(QPrinter::CurrentPage) << 0 << 0 << QList<int>{3};
+    QTest::newRow("all pages") << int(QPrinter::AllPages) << 0 << 0 << false << QList<int>{1, 2, 3, 4, 5};
+    QTest::newRow("2 to 3") << int(QPrinter::PageRange) << 2 << 3 << false << QList<int>{2, 3};
+    QTest::newRow("2 to 4, reversed") << int(QPrinter::PageRange) << 2 << 4 << true << QList<int>{4, 3, 2};
+    QTest::newRow("beyond the drawing") << int(QPrinter::PageRange) << 4 << 9 << false << QList<int>{4, 5};
+    QTest::newRow("wholly beyond") << int(QPrinter::PageRange) << 7 << 9 << false << QList<int>{};
+    QTest::newRow("current page") << int(QPrinter::CurrentPage) << 0 << 0 << false << QList<int>{3};
 }
 
 void PrintTest::theDialogsPrinterBecomesTheJob()
@@ -256,8 +258,10 @@ void PrintTest::theDialogsPrinterBecomesTheJob()
     QFETCH(int, range);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(bool, reverse);
     QFETCH(QList<int>, pages);
     QPrinter printer;
+    printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
     printer.setDocName(QStringLiteral("plan.cdr"));
     printer.setCopyCount(2);
     printer.setCollateCopies(false);
