@@ -96,6 +96,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
     target.path = request.outputPath;
     target.existing = request.existing;
     target.raster = request.raster;
+    target.pages = request.pages;
     const DrawingWriter::Result written = DrawingWriter::write(
         ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target, transaction);
     result.converted = written.written;

@@ -3,6 +3,7 @@
 #include "conversion/IsolatedConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
+#include "export/PageList.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,7 @@ public:
         ExportFormat format = ExportFormat::Svg;
         ExistingOutput existing = ExistingOutput::Refuse;
         RasterOptions raster; // for PNG
+        PageList pages;       // which pages (--pages); every page unless given
         IsolatedConversion::Limits limits;
         // The run this conversion is part of: its drawings and outputs are
         // never replaced. May be null.

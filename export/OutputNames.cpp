@@ -54,4 +54,33 @@ QStringList OutputNames::allFiles(const QString &path, ExportFormat format, int 
     return files;
 }
 
+QStringList OutputNames::allFiles(const QString &path, ExportFormat format, const QList<int> &pages, int pageCount,
+                                  const QList<int> &bitmaps)
+{
+    QStringList files;
+    if (hasFilePerPage(format)) {
+        for (int page : pages)
+            files.append(pageFile(path, page, pageCount));
+    } else {
+        files.append(path);
+    }
+    if (hasBitmapFiles(format)) {
+        for (int index : bitmaps)
+            files.append(bitmapFile(path, index));
+    }
+    return files;
+}
+
+QString OutputNames::filesSummary(const QStringList &pageFiles)
+{
+    if (pageFiles.isEmpty())
+        return QString();
+    const QString first = QFileInfo(pageFiles.first()).fileName();
+    if (pageFiles.size() == 1)
+        return first;
+    const QString last = QFileInfo(pageFiles.last()).fileName();
+    return pageFiles.size() == 2 ? QStringLiteral("%1, %2").arg(first, last)
+                                 : QStringLiteral("%1 \u2026 %2").arg(first, last);
+}
+
 } // namespace tessaly
