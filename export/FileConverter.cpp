@@ -108,6 +108,8 @@ FileConverter::Result FileConverter::convert(const Request &request)
     result.outputPaths = written.paths;
     result.outputPath = written.paths.value(0);
     result.pageCount = int(converted.pageRanges.size());
+    QString ignored; // the pages were found when they were written
+    result.writtenPageCount = int(request.pages.pagesOf(result.pageCount, &ignored).value_or(QList<int>()).size());
     return result;
 }
 

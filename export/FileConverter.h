@@ -52,9 +52,10 @@ public:
     struct Result
     {
         bool converted = false;
-        int pageCount = 0;
-        QString outputPath;      // the first file written; empty on failure
-        QStringList outputPaths; // every page file (one for PDF, XHTML)
+        int pageCount = 0;        // the drawing's
+        int writtenPageCount = 0; // those written (--pages)
+        QString outputPath;       // the first file written; empty on failure
+        QStringList outputPaths;  // every page file (one for PDF, XHTML)
         // Refused: the output name was taken (or is one of the run's files).
         bool outputRefused = false;
         QString error; // what went wrong, for a person; empty on success

@@ -90,10 +90,11 @@ std::optional<QList<int>> PageList::pagesOf(int pageCount, QString *errorText) c
     for (const Range &range : m_ranges) {
         const int last = range.last == 0 ? pageCount : range.last;
         if (range.first > pageCount || last > pageCount) {
-            *errorText = pageCount == 1 ? QStringLiteral("the drawing has 1 page, not page %1").arg(std::max(range.first, last))
-                                        : QStringLiteral("the drawing has %1 pages, not page %2")
-                                              .arg(pageCount)
-                                              .arg(std::max(range.first, last));
+            *errorText = pageCount == 1
+                ? QStringLiteral("the drawing has 1 page, not page %1").arg(std::max(range.first, last))
+                : QStringLiteral("the drawing has %1 pages, not page %2")
+                      .arg(pageCount)
+                      .arg(std::max(range.first, last));
             return std::nullopt;
         }
         for (int page = range.first; page <= last; ++page)

@@ -33,8 +33,7 @@ void PageListTest::listsNameTheirPages_data()
     QTest::newRow("spaces") << " 1 , 3 - 5 " << 9 << QList<int>{1, 3, 4, 5} << "1,3-5";
     QTest::newRow("to the last page") << "7-" << 9 << QList<int>{7, 8, 9} << "7-";
     QTest::newRow("a one-page range") << "4-4" << 9 << QList<int>{4} << "4";
-    QTest::newRow("out of order and repeated, ascending once") << "5,2,2-3" << 9 << QList<int>{2, 3, 5}
-                                                               << "5,2,2-3";
+    QTest::newRow("out of order and repeated, ascending once") << "5,2,2-3" << 9 << QList<int>{2, 3, 5} << "5,2,2-3";
     QTest::newRow("the last page exactly") << "9" << 9 << QList<int>{9} << "9";
 }
 
@@ -58,19 +57,32 @@ void PageListTest::wrongListsAreRefusedWithTheReason_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("nothing") << "" << "give page numbers such as 1,3-5";
-    QTest::newRow("blanks") << "  " << "give page numbers such as 1,3-5";
-    QTest::newRow("page 0") << "0" << "pages are numbered from 1";
-    QTest::newRow("a range from 0") << "0-3" << "pages are numbered from 1";
-    QTest::newRow("negative") << "-2" << "\"\" is not a page number";
-    QTest::newRow("backwards") << "5-3" << "\"5-3\" runs backwards; write 3-5";
-    QTest::newRow("a word") << "first" << "\"first\" is not a page number";
-    QTest::newRow("a sign") << "+2" << "\"+2\" is not a page number";
-    QTest::newRow("a fraction") << "1.5" << "\"1.5\" is not a page number";
-    QTest::newRow("two dashes") << "1-2-3" << "\"2-3\" is not a page number";
-    QTest::newRow("an empty item") << "1,,3" << "\"1,,3\" has an empty item between commas";
-    QTest::newRow("a trailing comma") << "1," << "\"1,\" has an empty item between commas";
-    QTest::newRow("too large") << "99999999999" << "\"99999999999\" is not a page number";
+    QTest::newRow("nothing") << ""
+                             << "give page numbers such as 1,3-5";
+    QTest::newRow("blanks") << "  "
+                            << "give page numbers such as 1,3-5";
+    QTest::newRow("page 0") << "0"
+                            << "pages are numbered from 1";
+    QTest::newRow("a range from 0") << "0-3"
+                                    << "pages are numbered from 1";
+    QTest::newRow("negative") << "-2"
+                              << "\"\" is not a page number";
+    QTest::newRow("backwards") << "5-3"
+                               << "\"5-3\" runs backwards; write 3-5";
+    QTest::newRow("a word") << "first"
+                            << "\"first\" is not a page number";
+    QTest::newRow("a sign") << "+2"
+                            << "\"+2\" is not a page number";
+    QTest::newRow("a fraction") << "1.5"
+                                << "\"1.5\" is not a page number";
+    QTest::newRow("two dashes") << "1-2-3"
+                                << "\"2-3\" is not a page number";
+    QTest::newRow("an empty item") << "1,,3"
+                                   << "\"1,,3\" has an empty item between commas";
+    QTest::newRow("a trailing comma") << "1,"
+                                      << "\"1,\" has an empty item between commas";
+    QTest::newRow("too large") << "99999999999"
+                               << "\"99999999999\" is not a page number";
 }
 
 void PageListTest::wrongListsAreRefusedWithTheReason()

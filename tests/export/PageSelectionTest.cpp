@@ -167,8 +167,9 @@ void PageSelectionTest::theNamesAreKnownBeforeWriting()
     // Two pages, a picture used on page 2 only.
     tessaly::ConvertedDrawing drawing;
     const QByteArray page1 = "<svg:svg width=\"10pt\" height=\"10pt\"></svg:svg>";
-    const QByteArray page2 = "<svg:svg width=\"10pt\" height=\"10pt\"><svg:image xlink:href=\"file:///tmp/x/"
-                             "b.png\"/></svg:svg>";
+    const QByteArray page2 =
+        "<svg:svg width=\"10pt\" height=\"10pt\"><svg:image xlink:href=\"file:///tmp/x/"
+        "b.png\"/></svg:svg>";
     drawing.xhtml = page1 + page2;
     drawing.pageRanges = {{0, page1.size()}, {page1.size(), page2.size()}};
     drawing.bitmapFiles = {QUrl::fromLocalFile(QStringLiteral("/tmp/x/a.png")),
@@ -177,8 +178,9 @@ void PageSelectionTest::theNamesAreKnownBeforeWriting()
     DrawingWriter::Target target;
     target.path = folder.filePath(QStringLiteral("plan.svg"));
     const QStringList every = DrawingWriter::plannedFiles(drawing, target);
-    QCOMPARE(every, (QStringList{folder.filePath("plan-1.svg"), folder.filePath("plan-2.svg"),
-                                 folder.filePath("plan-image-1.png"), folder.filePath("plan-image-2.png")}));
+    QCOMPARE(every,
+             (QStringList{folder.filePath("plan-1.svg"), folder.filePath("plan-2.svg"),
+                          folder.filePath("plan-image-1.png"), folder.filePath("plan-image-2.png")}));
     target.pages = pages(QStringLiteral("2"));
     QCOMPARE(DrawingWriter::plannedFiles(drawing, target),
              (QStringList{folder.filePath("plan-2.svg"), folder.filePath("plan-image-2.png")}));
@@ -194,7 +196,8 @@ void PageSelectionTest::theNamesAreKnownBeforeWriting()
     QFile existing(folder.filePath(QStringLiteral("plan-2.svg")));
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.close();
-    QVERIFY(QFile::link(folder.filePath(QStringLiteral("nowhere")), folder.filePath(QStringLiteral("plan-image-1.png"))));
+    QVERIFY(
+        QFile::link(folder.filePath(QStringLiteral("nowhere")), folder.filePath(QStringLiteral("plan-image-1.png"))));
     QCOMPARE(DrawingWriter::existingFiles(every),
              (QStringList{folder.filePath("plan-2.svg"), folder.filePath("plan-image-1.png")}));
 }
