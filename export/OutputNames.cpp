@@ -71,16 +71,4 @@ QStringList OutputNames::allFiles(const QString &path, ExportFormat format, cons
     return files;
 }
 
-QString OutputNames::filesSummary(const QStringList &pageFiles)
-{
-    if (pageFiles.isEmpty())
-        return QString();
-    const QString first = QFileInfo(pageFiles.first()).fileName();
-    if (pageFiles.size() == 1)
-        return first;
-    const QString last = QFileInfo(pageFiles.last()).fileName();
-    return pageFiles.size() == 2 ? QStringLiteral("%1, %2").arg(first, last)
-                                 : QStringLiteral("%1 \u2026 %2").arg(first, last);
-}
-
 } // namespace tessaly

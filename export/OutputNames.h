@@ -35,9 +35,6 @@ public:
     // from 1) and some of its bitmaps (their numbers).
     static QStringList allFiles(const QString &path, ExportFormat format, const QList<int> &pages, int pageCount,
                                 const QList<int> &bitmaps);
-    // How the save panel tells which files one name becomes: the name itself,
-    // or "plan-1.svg … plan-3.svg" (first and last file names).
-    static QString filesSummary(const QStringList &pageFiles);
 
 private:
     static QString withStemSuffix(const QString &path, const QString &stemSuffix, const QString &extension);

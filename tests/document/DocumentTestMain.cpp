@@ -25,6 +25,7 @@ QObject *createZoomTest();
 QObject *createPageTest();
 QObject *createProgressiveTest();
 QObject *createPrintTest();
+QObject *createReplaceTest();
 
 int main(int argc, char *argv[])
 {
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("pages"), createPageTest},
         {QStringLiteral("progressive"), createProgressiveTest},
         {QStringLiteral("printing"), createPrintTest},
+        {QStringLiteral("replacing"), createReplaceTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();

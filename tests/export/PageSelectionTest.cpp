@@ -6,7 +6,6 @@
 
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
-#include "export/OutputNames.h"
 #include "tests/shell/PdfInfo.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
@@ -20,7 +19,6 @@ using tessaly::DrawingWriter;
 using tessaly::ExistingOutput;
 using tessaly::ExportFormat;
 using tessaly::FileConverter;
-using tessaly::OutputNames;
 using tessaly::PageList;
 
 Q_DECLARE_METATYPE(tessaly::ExportFormat)
@@ -82,8 +80,6 @@ private slots:
     void aPdfHoldsTheChosenPagesInOrder();
     void aPageBeyondTheDrawingFails();
     void theNamesAreKnownBeforeWriting();
-    void oneNameBecomingSeveralIsSummed_data();
-    void oneNameBecomingSeveralIsSummed();
 };
 
 void PageSelectionTest::chosenPagesKeepTheirNumbers_data()
@@ -200,24 +196,6 @@ void PageSelectionTest::theNamesAreKnownBeforeWriting()
         QFile::link(folder.filePath(QStringLiteral("nowhere")), folder.filePath(QStringLiteral("plan-image-1.png"))));
     QCOMPARE(DrawingWriter::existingFiles(every),
              (QStringList{folder.filePath("plan-2.svg"), folder.filePath("plan-image-1.png")}));
-}
-
-void PageSelectionTest::oneNameBecomingSeveralIsSummed_data()
-{
-    QTest::addColumn<QStringList>("files");
-    QTest::addColumn<QString>("summary");
-    QTest::newRow("one") << QStringList{"/f/plan.svg"} << "plan.svg";
-    QTest::newRow("two") << QStringList{"/f/plan-1.svg", "/f/plan-2.svg"} << "plan-1.svg, plan-2.svg";
-    QTest::newRow("three") << QStringList{"/f/plan-1.svg", "/f/plan-2.svg", "/f/plan-3.svg"}
-                           << QString::fromUtf8("plan-1.svg \u2026 plan-3.svg");
-    QTest::newRow("none") << QStringList{} << "";
-}
-
-void PageSelectionTest::oneNameBecomingSeveralIsSummed()
-{
-    QFETCH(QStringList, files);
-    QFETCH(QString, summary);
-    QCOMPARE(OutputNames::filesSummary(files), summary);
 }
 
 QTEST_GUILESS_MAIN(PageSelectionTest)

@@ -88,11 +88,11 @@ void PagesOptionTest::chosenPagesKeepTheirNumbers()
     for (const QString &program : programs()) {
         QTemporaryDir folder;
         QVERIFY(writePages(folder.filePath(QStringLiteral("d.cdr")), 6));
-        const Run result = run(program,
-                               {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"),
-                                QStringLiteral("1,3-5"), QStringLiteral("-o"), QStringLiteral("out"),
-                                QStringLiteral("d.cdr")},
-                               folder.path());
+        const Run result =
+            run(program,
+                {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"), QStringLiteral("1,3-5"),
+                 QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("d.cdr")},
+                folder.path());
         QVERIFY2(result.status == 0, qPrintable(result.output));
         QCOMPARE(filesIn(folder.filePath(QStringLiteral("out"))),
                  (QStringList{"d-1.svg", "d-3.svg", "d-4.svg", "d-5.svg"}));
@@ -109,11 +109,13 @@ void PagesOptionTest::aPdfHoldsTheChosenPages()
     for (const QString &program : programs()) {
         QTemporaryDir folder;
         QVERIFY(writePages(folder.filePath(QStringLiteral("d.cdr")), 6));
-        const Run result = run(
-            program, {formatFlag(program), QStringLiteral("pdf"), QStringLiteral("--pages=5-"), QStringLiteral("d.cdr")},
-            folder.path());
+        const Run result =
+            run(program,
+                {formatFlag(program), QStringLiteral("pdf"), QStringLiteral("--pages=5-"), QStringLiteral("d.cdr")},
+                folder.path());
         QVERIFY2(result.status == 0, qPrintable(result.output));
-        const std::optional<QList<QSizeF>> sizes = tessaly::test::pdfPageSizes(folder.filePath(QStringLiteral("d.pdf")));
+        const std::optional<QList<QSizeF>> sizes =
+            tessaly::test::pdfPageSizes(folder.filePath(QStringLiteral("d.pdf")));
         QVERIFY(sizes);
         QCOMPARE(sizes->size(), 2);
         QVERIFY(qAbs(sizes->at(0).width() - 150 / 25.4 * 72) < 1); // page 5
@@ -125,9 +127,12 @@ void PagesOptionTest::wrongListsAreWrongCommandLines_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("message");
-    QTest::newRow("backwards") << "5-3" << "--pages 5-3: \"5-3\" runs backwards; write 3-5";
-    QTest::newRow("page 0") << "0" << "--pages 0: pages are numbered from 1";
-    QTest::newRow("a word") << "all" << "--pages all: \"all\" is not a page number";
+    QTest::newRow("backwards") << "5-3"
+                               << "--pages 5-3: \"5-3\" runs backwards; write 3-5";
+    QTest::newRow("page 0") << "0"
+                            << "--pages 0: pages are numbered from 1";
+    QTest::newRow("a word") << "all"
+                            << "--pages all: \"all\" is not a page number";
 }
 
 void PagesOptionTest::wrongListsAreWrongCommandLines()
@@ -137,9 +142,10 @@ void PagesOptionTest::wrongListsAreWrongCommandLines()
     for (const QString &program : programs()) {
         QTemporaryDir folder;
         QVERIFY(writePages(folder.filePath(QStringLiteral("d.cdr")), 2));
-        const Run result = run(program, {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"), list,
-                                         QStringLiteral("d.cdr")},
-                               folder.path());
+        const Run result =
+            run(program,
+                {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"), list, QStringLiteral("d.cdr")},
+                folder.path());
         QCOMPARE(result.status, 2);
         QVERIFY2(result.output.contains(message), qPrintable(result.output));
         QCOMPARE(filesIn(folder.path()), QStringList{"d.cdr"});
@@ -151,8 +157,9 @@ void PagesOptionTest::aPageBeyondTheDrawingFailsIt()
     for (const QString &program : programs()) {
         QTemporaryDir folder;
         QVERIFY(writePages(folder.filePath(QStringLiteral("d.cdr")), 2));
-        const Run result = run(program, {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"),
-                                         QStringLiteral("2-3"), QStringLiteral("d.cdr")},
+        const Run result = run(program,
+                               {formatFlag(program), QStringLiteral("svg"), QStringLiteral("--pages"),
+                                QStringLiteral("2-3"), QStringLiteral("d.cdr")},
                                folder.path());
         QCOMPARE(result.status, 1);
         QVERIFY2(result.output.contains(QStringLiteral("The drawing has 2 pages, not page 3")),
@@ -174,9 +181,9 @@ void PagesOptionTest::aWrongFormatPrintsTheUsageOfHelp()
     const QString usage = helpLines.at(1).trimmed();
     QVERIFY2(usage.startsWith(QStringLiteral("tessaly --convert-to pdf|svg|png")) && usage.contains("--pages LIST"),
              qPrintable(usage));
-    const Run wrong = run(QStringLiteral(TESSALY_PROGRAM), {QStringLiteral("--convert-to"), QStringLiteral("tiff"),
-                                                             QStringLiteral("d.cdr")},
-                          folder.path());
+    const Run wrong =
+        run(QStringLiteral(TESSALY_PROGRAM),
+            {QStringLiteral("--convert-to"), QStringLiteral("tiff"), QStringLiteral("d.cdr")}, folder.path());
     QCOMPARE(wrong.status, 2);
     QVERIFY2(wrong.output.contains(QStringLiteral("Usage: ") + usage + QStringLiteral(" (see --help)")),
              qPrintable(wrong.output));
