@@ -381,6 +381,11 @@ void DocumentWindow::displayFirstPages(const QByteArray &xhtml)
 void DocumentWindow::loadIntoView(const QByteArray &xhtml)
 {
     m_ui->webViewContainer->setPages(PageSizes::ofXhtml(xhtml));
+    // A new window's first frame already shows the whole first page: the
+    // fit is worked out before the load (and again when it ends, should
+    // the window have changed size meanwhile).
+    if (!m_fitted)
+        fitBeforeTheFirstFrame();
     showPage(0);
     if (!m_drawingURL.isEmpty())
         DocumentScheme::withdraw(m_drawingURL);
@@ -500,6 +505,14 @@ void DocumentWindow::chooseFit(ZoomModel::Fit fit)
         return;
     m_fitted = true;
     m_zoom->fitTo(fit, page, m_ui->webViewContainer->viewportSize());
+}
+
+void DocumentWindow::fitBeforeTheFirstFrame()
+{
+    const QSizeF page = firstPageSize();
+    const QSizeF visible = m_ui->webViewContainer->viewportSize();
+    if (!page.isEmpty() && !visible.isEmpty())
+        m_zoom->fitTo(ZoomModel::Fit::Page, page, visible);
 }
 
 void DocumentWindow::fitOnFirstLoad(bool ok)

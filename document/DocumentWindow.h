@@ -131,6 +131,7 @@ private:
     void showZoom(double zoom);
     void showPage(int index);
     void installPageKeys();
+    void fitBeforeTheFirstFrame();
     void fitOnFirstLoad(bool ok);
     void viewDidLoad(bool ok);
     void loadIntoView(const QByteArray &xhtml);

@@ -26,6 +26,7 @@ QObject *createPageTest();
 QObject *createProgressiveTest();
 QObject *createPrintTest();
 QObject *createReplaceTest();
+QObject *createFirstViewTest();
 
 int main(int argc, char *argv[])
 {
@@ -49,6 +50,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("progressive"), createProgressiveTest},
         {QStringLiteral("printing"), createPrintTest},
         {QStringLiteral("replacing"), createReplaceTest},
+        {QStringLiteral("firstview"), createFirstViewTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();

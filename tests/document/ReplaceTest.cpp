@@ -130,11 +130,12 @@ void ReplaceTest::thePanelSaysWhatTheNameBecomes_data()
     QTest::addColumn<QStringList>("files");
     QTest::newRow("svg, every page") << 0 << "" << QString::fromUtf8("Writes plan-1.svg \u2026 plan-3.svg (3 files)")
                                      << QStringList{"plan-1.svg", "plan-2.svg", "plan-3.svg", "plan-image-1.png"};
-    QTest::newRow("svg, page 2: its number, no bitmap")
-        << 0 << "2" << "Writes plan-2.svg" << QStringList{"plan-2.svg"};
+    QTest::newRow("svg, page 2: its number, no bitmap") << 0 << "2"
+                                                        << "Writes plan-2.svg" << QStringList{"plan-2.svg"};
     QTest::newRow("png, 2-3") << 1 << "2-3" << QString::fromUtf8("Writes plan-2.png \u2026 plan-3.png (2 files)")
                               << QStringList{"plan-2.png", "plan-3.png"};
-    QTest::newRow("pdf, the name itself") << 2 << "1,3" << "" << QStringList{"plan.pdf"};
+    QTest::newRow("pdf, the name itself") << 2 << "1,3"
+                                          << "" << QStringList{"plan.pdf"};
 }
 
 void ReplaceTest::thePanelSaysWhatTheNameBecomes()
@@ -202,7 +203,8 @@ void ReplaceTest::aPageBeyondTheDrawingIsReported()
 void ReplaceTest::theQuestionNamesTheFiles()
 {
     const QStringList one{"/d/plan-2.svg"};
-    QCOMPARE(SavePanel::replaceMessage(one), QStringLiteral("\"plan-2.svg\" already exists. Do you want to replace it?"));
+    QCOMPARE(SavePanel::replaceMessage(one),
+             QStringLiteral("\"plan-2.svg\" already exists. Do you want to replace it?"));
     QCOMPARE(SavePanel::replaceInformative(one), QStringLiteral("It is in /d. Replacing it overwrites its contents."));
     QStringList many;
     for (int page = 1; page <= 10; ++page)
