@@ -30,6 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, shared-mime-info, libfontconfig1")
 # Menus, icons and the MIME association are refreshed by the triggers of
 # desktop-file-utils and hicolor-icon-theme; no maintainer scripts needed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")
+# Printing hands the PDF to CUPS through lp (cups-client); without it the
+# print dialog still prints to a file.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme, cups-client")
 
 include(CPack)

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWheelEvent>
 #include <QVBoxLayout>
 #include <QVariantList>
@@ -73,6 +74,11 @@ void CDRWebViewContainer::loadDrawing(const QUrl &url)
     m_pendingPages.clear();
     ++m_loadNumber;
     m_page->setDocumentUrl(url);
+    // The first frame is laid out at the zoom already chosen.
+    QWebEngineScriptCollection &scripts = m_page->scripts();
+    for (const QWebEngineScript &old : scripts.find(QString::fromLatin1(PageViewScript::FirstLayoutName)))
+        scripts.remove(old);
+    scripts.insert(PageViewScript::firstLayoutScript(m_pages, m_magnification));
     m_page->load(url);
 }
 

@@ -9,6 +9,8 @@
 #include "document/LoadingPanel.h"
 #include "document/PngExportDialog.h"
 #include "export/DrawingWriter.h"
+#include "export/OutputNames.h"
+#include "export/PageList.h"
 #include "export/OutputTransaction.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -283,31 +285,64 @@ void Document::askForDestination(const QString &nameFilter, const QString &suffi
                                  const RasterOptions &raster)
 {
     QPointer<Document> self(this);
-    SavePanel::shared()->beginSheet(window(), nameFilter, suffix,
-                                    ExportLocation::suggestedPath(m_fileURL.toLocalFile(), suffix),
-                                    [self, format, raster](const QString &path) {
-                                        if (!self)
-                                            return;
-                                        if (path.isNull()) {
-                                            emit self->exportFinished(path, false);
-                                            return;
-                                        }
-                                        self->writeExport(path, format, raster);
-                                    });
+    SavePanel::PagedRequest request;
+    request.nameFilter = nameFilter;
+    request.defaultSuffix = suffix;
+    request.suggestedPath = ExportLocation::suggestedPath(m_fileURL.toLocalFile(), suffix);
+    const int pageCount = int(m_pageRanges.size());
+    request.pageCount = pageCount;
+    request.currentPage = m_windowController ? m_windowController->webViewContainer()->currentPage() + 1 : 1;
+    // The panel tells what the name becomes: NAME-1.svg … NAME-3.svg.
+    request.pageFilesFor = [format, pageCount](const QString &path, const QString &pagesText) {
+        QString ignored;
+        const std::optional<PageList> list =
+            pagesText.isEmpty() ? std::optional<PageList>(PageList()) : PageList::parse(pagesText, &ignored);
+        const std::optional<QList<int>> pages = list ? list->pagesOf(pageCount, &ignored) : std::nullopt;
+        return pages ? OutputNames::allFiles(path, format, *pages, pageCount, {}) : QStringList();
+    };
+    SavePanel::shared()->beginPagedSheet(window(), request,
+                                         [self, format, raster](const QString &path, const QString &pages) {
+                                             if (!self)
+                                                 return;
+                                             if (path.isNull()) {
+                                                 emit self->exportFinished(path, false);
+                                                 return;
+                                             }
+                                             self->writeExport(path, format, raster, pages);
+                                         });
 }
 
-void Document::writeExport(const QString &path, ExportFormat format, const RasterOptions &raster)
+void Document::writeExport(const QString &path, ExportFormat format, const RasterOptions &raster, const QString &pages)
 {
-    // The save panel asked before replacing the name chosen; the pages and
-    // bitmaps named after it belong to it.
     DrawingWriter::Target target;
     target.format = format;
     target.path = path;
     target.existing = ExistingOutput::Replace;
     target.raster = raster;
+    QString error;
+    if (!pages.isEmpty()) {
+        const std::optional<PageList> list = PageList::parse(pages, &error);
+        if (!list) {
+            presentExportFailure(path, tr("Pages %1: %2").arg(pages, error));
+            return;
+        }
+        target.pages = *list;
+    }
+    const ConvertedDrawing drawing{m_svgData, m_pageRanges, m_tempURLs};
+    const QStringList files = DrawingWriter::plannedFiles(drawing, target, &error);
+    if (files.isEmpty()) {
+        presentExportFailure(path, error);
+        return;
+    }
+    // Nothing is replaced unasked: one question for every page and bitmap
+    // that exists, the name chosen among them.
+    const QStringList existing = DrawingWriter::existingFiles(files);
+    if (!existing.isEmpty() && !SavePanel::shared()->confirmReplacing(window(), existing)) {
+        emit exportFinished(path, false);
+        return;
+    }
     OutputTransaction transaction;
-    const DrawingWriter::Result result =
-        DrawingWriter::write(ConvertedDrawing{m_svgData, m_pageRanges, m_tempURLs}, target, transaction);
+    const DrawingWriter::Result result = DrawingWriter::write(drawing, target, transaction);
     if (!result.written) {
         logLine(QStringLiteral("error: %1: %2").arg(path, result.error));
         presentExportFailure(path, result.error);

@@ -119,7 +119,7 @@ private:
     void presentExportFailure(const QString &path, const QString &reason);
     void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
                            const RasterOptions &raster);
-    void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster);
+    void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster, const QString &pages);
 
     QUrl m_fileURL;
     QString m_display;

@@ -9,6 +9,7 @@
 #include "document/DocumentController.h"
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
+#include "document/PdfPrint.h"
 #include "document/FindBar.h"
 #include "document/LoadingPanel.h"
 #include "document/PageSizes.h"
@@ -24,7 +25,6 @@
 #include "ui_Document.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -36,6 +36,7 @@
 #include <QMimeData>
 #include <QPageLayout>
 #include <QPrintDialog>
+#include <QRadioButton>
 #include <QPrinter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -380,6 +381,11 @@ void DocumentWindow::displayFirstPages(const QByteArray &xhtml)
 void DocumentWindow::loadIntoView(const QByteArray &xhtml)
 {
     m_ui->webViewContainer->setPages(PageSizes::ofXhtml(xhtml));
+    // A new window's first frame already shows the whole first page: the
+    // fit is worked out before the load (and again when it ends, should
+    // the window have changed size meanwhile).
+    if (!m_fitted)
+        fitBeforeTheFirstFrame();
     showPage(0);
     if (!m_drawingURL.isEmpty())
         DocumentScheme::withdraw(m_drawingURL);
@@ -501,6 +507,14 @@ void DocumentWindow::chooseFit(ZoomModel::Fit fit)
     m_zoom->fitTo(fit, page, m_ui->webViewContainer->viewportSize());
 }
 
+void DocumentWindow::fitBeforeTheFirstFrame()
+{
+    const QSizeF page = firstPageSize();
+    const QSizeF visible = m_ui->webViewContainer->viewportSize();
+    if (!page.isEmpty() && !visible.isEmpty())
+        m_zoom->fitTo(ZoomModel::Fit::Page, page, visible);
+}
+
 void DocumentWindow::fitOnFirstLoad(bool ok)
 {
     // A new window shows its whole first page; later loads keep the zoom.
@@ -588,25 +602,49 @@ bool DocumentWindow::printTo(QPrinter *printer, PrintLayout::Scaling scaling, QS
     return DrawingPrinter::print(pages, imageFolder, printer, scaling, error);
 }
 
+bool DocumentWindow::printJob(const PrintJob &job, QString *error)
+{
+    if (job.pages.isEmpty()) {
+        *error = tr("The drawing has no page to print.");
+        return false;
+    }
+    return PdfPrint::print(ConvertedDrawing{m_document->svgData(), m_document->pageRanges(), m_document->tempURLs()},
+                           job, error);
+}
+
 void DocumentWindow::print()
 {
     if (m_document->svgData().isEmpty())
         return;
+    const int pageCount = int(m_document->pageRanges().size());
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_document->displayName());
+    printer.setFromTo(1, pageCount);
     QPrintDialog dialog(&printer, m_window.get());
     dialog.setWindowTitle(tr("Print %1").arg(m_document->displayName()));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize
+                      | QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, pageCount);
     auto *options = new QWidget;
     options->setWindowTitle(tr("Drawing"));
-    auto *fit = new QCheckBox(tr("Fit each page to the paper"), options);
+    auto *fit = new QRadioButton(tr("Fit each page to the paper"), options);
     fit->setObjectName(QStringLiteral("fitToPaperBox"));
-    (new QVBoxLayout(options))->addWidget(fit);
+    fit->setChecked(true);
+    auto *trueSize = new QRadioButton(tr("True size: what does not fit on the paper is cut off"), options);
+    trueSize->setObjectName(QStringLiteral("trueSizeBox"));
+    auto *layout = new QVBoxLayout(options);
+    layout->addWidget(fit);
+    layout->addWidget(trueSize);
+    layout->addStretch();
     dialog.setOptionTabs({options});
     if (dialog.exec() != QDialog::Accepted)
         return;
+    const PrintJob job =
+        PrintJob::fromPrinter(printer, pageCount, m_ui->webViewContainer->currentPage() + 1,
+                              fit->isChecked() ? PrintLayout::Scaling::FitToPaper : PrintLayout::Scaling::TrueSize);
     QString error;
-    if (!printTo(&printer, fit->isChecked() ? PrintLayout::Scaling::FitToPaper : PrintLayout::Scaling::TrueSize,
-                 &error)) {
+    if (!printJob(job, &error)) {
         AlertPresenter::shared()->runModal(tr("The drawing could not be printed."),
                                            tr("%1\n%2").arg(m_document->displayName(), error), {QStringLiteral("OK")},
                                            m_window.get());

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "document/PrintJob.h"
 #include "document/PrintLayout.h"
 #include "document/ZoomModel.h"
 
@@ -93,8 +94,12 @@ public:
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
 
-    // Prints through the system print dialog; printTo prints without one.
+    // Prints through the system print dialog as vectors (PdfPrint: the
+    // PDF export's pages to CUPS, or to a file); printJob prints what a
+    // dialog would have asked without one. printTo paints the pages on a
+    // QPrinter as pictures, for a paint device that is not CUPS.
     void print();
+    bool printJob(const PrintJob &job, QString *error);
     bool printTo(QPrinter *printer, PrintLayout::Scaling scaling, QString *error);
 
     // The CorelDRAW files among dropped data (local files that
@@ -127,6 +132,7 @@ private:
     void showZoom(double zoom);
     void showPage(int index);
     void installPageKeys();
+    void fitBeforeTheFirstFrame();
     void fitOnFirstLoad(bool ok);
     void viewDidLoad(bool ok);
     void loadIntoView(const QByteArray &xhtml);

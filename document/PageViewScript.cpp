@@ -142,7 +142,29 @@ constexpr const char *Source = R"JS(
             return true;
         }
     };
+
+    // The layout the window asked for before the load: the sheets come up
+    // at the window's zoom in the first frame that shows them.
+    var first = window.tessalyFirstLayout;
+    if (first) {
+        zoom = first.zoom;
+        window.tessalyView.setPages(first.sizes);
+    }
+    if (document.adoptedStyleSheets)
+        document.adoptedStyleSheets = [];
 })();
+)JS";
+
+// Runs as the document is created, before any of it is shown: the sheets
+// stay hidden until the page view has laid them out.
+constexpr const char *FirstLayoutSource = R"JS(
+window.tessalyFirstLayout = { sizes: [%1], zoom: %2 };
+try {
+    var hidden = new CSSStyleSheet();
+    hidden.replaceSync('@media screen { body > svg { visibility: hidden; } }');
+    document.adoptedStyleSheets = [hidden];
+} catch (e) {
+}
 )JS";
 
 QString number(double value)
@@ -167,6 +189,20 @@ QWebEngineScript PageViewScript::script()
     script.setName(QStringLiteral("tessaly-page-view"));
     script.setSourceCode(QString::fromLatin1(Source).arg(ZoomModel::SheetGap));
     script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(false);
+    return script;
+}
+
+QWebEngineScript PageViewScript::firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom)
+{
+    QStringList sizes;
+    for (const PageSizes::Page &page : pages)
+        sizes.append(sizeArray(page));
+    QWebEngineScript script;
+    script.setName(QString::fromLatin1(FirstLayoutName));
+    script.setSourceCode(QString::fromLatin1(FirstLayoutSource).arg(sizes.join(QLatin1Char(',')), number(zoom)));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
     return script;

@@ -21,6 +21,12 @@ class PageViewScript
 {
 public:
     static QWebEngineScript script();
+    // The name of firstLayoutScript's script.
+    static constexpr const char *FirstLayoutName = "tessaly-first-layout";
+    // The page's own script for one load: the sheets' sizes and the zoom,
+    // so that the first frame showing them is laid out at the window's
+    // zoom, not at 100 % then moved (the sheets are hidden until then).
+    static QWebEngineScript firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom);
 
     // The calls the window makes, as script text.
     // Gives the sheets their sizes (CSS pixels at zoom 1, in page order)

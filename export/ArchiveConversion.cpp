@@ -170,6 +170,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         request.outputPath = outputPaths[index];
         request.format = m_options.format;
         request.raster = m_options.raster;
+        request.pages = m_options.pages;
         request.existing = m_options.existing;
         request.limits = m_options.worker.limits;
         request.run = &outputRun;

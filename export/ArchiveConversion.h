@@ -40,6 +40,7 @@ public:
         QString outputFolder; // empty: beside each drawing
         ExportFormat format = ExportFormat::Svg;
         RasterOptions raster; // for PNG
+        PageList pages;       // every page unless given
         ExistingOutput existing = ExistingOutput::Refuse;
         bool skipExisting = false;
         int jobs = 1;

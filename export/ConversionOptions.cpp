@@ -12,6 +12,7 @@ const QString outdirOption = QStringLiteral("outdir");
 const QString forceOption = QStringLiteral("force");
 const QString dpiOption = QStringLiteral("dpi");
 const QString backgroundOption = QStringLiteral("background");
+const QString pagesOption = QStringLiteral("pages");
 
 QString dpiText(double dpi)
 {
@@ -61,6 +62,12 @@ QString ConversionOptions::formatList(const QList<ExportFormat> &formats)
     return names.join(QLatin1Char('|'));
 }
 
+QString ConversionOptions::synopsis(const QString &formatOption, const QList<ExportFormat> &formats)
+{
+    return QStringLiteral("--%1 %2 [-o|--%3 DIR] [--%4] [--%5 N] [--%6 white|transparent] [--%7 LIST]")
+        .arg(formatOption, formatList(formats), outdirOption, forceOption, dpiOption, backgroundOption, pagesOption);
+}
+
 void ConversionOptions::addOptions(QCommandLineParser &parser, const QString &formatOption,
                                    const QList<ExportFormat> &formats, ExportFormat defaultFormat)
 {
@@ -80,6 +87,10 @@ void ConversionOptions::addOptions(QCommandLineParser &parser, const QString &fo
     parser.addOption(QCommandLineOption(backgroundOption,
                                         QStringLiteral("PNG background: white (default) or transparent."),
                                         QStringLiteral("white|transparent")));
+    parser.addOption(QCommandLineOption(
+        pagesOption,
+        QStringLiteral("Write only the pages in <LIST>, such as 1,3-5 or 7- (files keep the page numbers)."),
+        QStringLiteral("LIST")));
 }
 
 std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLineParser &parser,
@@ -120,6 +131,15 @@ std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLin
             return std::nullopt;
         }
         options.raster.background = *background;
+    }
+    if (parser.isSet(pagesOption)) {
+        QString reason;
+        const std::optional<PageList> pages = PageList::parse(parser.value(pagesOption), &reason);
+        if (!pages) {
+            *errorText = QStringLiteral("--pages %1: %2").arg(parser.value(pagesOption), reason);
+            return std::nullopt;
+        }
+        options.pages = *pages;
     }
     const bool rasterFlagGiven = parser.isSet(dpiOption) || parser.isSet(backgroundOption);
     if (rasterFlagGiven && options.format != ExportFormat::Png) {

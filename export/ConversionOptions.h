@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/PageList.h"
+
 #include <QList>
 #include <QString>
 
@@ -29,8 +31,8 @@ struct RasterOptions
 
 // The settings every way of converting drawings shares (tessaly-convert,
 // "tessaly --convert-to", the batch window, the viewer's exports), and the
-// one definition of their command-line flags: -o/--outdir, --force, --dpi and
-// --background, plus the format option under each program's own name
+// one definition of their command-line flags: -o/--outdir, --force, --dpi,
+// --background and --pages, plus the format option under each program's own name
 // ("--to", "--convert-to"). Both programs' parsers get the flags from here,
 // so their spelling, defaults and checks cannot drift apart.
 class ConversionOptions
@@ -40,6 +42,7 @@ public:
     QString outputFolder;         // empty: beside each drawing
     bool replaceExisting = false; // --force
     RasterOptions raster;
+    PageList pages; // --pages; every page unless given
 
     // "svg", "pdf", "png" or "xhtml".
     static QString formatName(ExportFormat format);
@@ -50,8 +53,12 @@ public:
     // "svg|pdf|png".
     static QString formatList(const QList<ExportFormat> &formats);
 
+    // The flags in a usage line, as addOptions defines them:
+    // "--convert-to pdf|svg|png [-o|--outdir DIR] [--force] [--dpi N] ...".
+    static QString synopsis(const QString &formatOption, const QList<ExportFormat> &formats);
+
     // Adds the format option (named formatOption, its value FORMAT), -o and
-    // --outdir, --force, --dpi and --background to the parser.
+    // --outdir, --force, --dpi, --background and --pages to the parser.
     static void addOptions(QCommandLineParser &parser, const QString &formatOption, const QList<ExportFormat> &formats,
                            ExportFormat defaultFormat);
     // Reads what addOptions added from a parsed command line; nothing, with

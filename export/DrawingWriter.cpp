@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tessaly {
 
 namespace {
@@ -24,8 +26,11 @@ constexpr int MostNumberedNames = 10000;
 struct PreparedDrawing
 {
     QList<QUrl> bitmaps;          // each once, in the order first named
+    QList<int> bitmapNumbers;     // the drawing's number of each (NAME-image-N)
     QList<QByteArray> bitmapPngs; // for svg and xhtml
     QList<QByteArray> pages;      // standalone pages, bitmaps by temporary URL
+    QList<int> pageNumbers;       // the drawing's number of each page
+    int drawingPageCount = 0;     // pages in the whole drawing
     QList<QSizeF> pageSizes;      // in points, for svg
     QList<QByteArray> painted;    // png: a picture a page; pdf: the file
     QString imageFolder;          // where the temporary bitmaps lie
@@ -68,12 +73,13 @@ bool paint(const DrawingWriter::Target &target, PreparedDrawing *prepared, QStri
         job.outputNames.append(target.path);
     } else {
         for (int page = 0; page < count; ++page)
-            job.outputNames.append(OutputNames::pageFile(target.path, page + 1, count));
+            job.outputNames.append(
+                OutputNames::pageFile(target.path, prepared->pageNumbers.at(page), prepared->drawingPageCount));
     }
     PagePainting::Result painted = PagePainting::paint(job, target.painter, target.limits);
     if (!painted.painted) {
-        *error = count > 1 && painted.failedPage >= 0
-            ? QStringLiteral("Page %1: %2").arg(painted.failedPage + 1).arg(painted.error)
+        *error = prepared->drawingPageCount > 1 && painted.failedPage >= 0
+            ? QStringLiteral("Page %1: %2").arg(prepared->pageNumbers.value(painted.failedPage)).arg(painted.error)
             : painted.error;
         return false;
     }
@@ -81,10 +87,51 @@ bool paint(const DrawingWriter::Target &target, PreparedDrawing *prepared, QStri
     return true;
 }
 
-bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawing *prepared, QString *error)
+// The pages asked for, cut out, and the bitmaps they use (every bitmap for
+// the whole drawing, or XHTML, which holds every page).
+bool selectPages(const ConvertedDrawing &drawing, const DrawingWriter::Target &target, PreparedDrawing *prepared,
+                 QString *error)
 {
-    prepared->bitmaps = uniqueBitmaps(drawing.bitmapFiles);
-    prepared->imageFolder = imageFolderOf(prepared->bitmaps);
+    const QList<QUrl> bitmaps = uniqueBitmaps(drawing.bitmapFiles);
+    prepared->imageFolder = imageFolderOf(bitmaps);
+    prepared->drawingPageCount = int(drawing.pageRanges.size());
+    const bool wholeDrawing = target.pages.isEveryPage() || target.format == ExportFormat::Xhtml;
+    QList<CDR2SVG::PageRange> ranges;
+    if (wholeDrawing) {
+        ranges = drawing.pageRanges;
+        for (int page = 1; page <= prepared->drawingPageCount; ++page)
+            prepared->pageNumbers.append(page);
+    } else {
+        const std::optional<QList<int>> pages = target.pages.pagesOf(prepared->drawingPageCount, error);
+        if (!pages) {
+            error->replace(0, 1, error->left(1).toUpper());
+            return false;
+        }
+        prepared->pageNumbers = *pages;
+        for (int page : *pages)
+            ranges.append(drawing.pageRanges.at(page - 1));
+    }
+    if (target.format != ExportFormat::Xhtml)
+        prepared->pages = PageSvg::pages(drawing.xhtml, ranges);
+    for (qsizetype i = 0; i < bitmaps.size(); ++i) {
+        const QByteArray url = SVGExporter::urlText(bitmaps.at(i));
+        const bool used = wholeDrawing
+            || std::any_of(prepared->pages.cbegin(), prepared->pages.cend(),
+                           [&url](const QByteArray &page) { return page.contains(url); });
+        if (used) {
+            prepared->bitmaps.append(bitmaps.at(i));
+            prepared->bitmapNumbers.append(int(i + 1));
+        }
+    }
+    return true;
+}
+
+bool prepare(const ConvertedDrawing &drawing, const DrawingWriter::Target &target, PreparedDrawing *prepared,
+             QString *error)
+{
+    const ExportFormat format = target.format;
+    if (!selectPages(drawing, target, prepared, error))
+        return false;
     if (OutputNames::hasBitmapFiles(format)) {
         for (const QUrl &bitmap : std::as_const(prepared->bitmaps)) {
             QByteArray png;
@@ -95,14 +142,13 @@ bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawi
     }
     if (format == ExportFormat::Xhtml)
         return true;
-    prepared->pages = PageSvg::pages(drawing.xhtml, drawing.pageRanges);
     if (prepared->pages.isEmpty()) {
         *error = QStringLiteral("The drawing has no pages");
         return false;
     }
     for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
         if (prepared->pages.at(i).isEmpty()) {
-            *error = QStringLiteral("Page %1 of the converted drawing is incomplete").arg(i + 1);
+            *error = QStringLiteral("Page %1 of the converted drawing is incomplete").arg(prepared->pageNumbers.at(i));
             return false;
         }
     }
@@ -113,7 +159,7 @@ bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawi
     for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
         const std::optional<QSizeF> size = PageSvg::pointSize(prepared->pages.at(i));
         if (!size) {
-            *error = QStringLiteral("Page %1 has no size").arg(i + 1);
+            *error = QStringLiteral("Page %1 has no size").arg(prepared->pageNumbers.at(i));
             return false;
         }
         prepared->pageSizes.append(*size);
@@ -124,12 +170,13 @@ bool prepare(const ConvertedDrawing &drawing, ExportFormat format, PreparedDrawi
 // url text -> the relative reference to the bitmap's file beside `path`:
 // its name's bytes on disk, percent-encoded, so any file name (spaces,
 // quotes, bytes that are not UTF-8) is a valid relative URL in an attribute.
-QHash<QByteArray, QByteArray> bitmapReferences(const QList<QUrl> &bitmaps, const QString &path)
+QHash<QByteArray, QByteArray> bitmapReferences(const PreparedDrawing &prepared, const QString &path)
 {
     QHash<QByteArray, QByteArray> references;
-    for (qsizetype i = 0; i < bitmaps.size(); ++i) {
-        const QString fileName = QFileInfo(OutputNames::bitmapFile(path, int(i + 1))).fileName();
-        references.insert(SVGExporter::urlText(bitmaps.at(i)), QFile::encodeName(fileName).toPercentEncoding());
+    for (qsizetype i = 0; i < prepared.bitmaps.size(); ++i) {
+        const QString fileName = QFileInfo(OutputNames::bitmapFile(path, prepared.bitmapNumbers.at(i))).fileName();
+        references.insert(SVGExporter::urlText(prepared.bitmaps.at(i)),
+                          QFile::encodeName(fileName).toPercentEncoding());
     }
     return references;
 }
@@ -157,7 +204,8 @@ public:
             existing == ExistingOutput::Replace ? ExistingOutput::Replace : ExistingOutput::Refuse;
         if (OutputNames::hasBitmapFiles(m_target.format)) {
             for (qsizetype i = 0; i < m_prepared.bitmapPngs.size(); ++i) {
-                OutputFile bitmap(OutputNames::bitmapFile(base, int(i + 1)), bitmapExisting, &m_transaction);
+                OutputFile bitmap(OutputNames::bitmapFile(base, m_prepared.bitmapNumbers.at(i)), bitmapExisting,
+                                  &m_transaction);
                 if (!(bitmap.open() && bitmap.write(m_prepared.bitmapPngs.at(i)) && bitmap.commit()))
                     return failed(bitmap, bitmap.errorString());
             }
@@ -177,6 +225,12 @@ public:
 
 private:
     int pageCount() const { return int(m_prepared.pages.size()); }
+    // The page's file, named by its number in the whole drawing.
+    QString pageFile(int page) const
+    {
+        return OutputNames::pageFile(m_base, m_prepared.pageNumbers.at(page), m_prepared.drawingPageCount);
+    }
+    QString pageLabel(int page) const { return QStringLiteral("Page %1").arg(m_prepared.pageNumbers.at(page)); }
 
     bool failed(const OutputFile &file, const QString &error)
     {
@@ -193,12 +247,12 @@ private:
 
     bool writeSvgPages()
     {
-        const QHash<QByteArray, QByteArray> references = bitmapReferences(m_prepared.bitmaps, m_base);
+        const QHash<QByteArray, QByteArray> references = bitmapReferences(m_prepared, m_base);
         for (int page = 0; page < pageCount(); ++page) {
             const QByteArray text =
                 PageSvg::asSvgFile(SVGExporter::withBitmapReferences(m_prepared.pages.at(page), references),
                                    m_prepared.pageSizes.at(page));
-            OutputFile file(OutputNames::pageFile(m_base, page + 1, pageCount()), m_existing, &m_transaction);
+            OutputFile file(pageFile(page), m_existing, &m_transaction);
             if (!(file.open() && file.write(text) && file.commit()))
                 return failed(file, file.errorString());
             published(file);
@@ -209,10 +263,11 @@ private:
     bool writePngPages()
     {
         for (int page = 0; page < pageCount(); ++page) {
-            OutputFile file(OutputNames::pageFile(m_base, page + 1, pageCount()), m_existing, &m_transaction);
+            OutputFile file(pageFile(page), m_existing, &m_transaction);
             if (!(file.open() && file.write(m_prepared.painted.at(page)) && file.commit())) {
                 const QString error = file.errorString();
-                return failed(file, pageCount() > 1 ? QStringLiteral("Page %1: %2").arg(page + 1).arg(error) : error);
+                return failed(file,
+                              m_prepared.drawingPageCount > 1 ? pageLabel(page) + QStringLiteral(": ") + error : error);
             }
             published(file);
         }
@@ -230,7 +285,7 @@ private:
     bool writeXhtml()
     {
         const QByteArray text =
-            SVGExporter::withBitmapReferences(m_drawing.xhtml, bitmapReferences(m_prepared.bitmaps, m_base));
+            SVGExporter::withBitmapReferences(m_drawing.xhtml, bitmapReferences(m_prepared, m_base));
         OutputFile file(m_base, m_existing, &m_transaction);
         if (!(file.open() && file.write(text) && file.commit()))
             return failed(file, file.errorString());
@@ -246,9 +301,9 @@ private:
     ExistingOutput m_existing = ExistingOutput::Refuse;
 };
 
-QStringList plannedFiles(const QString &base, ExportFormat format, const PreparedDrawing &prepared)
+QStringList filesUnder(const QString &base, ExportFormat format, const PreparedDrawing &prepared)
 {
-    return OutputNames::allFiles(base, format, int(prepared.pages.size()), int(prepared.bitmaps.size()));
+    return OutputNames::allFiles(base, format, prepared.pageNumbers, prepared.drawingPageCount, prepared.bitmapNumbers);
 }
 
 // The first file of the export that policy refuses now, with the reason.
@@ -269,13 +324,12 @@ DrawingWriter::Result DrawingWriter::write(const ConvertedDrawing &drawing, cons
 {
     Result result;
     PreparedDrawing prepared;
-    if (!prepare(drawing, target.format, &prepared, &result.error))
+    if (!prepare(drawing, target, &prepared, &result.error))
         return result;
 
     if (target.existing != ExistingOutput::NextFreeName) {
         // Refused names fail before anything is written.
-        if (anyRefused(plannedFiles(target.path, target.format, prepared), target.existing, transaction,
-                       &result.error)) {
+        if (anyRefused(filesUnder(target.path, target.format, prepared), target.existing, transaction, &result.error)) {
             result.nameRefused = true;
             return result;
         }
@@ -292,7 +346,7 @@ DrawingWriter::Result DrawingWriter::write(const ConvertedDrawing &drawing, cons
     for (int number = 1; number <= MostNumberedNames; ++number) {
         const QString base = OutputFile::numberedName(target.path, number);
         QString ignored;
-        if (anyRefused(plannedFiles(base, target.format, prepared), ExistingOutput::Refuse, transaction, &ignored))
+        if (anyRefused(filesUnder(base, target.format, prepared), ExistingOutput::Refuse, transaction, &ignored))
             continue;
         OutputTransaction attempt(transaction.run());
         result = Result();
@@ -307,6 +361,27 @@ DrawingWriter::Result DrawingWriter::write(const ConvertedDrawing &drawing, cons
     result.nameRefused = true;
     result.error = QStringLiteral("cannot write %1: no free name for it").arg(target.path);
     return result;
+}
+
+QStringList DrawingWriter::plannedFiles(const ConvertedDrawing &drawing, const Target &target, QString *error)
+{
+    PreparedDrawing prepared;
+    QString cause;
+    if (!selectPages(drawing, target, &prepared, error ? error : &cause))
+        return {};
+    return filesUnder(target.path, target.format, prepared);
+}
+
+QStringList DrawingWriter::existingFiles(const QStringList &files)
+{
+    QStringList existing;
+    for (const QString &file : files) {
+        const QFileInfo info(file);
+        // A link counts as taken even when it leads nowhere.
+        if (info.exists() || info.isSymLink())
+            existing.append(file);
+    }
+    return existing;
 }
 
 } // namespace tessaly

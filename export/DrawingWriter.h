@@ -4,6 +4,7 @@
 #include "conversion/IsolatedConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
+#include "export/PageList.h"
 
 #include <QByteArray>
 #include <QList>
@@ -67,6 +68,10 @@ public:
         // `limits`.
         ConversionWorker *painter = nullptr;
         IsolatedConversion::Limits limits;
+        // The pages to write (not for xhtml, which holds every page); page
+        // files keep the drawing's page numbers (NAME-3.svg), bitmaps only
+        // those the pages use, under their numbers in the whole drawing.
+        PageList pages;
     };
 
     struct Result
@@ -80,6 +85,13 @@ public:
     };
 
     static Result write(const ConvertedDrawing &drawing, const Target &target, OutputTransaction &transaction);
+
+    // Every file write() would write under target.path (the pages, or the
+    // one file, then the bitmaps); empty, with the reason in *error, when
+    // the pages asked for are not in the drawing.
+    static QStringList plannedFiles(const ConvertedDrawing &drawing, const Target &target, QString *error = nullptr);
+    // Those of the files that exist now (a link counts, wherever it leads).
+    static QStringList existingFiles(const QStringList &files);
 };
 
 } // namespace tessaly

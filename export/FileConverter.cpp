@@ -102,6 +102,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
     // Pages are painted where the drawing was read, under its limits.
     target.painter = request.worker;
     target.limits = request.limits;
+    target.pages = request.pages;
     const DrawingWriter::Result written = DrawingWriter::write(
         ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target, transaction);
     result.converted = written.written;
@@ -113,6 +114,8 @@ FileConverter::Result FileConverter::convert(const Request &request)
     result.outputPaths = written.paths;
     result.outputPath = written.paths.value(0);
     result.pageCount = int(converted.pageRanges.size());
+    QString ignored; // the pages were found when they were written
+    result.writtenPageCount = int(request.pages.pagesOf(result.pageCount, &ignored).value_or(QList<int>()).size());
     return result;
 }
 

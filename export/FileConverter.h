@@ -3,6 +3,7 @@
 #include "conversion/IsolatedConversion.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
+#include "export/PageList.h"
 
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,7 @@ public:
         ExportFormat format = ExportFormat::Svg;
         ExistingOutput existing = ExistingOutput::Refuse;
         RasterOptions raster; // for PNG
+        PageList pages;       // which pages (--pages); every page unless given
         IsolatedConversion::Limits limits;
         // The run this conversion is part of: its drawings and outputs are
         // never replaced. May be null.
@@ -51,9 +53,10 @@ public:
     struct Result
     {
         bool converted = false;
-        int pageCount = 0;
-        QString outputPath;      // the first file written; empty on failure
-        QStringList outputPaths; // every page file (one for PDF, XHTML)
+        int pageCount = 0;        // the drawing's
+        int writtenPageCount = 0; // those written (--pages)
+        QString outputPath;       // the first file written; empty on failure
+        QStringList outputPaths;  // every page file (one for PDF, XHTML)
         // Refused: the output name was taken (or is one of the run's files).
         bool outputRefused = false;
         QString error; // what went wrong, for a person; empty on success

@@ -54,4 +54,21 @@ QStringList OutputNames::allFiles(const QString &path, ExportFormat format, int 
     return files;
 }
 
+QStringList OutputNames::allFiles(const QString &path, ExportFormat format, const QList<int> &pages, int pageCount,
+                                  const QList<int> &bitmaps)
+{
+    QStringList files;
+    if (hasFilePerPage(format)) {
+        for (int page : pages)
+            files.append(pageFile(path, page, pageCount));
+    } else {
+        files.append(path);
+    }
+    if (hasBitmapFiles(format)) {
+        for (int index : bitmaps)
+            files.append(bitmapFile(path, index));
+    }
+    return files;
+}
+
 } // namespace tessaly

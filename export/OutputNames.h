@@ -31,6 +31,10 @@ public:
     // Every file an export of the format to path writes: the pages (or the
     // one file), then the bitmaps.
     static QStringList allFiles(const QString &path, ExportFormat format, int pageCount, int bitmapCount);
+    // The same for some pages of a drawing of pageCount pages (their numbers
+    // from 1) and some of its bitmaps (their numbers).
+    static QStringList allFiles(const QString &path, ExportFormat format, const QList<int> &pages, int pageCount,
+                                const QList<int> &bitmaps);
 
 private:
     static QString withStemSuffix(const QString &path, const QString &stemSuffix, const QString &extension);

@@ -34,7 +34,7 @@ int BatchConverter::addRecords(const QList<BatchRecord> &records)
     for (const QString &path : fresh) {
         Entry entry;
         entry.record = makeBatchRecord(path);
-        entry.request = BatchJobRequest{path, m_format, m_outputFolder, m_existing, &m_run, m_raster};
+        entry.request = BatchJobRequest{path, m_format, m_outputFolder, m_existing, &m_run, m_raster, m_pages};
         m_run.addInput(path);
         m_entries.append(entry);
     }

@@ -35,6 +35,7 @@ public:
     void setExistingOutput(ExistingOutput existing) { m_existing = existing; }
     // Resolution and background of PNG output.
     void setRasterOptions(const RasterOptions &options) { m_raster = options; }
+    void setPages(const PageList &pages) { m_pages = pages; }
 
     // Appends the records whose file is not already waiting in the list and
     // starts converting if idle. Returns how many were appended.
@@ -82,6 +83,7 @@ private:
     QString m_outputFolder;
     ExistingOutput m_existing = ExistingOutput::NextFreeName;
     RasterOptions m_raster;
+    PageList m_pages;
     // Every drawing and output of this converter: none is ever replaced.
     OutputRun m_run;
     QList<Entry> m_entries;

@@ -39,6 +39,7 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
     conversion.limits.wallClockMilliseconds = batchWallClockMilliseconds;
     conversion.run = request.run;
     conversion.raster = request.raster;
+    conversion.pages = request.pages;
     const FileConverter::Result converted = FileConverter::convert(conversion);
     result.ok = converted.converted;
     result.outputPath = converted.outputPath;

@@ -20,6 +20,7 @@ struct BatchJobRequest
     ExistingOutput existing = ExistingOutput::NextFreeName;
     OutputRun *run = nullptr; // the batch's drawings and outputs, never replaced
     RasterOptions raster;     // for PNG
+    PageList pages;           // every page unless given ("--convert-to --pages")
 };
 
 // What came of it: the file written, or why nothing was.

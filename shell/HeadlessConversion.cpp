@@ -18,37 +18,43 @@ namespace {
 const QString convertOptionName = QStringLiteral("convert-to");
 } // namespace
 
+QString headlessUsageLine()
+{
+    return QStringLiteral("tessaly %1 FILE.cdr...")
+        .arg(ConversionOptions::synopsis(convertOptionName, batchOutputFormats()));
+}
+
 QString headlessHelpText()
 {
-    return QStringLiteral(
-        "Usage: tessaly [FILE.cdr...]\n"
-        "       tessaly --convert-to pdf|svg|png [-o|--outdir DIR] [--force]\n"
-        "               [--dpi N] [--background white|transparent] FILE.cdr...\n"
-        "\n"
-        "Without --convert-to, opens the drawings in the viewer.\n"
-        "\n"
-        "--convert-to converts each drawing FILE.cdr without any window into\n"
-        "  pdf  DIR/FILE.pdf, one vector page per drawing page at its own size\n"
-        "  svg  one standalone SVG file per page: DIR/FILE.svg for one page,\n"
-        "       DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, with the bitmaps\n"
-        "       beside them as FILE-image-1.png, ...\n"
-        "  png  one picture per page, named as for svg, the page's size at --dpi N\n"
-        "       (150 unless given; each side rounded to the nearest pixel) on a\n"
-        "       white or transparent --background (white unless given)\n"
-        "DIR is the drawing's own folder unless --outdir is given; it is created\n"
-        "when missing. One line is printed per drawing. The flags are those of\n"
-        "tessaly-convert, which also writes xhtml.\n"
-        "\n"
-        "An existing file is never replaced unless --force is given: the drawing fails\n"
-        "with \"FILE already exists; use --force to replace it\". A link at the output\n"
-        "name is never followed; --force replaces the link itself. Nothing replaces a\n"
-        "drawing of the same run or a file the run has written (two drawings with one\n"
-        "base name). A file appears complete or not at all, and a drawing that fails\n"
-        "leaves nothing behind. ^C or SIGTERM stops at once: the drawing being\n"
-        "converted leaves nothing, finished ones stay.\n"
-        "\n"
-        "Exit status: 0 when every drawing was converted, 1 otherwise, 2 when the\n"
-        "command line is wrong, 128 + the signal when interrupted.\n");
+    return QStringLiteral("Usage: tessaly [FILE.cdr...]\n       ") + headlessUsageLine() + QStringLiteral("\n")
+        + QStringLiteral(
+               "\n"
+               "Without --convert-to, opens the drawings in the viewer.\n"
+               "\n"
+               "--convert-to converts each drawing FILE.cdr without any window into\n"
+               "  pdf  DIR/FILE.pdf, one vector page per drawing page at its own size\n"
+               "  svg  one standalone SVG file per page: DIR/FILE.svg for one page,\n"
+               "       DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, with the bitmaps\n"
+               "       beside them as FILE-image-1.png, ...\n"
+               "  png  one picture per page, named as for svg, the page's size at --dpi N\n"
+               "       (150 unless given; each side rounded to the nearest pixel) on a\n"
+               "       white or transparent --background (white unless given)\n"
+               "--pages LIST writes only those pages (1,3-5; 7- to the last): the files\n"
+               "keep the drawing's page numbers (FILE-3.svg), a PDF holds those pages.\n"
+               "DIR is the drawing's own folder unless --outdir is given; it is created\n"
+               "when missing. One line is printed per drawing. The flags are those of\n"
+               "tessaly-convert, which also writes xhtml.\n"
+               "\n"
+               "An existing file is never replaced unless --force is given: the drawing fails\n"
+               "with \"FILE already exists; use --force to replace it\". A link at the output\n"
+               "name is never followed; --force replaces the link itself. Nothing replaces a\n"
+               "drawing of the same run or a file the run has written (two drawings with one\n"
+               "base name). A file appears complete or not at all, and a drawing that fails\n"
+               "leaves nothing behind. ^C or SIGTERM stops at once: the drawing being\n"
+               "converted leaves nothing, finished ones stay.\n"
+               "\n"
+               "Exit status: 0 when every drawing was converted, 1 otherwise, 2 when the\n"
+               "command line is wrong, 128 + the signal when interrupted.\n");
 }
 
 bool isHeadlessConversionRequest(const QStringList &arguments)
@@ -95,6 +101,7 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
     converter.setOutputFolder(options.conversion.outputFolder);
     converter.setExistingOutput(options.conversion.replaceExisting ? ExistingOutput::Replace : ExistingOutput::Refuse);
     converter.setRasterOptions(options.conversion.raster);
+    converter.setPages(options.conversion.pages);
 
     // Interrupted (^C, logout): the file being converted stops at once and
     // loses its temporary bitmaps; the files after it are not started.

@@ -23,6 +23,9 @@ struct HeadlessOptions
 
 // The text "tessaly --help" prints.
 QString headlessHelpText();
+// Its usage line for --convert-to, from the flags' one definition
+// (ConversionOptions::synopsis): also printed after a wrong command line.
+QString headlessUsageLine();
 
 // True when the command line asks for a conversion instead of the viewer.
 bool isHeadlessConversionRequest(const QStringList &arguments);

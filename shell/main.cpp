@@ -31,8 +31,7 @@ int runHeadless(int argc, char *argv[])
     const std::optional<tessaly::HeadlessOptions> options =
         tessaly::parseHeadlessArguments(tessaly::LocalFileName::arguments(argc, argv), &problem);
     if (!options) {
-        err << problem << Qt::endl
-            << "Usage: tessaly --convert-to pdf|svg [--outdir DIR] [--force] FILE.cdr... (see --help)" << Qt::endl;
+        err << problem << Qt::endl << "Usage: " << tessaly::headlessUsageLine() << " (see --help)" << Qt::endl;
         return 2;
     }
     return tessaly::runHeadlessConversion(*options, out);

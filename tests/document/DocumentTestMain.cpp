@@ -25,6 +25,9 @@ QObject *createSettingsTest();
 QObject *createZoomTest();
 QObject *createPageTest();
 QObject *createProgressiveTest();
+QObject *createPrintTest();
+QObject *createReplaceTest();
+QObject *createFirstViewTest();
 
 int main(int argc, char *argv[])
 {
@@ -48,12 +51,16 @@ int main(int argc, char *argv[])
         {QStringLiteral("zoom"), createZoomTest},
         {QStringLiteral("pages"), createPageTest},
         {QStringLiteral("progressive"), createProgressiveTest},
+        {QStringLiteral("printing"), createPrintTest},
+        {QStringLiteral("replacing"), createReplaceTest},
+        {QStringLiteral("firstview"), createFirstViewTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
     if (group == groups.end()) {
         qWarning(
-            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive [QtTest "
+            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive|printing "
+            "[QtTest "
             "options]",
             argv[0]);
         return 2;

@@ -45,6 +45,8 @@ const char *const description =
     "         on a white or transparent --background\n"
     "  xhtml  DIR/FILE.xhtml, every page inline as the viewer shows it, with\n"
     "         the bitmaps beside it as for svg\n"
+    "--pages LIST writes only those pages (1,3-5; 7- to the last page): the\n"
+    "files keep the drawing's page numbers (FILE-3.svg), a PDF holds them.\n"
     "\n"
     "An existing file is never replaced unless --force is given: the drawing\n"
     "fails with \"FILE already exists; use --force to replace it\". A link at the\n"
@@ -101,9 +103,11 @@ QString filesText(const QStringList &paths)
     return paths.size() > 1 ? paths.first() + QStringLiteral(" … ") + paths.last() : paths.value(0);
 }
 
-QString pagesText(int pageCount)
+// "3 pages", or "2 of 3 pages" when --pages chose some.
+QString pagesText(int pageCount, int writtenPageCount)
 {
-    return pageCount == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pageCount);
+    const QString all = pageCount == 1 ? QStringLiteral("1 page") : QStringLiteral("%1 pages").arg(pageCount);
+    return writtenPageCount == pageCount ? all : QStringLiteral("%1 of %2").arg(writtenPageCount).arg(all);
 }
 
 // Set by the interruption watcher's thread, read by the converting one.
@@ -176,6 +180,7 @@ int main(int argc, char *argv[])
     options.outputFolder = conversion->outputFolder;
     options.format = conversion->format;
     options.raster = conversion->raster;
+    options.pages = conversion->pages;
     // This program reads drawings with the worker's own code: its first
     // workers are forked copies of it, which spares a second start-up.
     options.worker.forkFirstWorkers = true;
@@ -220,7 +225,8 @@ int main(int argc, char *argv[])
             const QString name = QFileInfo(drawing.drawing).fileName();
             const tessaly::FileConverter::Result &result = drawing.result;
             if (drawing.status == ArchiveConversion::Status::Converted)
-                out << name << " -> " << filesText(result.outputPaths) << " (" << pagesText(result.pageCount) << ")\n";
+                out << name << " -> " << filesText(result.outputPaths) << " ("
+                    << pagesText(result.pageCount, result.writtenPageCount) << ")\n";
             else if (drawing.status == ArchiveConversion::Status::Skipped)
                 out << name << ": skipped, " << result.outputPath << " exists\n";
             else
