@@ -22,10 +22,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE_URL}")
 # The libraries come from the programs themselves (dpkg-shlibdeps); what
 # they open at run time without linking it is named here: the fonts the page
-# writer asks for and the MIME database that knows .cdr files.
+# writer asks for, fontconfig and HarfBuzz that measure its text, and the
+# MIME database that knows .cdr files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, shared-mime-info")
+  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, libfontconfig1, libharfbuzz0b, shared-mime-info")
 # Menus, icons and the MIME association are refreshed by the triggers of
 # desktop-file-utils and hicolor-icon-theme; no maintainer scripts needed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, hicolor-icon-theme")

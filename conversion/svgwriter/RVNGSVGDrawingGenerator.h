@@ -13,6 +13,7 @@
 namespace tessaly {
 
 class BitmapStore;
+class SVGFontMetrics;
 class SVGWriterState;
 
 // Turns the drawing calls of one conversion into one SVG text per page and
@@ -37,6 +38,11 @@ public:
     // is finished, so that it can be passed on while later pages are read.
     using PageListener = std::function<void(unsigned index)>;
     void setPageListener(PageListener listener);
+
+    // Where frame text is measured for its line layout: the faces
+    // fontconfig picks (FontconfigMetrics) unless a test sets its own; the
+    // writer does not own it.
+    void setTextMetrics(SVGFontMetrics *metrics);
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;
     RVNGSVGDrawingGenerator &operator=(const RVNGSVGDrawingGenerator &) = delete;
@@ -109,7 +115,12 @@ private:
     bool openContainer();
     bool closeContainer();
 
+    // A text frame is laid out and written once it is complete.
+    void finishTextFrame();
+    SVGFontMetrics &textMetrics();
+
     SVGWriterState *m_state;
+    SVGFontMetrics *m_textMetrics = nullptr;
     PageListener m_pageListener;
 };
 
