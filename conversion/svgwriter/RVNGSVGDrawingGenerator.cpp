@@ -1,6 +1,7 @@
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
 #include "conversion/svgwriter/DrawingSVGTable.h"
+#include "conversion/svgwriter/EstimatedFontMetrics.h"
 #include "conversion/svgwriter/FontconfigMetrics.h"
 #include "conversion/svgwriter/SVGBitmapLink.h"
 #include "conversion/svgwriter/SVGFontFamily.h"
@@ -619,9 +620,10 @@ void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList & /*propList*
 
 // ---- text --------------------------------------------------------------------
 
-void RVNGSVGDrawingGenerator::setTextMetrics(SVGFontMetrics *metrics)
+void RVNGSVGDrawingGenerator::setTextMetrics(SVGFontMetrics *measured, SVGFontMetrics *estimated)
 {
-    m_textMetrics = metrics;
+    m_textMetrics = measured;
+    m_estimatedMetrics = estimated ? estimated : measured;
 }
 
 SVGFontMetrics &RVNGSVGDrawingGenerator::textMetrics()
@@ -632,7 +634,8 @@ SVGFontMetrics &RVNGSVGDrawingGenerator::textMetrics()
 void RVNGSVGDrawingGenerator::finishTextFrame()
 {
     if (m_state->textFrame->isOpen())
-        m_state->textFrame->finish(m_state->pageSink, m_state->elementPrefix, textMetrics());
+        m_state->textFrame->finish(m_state->pageSink, m_state->elementPrefix, textMetrics(),
+                                   m_estimatedMetrics ? *m_estimatedMetrics : EstimatedFontMetrics::shared());
 }
 
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)

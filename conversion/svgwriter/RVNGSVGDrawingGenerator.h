@@ -40,9 +40,10 @@ public:
     void setPageListener(PageListener listener);
 
     // Where frame text is measured for its line layout: the faces
-    // fontconfig picks (FontconfigMetrics) unless a test sets its own; the
-    // writer does not own it.
-    void setTextMetrics(SVGFontMetrics *metrics);
+    // fontconfig picks (FontconfigMetrics) for frames that may wrap, and
+    // EstimatedFontMetrics for the others, unless a test sets its own for
+    // both (or one of each); the writer owns neither.
+    void setTextMetrics(SVGFontMetrics *measured, SVGFontMetrics *estimated = nullptr);
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;
     RVNGSVGDrawingGenerator &operator=(const RVNGSVGDrawingGenerator &) = delete;
@@ -121,6 +122,7 @@ private:
 
     SVGWriterState *m_state;
     SVGFontMetrics *m_textMetrics = nullptr;
+    SVGFontMetrics *m_estimatedMetrics = nullptr;
     PageListener m_pageListener;
 };
 

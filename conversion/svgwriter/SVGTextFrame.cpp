@@ -349,7 +349,8 @@ void SVGTextFrame::lineBreak()
     m_needsNewRun = true;
 }
 
-void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMetrics &metrics)
+void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMetrics &measured,
+                          SVGFontMetrics &estimated)
 {
     double defaultSize = DefaultSizePoints;
     bool sizeFound = false;
@@ -366,14 +367,15 @@ void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMe
     const double innerWidth = std::max(0.0, m_width - m_paddingLeft - m_paddingRight);
     const double innerHeight = m_height - m_paddingTop - m_paddingBottom;
     const double blockTop = m_top + m_paddingTop;
-    std::vector<LaidLine> lines = layOut(m_paragraphs, metrics, defaultSize, 0);
+    std::vector<LaidLine> lines = layOut(m_paragraphs, estimated, defaultSize, 0);
     // A frame less than half a line taller than its lines holds just those
     // lines: it is the text's own box (as libcdr reports every artistic
     // text), as wide as the text in the face it was drawn in. Text set in a
     // wider face here keeps those lines rather than wrapping into more.
     if (innerWidth > 0 && !lines.empty()
         && (m_height <= 0 || innerHeight >= blockHeightOf(lines) + LineHeightFactor * lines.back().size / 2)) {
-        lines = layOut(m_paragraphs, metrics, defaultSize, innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
+        lines =
+            layOut(m_paragraphs, measured, defaultSize, innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
     }
 
     std::vector<double> baselines;

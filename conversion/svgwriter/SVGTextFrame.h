@@ -50,8 +50,10 @@ public:
     void appendText(std::string_view utf8);
     void lineBreak();
 
-    // Writes the whole text element and forgets the frame.
-    void finish(std::string &out, const std::string &prefix, SVGFontMetrics &metrics);
+    // Writes the whole text element and forgets the frame. A frame that may
+    // wrap is laid out in the measured faces; one that cannot (no width, or
+    // its own bounding box) in the estimated ones, which cost nothing.
+    void finish(std::string &out, const std::string &prefix, SVGFontMetrics &measured, SVGFontMetrics &estimated);
 
     struct Run
     {

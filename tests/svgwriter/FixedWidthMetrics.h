@@ -8,7 +8,7 @@ namespace tessaly::test {
 
 // Faces of known widths for layout tests: every character is half an em
 // wide, "W" a whole em; lines rise 0.75 em above the baseline and fall
-// 0.25 em below it. Counts the measurements it answers.
+// 0.25 em below it. Counts the widths and ascents it answers.
 class FixedWidthMetrics : public SVGFontMetrics
 {
 public:
@@ -22,7 +22,11 @@ public:
         }
         return ems;
     }
-    double ascentEms(const FontRequest &) override { return 0.75; }
+    double ascentEms(const FontRequest &) override
+    {
+        ++measurements;
+        return 0.75;
+    }
     double descentEms(const FontRequest &) override { return 0.25; }
 
     int measurements = 0;

@@ -241,6 +241,32 @@ TEST(LineLayoutRotation, FrameLeftOpenIsWrittenAtTheEndOfThePage)
               "<text xml:space=\"preserve\"><tspan x=\"72.0000\" y=\"81.0000\">ab</tspan></text>\n");
 }
 
+// Faces are measured only for frames that may wrap: a drawing of artistic
+// text alone (every frame its own bounding box) never starts fontconfig.
+TEST(LineLayoutMeasuring, OnlyFramesThatMayWrapAreMeasured)
+{
+    struct Case
+    {
+        RVNGPropertyList frame;
+        bool measured;
+    };
+    const Case cases[] = {
+        {frame(), true},
+        {props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(10)}}), false},
+        {props({{"svg:x", inch(1)}, {"svg:y", inch(1)}}), false},
+    };
+    for (const Case &c : cases) {
+        test::WriterHarness harness;
+        test::FixedWidthMetrics measured;
+        test::FixedWidthMetrics estimated;
+        harness.writer.setTextMetrics(&measured, &estimated);
+        feed(harness.writer, c.frame, "|aaaa bbbb");
+        harness.takeBody();
+        EXPECT_EQ(measured.measurements > 0, c.measured);
+        EXPECT_GT(estimated.measurements, 0);
+    }
+}
+
 // The faces the renderers draw in: fontconfig's Liberation Sans for Arial,
 // whose widths are Arial's ("Hello": 0.722 + 0.556 + 2 × 0.222 + 0.556 em).
 TEST(FontMetrics, MeasureTheFaceFontconfigPicks)
