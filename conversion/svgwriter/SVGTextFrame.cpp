@@ -372,8 +372,14 @@ void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMe
     // lines: it is the text's own box (as libcdr reports every artistic
     // text), as wide as the text in the face it was drawn in. Text set in a
     // wider face here keeps those lines rather than wrapping into more.
-    if (innerWidth > 0 && !lines.empty()
-        && (m_height <= 0 || innerHeight >= blockHeightOf(lines) + LineHeightFactor * lines.back().size / 2)) {
+    // A frame taller than wide whose width is about the height of its lines
+    // is the box of a text turned by a quarter (libcdr reports turned text
+    // unturned, in the box of its turned frame): its lines do not wrap either.
+    const double unwrappedHeight = blockHeightOf(lines);
+    const double halfLine = lines.empty() ? 0.0 : LineHeightFactor * lines.back().size / 2;
+    const bool ownBox = m_height > 0 && innerHeight < unwrappedHeight + halfLine;
+    const bool turnedBox = innerHeight > innerWidth && unwrappedHeight >= TurnedBoxShare * innerWidth;
+    if (innerWidth > 0 && !lines.empty() && !ownBox && !turnedBox) {
         lines =
             layOut(m_paragraphs, measured, defaultSize, innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
     }

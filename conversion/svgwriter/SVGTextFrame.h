@@ -18,7 +18,9 @@ namespace tessaly {
 // (Unicode's rules, by Qt) where the widths of the faces fontconfig picks say
 // it no longer fits, unless the frame is no taller than its unwrapped lines
 // (and half a line): such a frame is the text's own bounding box, measured in
-// the face it was drawn in, and a wider stand-in face must not add lines. Lines stack by the height of their largest
+// the face it was drawn in, and a wider stand-in face must not add lines;
+// nor does the box of a text turned by a quarter, which libcdr reports
+// unturned. Lines stack by the height of their largest
 // run, the first baseline one ascent below the top of the frame (after its padding), the block moved as a whole by the
 // frame's vertical alignment; each line is placed at the frame's left, centre or right by its paragraph's alignment.
 //
@@ -27,13 +29,19 @@ namespace tessaly {
 class SVGTextFrame
 {
 public:
-    // Baseline to baseline, in font sizes of the line's largest run.
-    static constexpr double LineHeightFactor = 1.2;
+    // Baseline to baseline, in font sizes of the line's largest run. libcdr
+    // reports no line spacing; of 1.0 to 1.6, 1.3 brought our pages closest
+    // to the page pictures CorelDRAW stored in the public drawings
+    // (bench/fidelity), the lines of xapian's test2 deciding.
+    static constexpr double LineHeightFactor = 1.3;
     // A frame drawn as the text's own bounding box must not wrap because its
     // faces measure a little wider here than where it was drawn: a line may
     // run over the width by this share of it and by this many points.
     static constexpr double WrapToleranceShare = 0.03;
     static constexpr double WrapTolerancePoints = 1.0;
+    // A frame taller than wide whose lines need at least this share of its
+    // width as height is their box turned by a quarter, and does not wrap.
+    static constexpr double TurnedBoxShare = 0.6;
 
     enum class Alignment { Start, Middle, End };
     enum class VerticalAlignment { Top, Middle, Bottom };

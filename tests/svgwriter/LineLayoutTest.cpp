@@ -127,25 +127,25 @@ TEST_P(LineLayoutTest, SetsEveryLineInItsOwnTspan)
 }
 
 // 10 pt runs: characters 5 pt wide, first baseline 7.5 pt below the top,
-// 12 pt from baseline to baseline.
+// 13 pt from baseline to baseline.
 INSTANTIATE_TEST_SUITE_P(
     LineLayout, LineLayoutTest,
     ::testing::Values(
         LayoutCase{"oneLineFirstBaselineOneAscentBelowTop", frame(), "|ab",
                    textOf({line("72.0000", "79.5000", {"10:ab"})})},
         LayoutCase{"paragraphsStartLines", frame(), "|one|two|three",
-                   textOf({line("72.0000", "79.5000", {"10:one"}), line("72.0000", "91.5000", {"10:two"}),
-                           line("72.0000", "103.5000", {"10:three"})})},
+                   textOf({line("72.0000", "79.5000", {"10:one"}), line("72.0000", "92.5000", {"10:two"}),
+                           line("72.0000", "105.5000", {"10:three"})})},
         LayoutCase{"lineBreakStartsLine", frame(), "|one\ntwo",
-                   textOf({line("72.0000", "79.5000", {"10:one"}), line("72.0000", "91.5000", {"10:two"})})},
+                   textOf({line("72.0000", "79.5000", {"10:one"}), line("72.0000", "92.5000", {"10:two"})})},
         LayoutCase{"textWithoutParagraphIsOneLine", frame(), "ab", textOf({line("72.0000", "79.5000", {"10:ab"})})},
         // The second line's 20 pt run sets its distance from the first
-        // (24 pt) and the first line's ascent is its own largest run's.
+        // (26 pt) and the first line's ascent is its own largest run's.
         LayoutCase{
             "largestRunSetsLineHeight", frame(), "|{10}a{20}b|{10}c{20}d",
-            textOf({line("72.0000", "87.0000", {"10:a", "20:b"}), line("72.0000", "111.0000", {"10:c", "20:d"})})},
+            textOf({line("72.0000", "87.0000", {"10:a", "20:b"}), line("72.0000", "113.0000", {"10:c", "20:d"})})},
         LayoutCase{"emptyParagraphKeepsItsHeight", frame(), "|a||b",
-                   textOf({line("72.0000", "79.5000", {"10:a"}), line("72.0000", "103.5000", {"10:b"})})},
+                   textOf({line("72.0000", "79.5000", {"10:a"}), line("72.0000", "105.5000", {"10:b"})})},
         LayoutCase{"centreAtFrameCentre", frame(), "|<center>ab",
                    textOf({line("108.0000", "79.5000", {"10:ab"}, "middle")})},
         LayoutCase{"endAtFrameRight", frame(), "|<end>ab", textOf({line("144.0000", "79.5000", {"10:ab"}, "end")})},
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"justifySetAsStart", frame(), "|<justify>ab", textOf({line("72.0000", "79.5000", {"10:ab"})})},
         LayoutCase{"eachParagraphItsOwnAlignment", frame(), "|<center>a|<end>b|c",
                    textOf({line("108.0000", "79.5000", {"10:a"}, "middle"),
-                           line("144.0000", "91.5000", {"10:b"}, "end"), line("72.0000", "103.5000", {"10:c"})})},
+                           line("144.0000", "92.5000", {"10:b"}, "end"), line("72.0000", "105.5000", {"10:c"})})},
         // Padding of 0.1 inch (7.2 pt) on every side.
         LayoutCase{
             "paddingInsetsLinesAndCentre",
@@ -162,12 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"fo:padding-right", generic(0.1)},
                    {"fo:padding-top", generic(0.1)}}),
             "|<center>ab|<end>cd",
-            textOf({line("108.0000", "86.7000", {"10:ab"}, "middle"), line("136.8000", "98.7000", {"10:cd"}, "end")})},
+            textOf({line("108.0000", "86.7000", {"10:ab"}, "middle"), line("136.8000", "99.7000", {"10:cd"}, "end")})},
         // One line is 10 pt high (7.5 up, 2.5 down); the frame 36 pt.
         LayoutCase{"verticalMiddleCentresTheBlock", frame({{"draw:textarea-vertical-align", text("middle")}}), "|ab",
                    textOf({line("72.0000", "92.5000", {"10:ab"})})},
         LayoutCase{"verticalBottomSetsTheBlockOnTheBottom", frame({{"draw:textarea-vertical-align", text("bottom")}}),
-                   "|ab|cd", textOf({line("72.0000", "93.5000", {"10:ab"}), line("72.0000", "105.5000", {"10:cd"})})},
+                   "|ab|cd", textOf({line("72.0000", "92.5000", {"10:ab"}), line("72.0000", "105.5000", {"10:cd"})})},
         LayoutCase{"verticalBottomAbovePadding",
                    frame({{"draw:textarea-vertical-align", text("bottom")}, {"fo:padding-bottom", generic(0.1)}}),
                    "|ab", textOf({line("72.0000", "98.3000", {"10:ab"})})},
@@ -176,19 +176,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 72 pt wide: "aaaa bbbb cccc" is 70 pt, one word more is 95.
         LayoutCase{
             "wrapsAtTheFrameWidth", frame(), "|aaaa bbbb cccc dddd eeee",
-            textOf({line("72.0000", "79.5000", {"10:aaaa bbbb cccc"}), line("72.0000", "91.5000", {"10:dddd eeee"})})},
+            textOf({line("72.0000", "79.5000", {"10:aaaa bbbb cccc"}), line("72.0000", "92.5000", {"10:dddd eeee"})})},
         LayoutCase{"wrappedLinesKeepTheirAlignment", frame(), "|<center>aaaa bbbb cccc dddd",
                    textOf({line("108.0000", "79.5000", {"10:aaaa bbbb cccc"}, "middle"),
-                           line("108.0000", "91.5000", {"10:dddd"}, "middle")})},
+                           line("108.0000", "92.5000", {"10:dddd"}, "middle")})},
         LayoutCase{"wrapsAtHyphen", frame(), "|aaaaaaaa-bbbbbbbb",
-                   textOf({line("72.0000", "79.5000", {"10:aaaaaaaa-"}), line("72.0000", "91.5000", {"10:bbbbbbbb"})})},
+                   textOf({line("72.0000", "79.5000", {"10:aaaaaaaa-"}), line("72.0000", "92.5000", {"10:bbbbbbbb"})})},
         // A word split between two runs is one word: it moves as a whole.
         LayoutCase{"wordAcrossRunsMovesWhole", frame(), "|aaaa bbbb cccc{10}cc dd",
                    textOf({line("72.0000", "79.5000", {"10:aaaa bbbb"}),
-                           line("72.0000", "91.5000", {"10:cccc", "10:cc dd"})})},
+                           line("72.0000", "92.5000", {"10:cccc", "10:cc dd"})})},
         LayoutCase{"longWordRunsOver", frame(), "|ab WWWWWWWWWW cd",
-                   textOf({line("72.0000", "79.5000", {"10:ab"}), line("72.0000", "91.5000", {"10:WWWWWWWWWW"}),
-                           line("72.0000", "103.5000", {"10:cd"})})},
+                   textOf({line("72.0000", "79.5000", {"10:ab"}), line("72.0000", "92.5000", {"10:WWWWWWWWWW"}),
+                           line("72.0000", "105.5000", {"10:cd"})})},
         // "aaaa bbbb" measures 45 pt; a frame drawn as its bounding box
         // where the face measured a little narrower, half a point less.
         LayoutCase{
@@ -198,23 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{
             "justOverTheToleranceWraps",
             props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(42.5)}, {"svg:height", point(36)}}),
-            "|aaaa bbbb", textOf({line("72.0000", "79.5000", {"10:aaaa"}), line("72.0000", "91.5000", {"10:bbbb"})})},
-        // A frame as high as its two lines (22 pt) is their own box: set in a
+            "|aaaa bbbb", textOf({line("72.0000", "79.5000", {"10:aaaa"}), line("72.0000", "92.5000", {"10:bbbb"})})},
+        // A frame as high as its two lines (23 pt) is their own box: set in a
         // face far wider than the one it was drawn in, they stay two lines.
         LayoutCase{
             "frameOfItsOwnLinesNeverWraps",
-            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(22)}}),
+            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(23)}}),
             "|aaaa bbbb|cccc dddd",
-            textOf({line("72.0000", "79.5000", {"10:aaaa bbbb"}), line("72.0000", "91.5000", {"10:cccc dddd"})})},
+            textOf({line("72.0000", "79.5000", {"10:aaaa bbbb"}), line("72.0000", "92.5000", {"10:cccc dddd"})})},
+        // 12 pt wide and 50 high: the box of "aaaa bbbb" turned upright.
+        LayoutCase{"quarterTurnedBoxDoesNotWrap",
+                   props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(12)}, {"svg:height", point(50)}}),
+                   "|aaaa bbbb", textOf({line("72.0000", "79.5000", {"10:aaaa bbbb"})})},
+        LayoutCase{
+            "narrowTallColumnWraps",
+            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(25)}, {"svg:height", point(200)}}),
+            "|aaaa bbbb", textOf({line("72.0000", "79.5000", {"10:aaaa"}), line("72.0000", "92.5000", {"10:bbbb"})})},
         LayoutCase{"frameHalfALineTallerWraps",
                    props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(28)}}),
                    "|aaaa bbbb",
-                   textOf({line("72.0000", "79.5000", {"10:aaaa"}), line("72.0000", "91.5000", {"10:bbbb"})})},
+                   textOf({line("72.0000", "79.5000", {"10:aaaa"}), line("72.0000", "92.5000", {"10:bbbb"})})},
         LayoutCase{"frameWithoutWidthNeverWraps", props({{"svg:x", inch(1)}, {"svg:y", inch(1)}}),
                    "|aaaa bbbb cccc dddd eeee ffff",
                    textOf({line("72.0000", "79.5000", {"10:aaaa bbbb cccc dddd eeee ffff"})})},
         LayoutCase{"markupEscapedInLines", frame(), "|a<b\n&c",
-                   textOf({line("72.0000", "79.5000", {"10:a&lt;b"}), line("72.0000", "91.5000", {"10:&amp;c"})})},
+                   textOf({line("72.0000", "79.5000", {"10:a&lt;b"}), line("72.0000", "92.5000", {"10:&amp;c"})})},
         LayoutCase{"emptyFrameIsAnEmptyText", frame(), "", "<text xml:space=\"preserve\"></text>\n"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -226,7 +234,7 @@ TEST(LineLayoutRotation, RotatesTheWholeFrameAboutItsCentre)
     feed(harness.writer, frame({{"librevenge:rotate", generic(90)}}), "|ab|cd");
     EXPECT_EQ(harness.takeBody(),
               "<text transform=\"rotate(90.0000, 108.0000, 90.0000)\" xml:space=\"preserve\">"
-                  + line("72.0000", "79.5000", {"10:ab"}) + line("72.0000", "91.5000", {"10:cd"}) + "</text>\n");
+                  + line("72.0000", "79.5000", {"10:ab"}) + line("72.0000", "92.5000", {"10:cd"}) + "</text>\n");
 }
 
 TEST(LineLayoutRotation, FrameLeftOpenIsWrittenAtTheEndOfThePage)

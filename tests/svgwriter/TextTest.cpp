@@ -240,7 +240,7 @@ TEST(TextRuns, KeepTheirSpacesAndLinesStartLines)
     writer.endTextObject();
     EXPECT_EQ(harness.takeBody(),
               "<text xml:space=\"preserve\"><tspan x=\"72.0000\" y=\"81.0000\">"
-              "<tspan >Blue </tspan><tspan >song</tspan></tspan><tspan x=\"72.0000\" y=\"95.4000\">"
+              "<tspan >Blue </tspan><tspan >song</tspan></tspan><tspan x=\"72.0000\" y=\"96.6000\">"
               "<tspan >bird</tspan></tspan></text>\n");
 }
 
