@@ -11,6 +11,7 @@
 #include "conversion/svgwriter/SVGTextFrame.h"
 #include "conversion/svgwriter/SVGWriterState.h"
 #include "conversion/svgwriter/SVGXMLText.h"
+#include "conversion/svgwriter/SymbolFontText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,8 @@ FontRequest fontRequestOf(const RVNGPropertyList &span)
     FontRequest font;
     if (const RVNGProperty *name = span["style:font-name"])
         font.family = name->getStr().cstr();
+    if (SymbolFontText::encodingOf(font.family) != SymbolFontText::Encoding::None)
+        font.family = SymbolFontText::StandInFamily;
     if (const RVNGProperty *weight = span["fo:font-weight"]) {
         const librevenge::RVNGString value = weight->getStr();
         font.bold = value == "bold" || value == "bolder" || std::atoi(value.cstr()) >= 600;
@@ -705,6 +708,9 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
         tag += "\" ";
     }
     tag += '>';
+    const RVNGProperty *fontName = (*effective)["style:font-name"];
+    m_state->symbolEncoding =
+        int(fontName ? SymbolFontText::encodingOf(fontName->getStr().cstr()) : SymbolFontText::Encoding::None);
     if (m_state->textFrame->isOpen())
         m_state->textFrame->openSpan(std::move(tag), fontRequestOf(*effective), fontSizePointsOf(*effective));
     else
@@ -713,6 +719,7 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
 
 void RVNGSVGDrawingGenerator::closeSpan()
 {
+    m_state->symbolEncoding = int(SymbolFontText::Encoding::None);
     if (m_state->textFrame->isOpen())
         m_state->textFrame->closeSpan();
     else
@@ -737,7 +744,13 @@ void RVNGSVGDrawingGenerator::insertSpace()
 
 void RVNGSVGDrawingGenerator::insertText(const librevenge::RVNGString &text)
 {
-    const std::string_view utf8(text.cstr(), text.size());
+    std::string_view utf8(text.cstr(), text.size());
+    std::string mapped;
+    const auto encoding = SymbolFontText::Encoding(m_state->symbolEncoding);
+    if (encoding != SymbolFontText::Encoding::None) {
+        mapped = SymbolFontText::toUnicode(encoding, utf8);
+        utf8 = mapped;
+    }
     if (m_state->textFrame->isOpen())
         m_state->textFrame->appendText(utf8);
     else

@@ -48,6 +48,8 @@ public:
     // Paragraphs opened since a table cell's text element began: every one
     // after the first is set off from the one before.
     int32_t paragraphsInText = 0;
+    // The SymbolFontText::Encoding of the open span's face.
+    int symbolEncoding = 0;
     // Groups and layers open on the page, written or not.
     int openContainers = 0;
     std::string namespaceName;
