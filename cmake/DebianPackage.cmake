@@ -23,11 +23,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE_URL}")
 # The libraries come from the programs themselves (dpkg-shlibdeps); what
 # they open at run time without linking it is named here: the fonts the page
-# writer asks for, the MIME database that knows .cdr files and fontconfig,
-# which tessaly-convert --info opens itself.
+# writer asks for, fontconfig and HarfBuzz that measure its text (and that
+# tessaly-convert --info opens itself), and the MIME database that knows
+# .cdr files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, shared-mime-info, libfontconfig1")
+  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-symbola, libfontconfig1, libharfbuzz0b, shared-mime-info")
 # Menus, icons and the MIME association are refreshed by the triggers of
 # desktop-file-utils and hicolor-icon-theme; no maintainer scripts needed.
 # Printing hands the PDF to CUPS through lp (cups-client); without it the

@@ -1,13 +1,17 @@
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
 #include "conversion/svgwriter/DrawingSVGTable.h"
+#include "conversion/svgwriter/EstimatedFontMetrics.h"
+#include "conversion/svgwriter/FontconfigMetrics.h"
 #include "conversion/svgwriter/SVGBitmapLink.h"
 #include "conversion/svgwriter/SVGFontFamily.h"
 #include "conversion/svgwriter/SVGMarkup.h"
 #include "conversion/svgwriter/SVGNumbers.h"
 #include "conversion/svgwriter/SVGStyleWriter.h"
+#include "conversion/svgwriter/SVGTextFrame.h"
 #include "conversion/svgwriter/SVGWriterState.h"
 #include "conversion/svgwriter/SVGXMLText.h"
+#include "conversion/svgwriter/SymbolFontText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,6 +218,29 @@ void appendFontFamily(std::string &out, const RVNGPropertyList &span)
     out += "\" ";
 }
 
+// The face a span asks for, as the line layout measures it.
+FontRequest fontRequestOf(const RVNGPropertyList &span)
+{
+    FontRequest font;
+    if (const RVNGProperty *name = span["style:font-name"])
+        font.family = name->getStr().cstr();
+    if (SymbolFontText::encodingOf(font.family) != SymbolFontText::Encoding::None)
+        font.family = SymbolFontText::StandInFamily;
+    if (const RVNGProperty *weight = span["fo:font-weight"]) {
+        const librevenge::RVNGString value = weight->getStr();
+        font.bold = value == "bold" || value == "bolder" || std::atoi(value.cstr()) >= 600;
+    }
+    if (const RVNGProperty *style = span["fo:font-style"])
+        font.italic = style->getStr() == "italic" || style->getStr() == "oblique";
+    return font;
+}
+
+double fontSizePointsOf(const RVNGPropertyList &span)
+{
+    const RVNGProperty *size = span["fo:font-size"];
+    return size ? 72 * toInches(*size) : 0.0;
+}
+
 // Text keeps its spaces as the drawing has them, where runs meet too: the
 // web engine and librsvg both honour xml:space, and no line feed is written
 // between the start of a text element and the end of its last run.
@@ -280,6 +307,7 @@ void RVNGSVGDrawingGenerator::startPage(const RVNGPropertyList &propList)
 
 void RVNGSVGDrawingGenerator::endPage()
 {
+    finishTextFrame();
     std::string &out = m_state->pageSink;
     out += "</svg:g>\n";
     appendCloseTag(out, m_state->elementPrefix, "svg");
@@ -305,6 +333,7 @@ void RVNGSVGDrawingGenerator::startMasterPage(const RVNGPropertyList &propList)
 
 void RVNGSVGDrawingGenerator::endMasterPage()
 {
+    finishTextFrame();
     if (!m_state->masterPageName.empty()) {
         m_state->masterPages[m_state->masterPageName.cstr()] = m_state->pageSink;
         m_state->masterPageName.clear();
@@ -594,10 +623,27 @@ void RVNGSVGDrawingGenerator::drawConnector(const RVNGPropertyList & /*propList*
 
 // ---- text --------------------------------------------------------------------
 
+void RVNGSVGDrawingGenerator::setTextMetrics(SVGFontMetrics *measured, SVGFontMetrics *estimated)
+{
+    m_textMetrics = measured;
+    m_estimatedMetrics = estimated ? estimated : measured;
+}
+
+SVGFontMetrics &RVNGSVGDrawingGenerator::textMetrics()
+{
+    return m_textMetrics ? *m_textMetrics : FontconfigMetrics::shared();
+}
+
+void RVNGSVGDrawingGenerator::finishTextFrame()
+{
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->finish(m_state->pageSink, m_state->elementPrefix, textMetrics(),
+                                   m_estimatedMetrics ? *m_estimatedMetrics : EstimatedFontMetrics::shared());
+}
+
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)
 {
-    std::string &out = m_state->pageSink;
-    appendOpenTag(out, m_state->elementPrefix, "text ");
+    finishTextFrame();
     double left = 0;
     double top = 0;
     if (hasAll(propList, {"svg:x", "svg:y"})) {
@@ -605,44 +651,30 @@ void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)
         top = toInches(*propList["svg:y"]);
     }
     const double centreX = propList["svg:width"] ? left + toInches(*propList["svg:width"]) / 2 : left;
-    const double height = inchesOrZero(propList, "svg:height");
-    const double centreY = top + height / 2;
-
-    double baseline = top + height;
-    if (const RVNGProperty *align = propList["draw:textarea-vertical-align"]) {
-        const librevenge::RVNGString alignment = align->getStr();
-        if (alignment == "middle") {
-            baseline = centreY;
-        } else if (alignment == "bottom") {
-            if (const RVNGProperty *padding = propList["fo:padding-bottom"])
-                baseline -= padding->getDouble();
-        } else {
-            baseline = top;
-        }
-    }
-    double anchorX = left;
-    if (const RVNGProperty *padding = propList["fo:padding-left"])
-        anchorX += padding->getDouble();
-    appendAnchor(out, anchorX, baseline);
+    const double centreY = top + inchesOrZero(propList, "svg:height") / 2;
 
     // A rotation that is not a finite number counts as none.
+    std::string transform;
     const RVNGProperty *rotation = propList["librevenge:rotate"];
     const double degrees = rotation ? rotation->getDouble() : 0.0;
     if (degrees != 0 && std::isfinite(degrees)) {
-        out += " transform=\"rotate(";
-        appendNumber(out, halfTurnRange(degrees));
-        out += ", ";
-        appendNumber(out, 72 * centreX);
-        out += ", ";
-        appendNumber(out, 72 * centreY);
-        out += ")\"";
+        transform += " transform=\"rotate(";
+        appendNumber(transform, halfTurnRange(degrees));
+        transform += ", ";
+        appendNumber(transform, 72 * centreX);
+        transform += ", ";
+        appendNumber(transform, 72 * centreY);
+        transform += ")\"";
     }
-    out += TextStartEnd;
-    m_state->paragraphsInText = 0;
+    m_state->textFrame->start(propList, std::move(transform));
 }
 
 void RVNGSVGDrawingGenerator::endTextObject()
 {
+    if (m_state->textFrame->isOpen()) {
+        finishTextFrame();
+        return;
+    }
     appendCloseTag(m_state->pageSink, m_state->elementPrefix, "text");
     m_state->pageSink += '\n';
 }
@@ -661,52 +693,82 @@ void RVNGSVGDrawingGenerator::openSpan(const RVNGPropertyList &propList)
         if (defined != m_state->spanStyles.end())
             effective = &defined->second;
     }
-    std::string &out = m_state->pageSink;
-    appendOpenTag(out, m_state->elementPrefix, "tspan ");
-    appendFontFamily(out, *effective);
+    std::string tag;
+    appendOpenTag(tag, m_state->elementPrefix, "tspan ");
+    appendFontFamily(tag, *effective);
     for (const SpanAttribute &attribute : SpanAttributes) {
         const RVNGProperty *property = (*effective)[attribute.key];
         if (!property)
             continue;
-        out += attribute.attributeStart;
+        tag += attribute.attributeStart;
         if (attribute.numeric)
-            appendNumber(out, property->getDouble());
+            appendNumber(tag, property->getDouble());
         else
-            appendEscapedProperty(out, *property);
-        out += "\" ";
+            appendEscapedProperty(tag, *property);
+        tag += "\" ";
     }
-    out += '>';
+    tag += '>';
+    const RVNGProperty *fontName = (*effective)["style:font-name"];
+    m_state->symbolEncoding =
+        int(fontName ? SymbolFontText::encodingOf(fontName->getStr().cstr()) : SymbolFontText::Encoding::None);
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->openSpan(std::move(tag), fontRequestOf(*effective), fontSizePointsOf(*effective));
+    else
+        m_state->pageSink += tag;
 }
 
 void RVNGSVGDrawingGenerator::closeSpan()
 {
-    appendCloseTag(m_state->pageSink, m_state->elementPrefix, "tspan");
+    m_state->symbolEncoding = int(SymbolFontText::Encoding::None);
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->closeSpan();
+    else
+        appendCloseTag(m_state->pageSink, m_state->elementPrefix, "tspan");
 }
 
 void RVNGSVGDrawingGenerator::insertTab()
 {
-    m_state->pageSink += '\t';
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->appendText("\t");
+    else
+        m_state->pageSink += '\t';
 }
 
 void RVNGSVGDrawingGenerator::insertSpace()
 {
-    m_state->pageSink += ' ';
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->appendText(" ");
+    else
+        m_state->pageSink += ' ';
 }
 
 void RVNGSVGDrawingGenerator::insertText(const librevenge::RVNGString &text)
 {
-    appendEscapedXML(m_state->pageSink, std::string_view(text.cstr(), text.size()));
+    std::string_view utf8(text.cstr(), text.size());
+    std::string mapped;
+    const auto encoding = SymbolFontText::Encoding(m_state->symbolEncoding);
+    if (encoding != SymbolFontText::Encoding::None) {
+        mapped = SymbolFontText::toUnicode(encoding, utf8);
+        utf8 = mapped;
+    }
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->appendText(utf8);
+    else
+        appendEscapedXML(m_state->pageSink, utf8);
 }
 
 void RVNGSVGDrawingGenerator::insertLineBreak()
 {
-    m_state->pageSink += '\n';
+    if (m_state->textFrame->isOpen())
+        m_state->textFrame->lineBreak();
+    else
+        m_state->pageSink += '\n';
 }
 
-// The writer does no line layout: lists, fields and links leave no trace in
-// the page, and the lines (paragraphs) of a frame follow one another on one
-// baseline, a space apart, so that the last word of a line does not run into
-// the first word of the next.
+// Lists, fields and links leave no trace in the page. In a text frame each
+// paragraph starts a line (SVGTextFrame); in a table cell, which has no
+// line layout, paragraphs follow one another a space apart, so that the last
+// word of one does not run into the first word of the next.
 
 void RVNGSVGDrawingGenerator::insertField(const RVNGPropertyList & /*propList*/) {}
 
@@ -724,8 +786,12 @@ void RVNGSVGDrawingGenerator::closeListElement() {}
 
 void RVNGSVGDrawingGenerator::defineParagraphStyle(const RVNGPropertyList & /*propList*/) {}
 
-void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList & /*propList*/)
+void RVNGSVGDrawingGenerator::openParagraph(const RVNGPropertyList &propList)
 {
+    if (m_state->textFrame->isOpen()) {
+        m_state->textFrame->openParagraph(propList);
+        return;
+    }
     if (m_state->paragraphsInText++ > 0)
         m_state->pageSink += ' ';
 }
@@ -765,6 +831,7 @@ void RVNGSVGDrawingGenerator::openTableCell(const RVNGPropertyList &propList)
         table->column = column->getInt();
     if (const RVNGProperty *row = propList["librevenge:row"])
         table->row = row->getInt();
+    finishTextFrame();
     const auto [x, y] = table->cellPosition(table->column, table->row);
     std::string &out = m_state->pageSink;
     appendOpenTag(out, m_state->elementPrefix, "text ");

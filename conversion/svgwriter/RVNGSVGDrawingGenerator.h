@@ -13,6 +13,7 @@
 namespace tessaly {
 
 class BitmapStore;
+class SVGFontMetrics;
 class SVGWriterState;
 
 // Turns the drawing calls of one conversion into one SVG text per page and
@@ -37,6 +38,12 @@ public:
     // is finished, so that it can be passed on while later pages are read.
     using PageListener = std::function<void(unsigned index)>;
     void setPageListener(PageListener listener);
+
+    // Where frame text is measured for its line layout: the faces
+    // fontconfig picks (FontconfigMetrics) for frames that may wrap, and
+    // EstimatedFontMetrics for the others, unless a test sets its own for
+    // both (or one of each); the writer owns neither.
+    void setTextMetrics(SVGFontMetrics *measured, SVGFontMetrics *estimated = nullptr);
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;
     RVNGSVGDrawingGenerator &operator=(const RVNGSVGDrawingGenerator &) = delete;
@@ -109,7 +116,13 @@ private:
     bool openContainer();
     bool closeContainer();
 
+    // A text frame is laid out and written once it is complete.
+    void finishTextFrame();
+    SVGFontMetrics &textMetrics();
+
     SVGWriterState *m_state;
+    SVGFontMetrics *m_textMetrics = nullptr;
+    SVGFontMetrics *m_estimatedMetrics = nullptr;
     PageListener m_pageListener;
 };
 

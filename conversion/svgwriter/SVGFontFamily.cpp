@@ -1,5 +1,7 @@
 #include "conversion/svgwriter/SVGFontFamily.h"
 
+#include "conversion/svgwriter/SymbolFontText.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -132,6 +134,12 @@ std::string SVGFontFamily::cssValue(std::string_view fontName)
     }
     if (!value.empty())
         value += ", ";
+    // A symbol face's text is written as the Unicode characters it draws
+    // (SymbolFontText): the face that has them comes before the generic one.
+    if (SymbolFontText::encodingOf(fontName) != SymbolFontText::Encoding::None) {
+        value += SymbolFontText::StandInFamily;
+        value += ", ";
+    }
     value += genericFamily(fontName);
     return value;
 }

@@ -16,6 +16,8 @@ namespace tessaly {
 
 class BitmapStore;
 
+class SVGTextFrame;
+
 namespace DrawingSVG {
 class Table;
 }
@@ -27,6 +29,9 @@ class SVGWriterState
 public:
     SVGWriterState(librevenge::RVNGStringVector &pages, const librevenge::RVNGString &namespaceName,
                    BitmapStore &bitmaps);
+    ~SVGWriterState();
+    SVGWriterState(const SVGWriterState &) = delete;
+    SVGWriterState &operator=(const SVGWriterState &) = delete;
 
     std::map<int32_t, librevenge::RVNGPropertyList> spanStyles;
     librevenge::RVNGPropertyListVector gradientStops;
@@ -38,9 +43,13 @@ public:
     int32_t endMarkerCounter = 1;
     int32_t groupCounter = 1000;
     int32_t layerCounter = 1000;
-    // Paragraphs opened since the text element began: every one after the
-    // first is set off from the one before.
+    // The text frame being collected, laid out at its end.
+    std::unique_ptr<SVGTextFrame> textFrame;
+    // Paragraphs opened since a table cell's text element began: every one
+    // after the first is set off from the one before.
     int32_t paragraphsInText = 0;
+    // The SymbolFontText::Encoding of the open span's face.
+    int symbolEncoding = 0;
     // Groups and layers open on the page, written or not.
     int openContainers = 0;
     std::string namespaceName;

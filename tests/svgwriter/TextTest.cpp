@@ -1,3 +1,4 @@
+#include "FixedWidthMetrics.h"
 #include "WriterHarness.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,19 @@ struct AnchorCase
 class TextAnchorTest : public ::testing::TestWithParam<AnchorCase>
 {};
 
-TEST_P(TextAnchorTest, PlacesFrameAtOneAnchor)
+// A one-line frame of "x" in a 12 pt face rising 9 pt above its baseline
+// and falling 3 pt below it.
+TEST_P(TextAnchorTest, PlacesTheFirstLineInTheFrame)
 {
     test::WriterHarness harness;
+    test::FixedWidthMetrics metrics;
+    harness.writer.setTextMetrics(&metrics);
     harness.writer.startTextObject(GetParam().frame);
+    harness.writer.openParagraph(props({}));
+    harness.writer.insertText(librevenge::RVNGString("x"));
+    harness.writer.closeParagraph();
     harness.writer.endTextObject();
-    EXPECT_EQ(harness.takeBody(), GetParam().expected + "</text>\n");
+    EXPECT_EQ(harness.takeBody(), "<text xml:space=\"preserve\">" + GetParam().expected + "x</tspan></text>\n");
 }
 
 RVNGPropertyList frame(std::initializer_list<std::pair<const char *, test::Value>> extra)
@@ -45,26 +53,27 @@ RVNGPropertyList frame(std::initializer_list<std::pair<const char *, test::Value
 std::string rotatedFrame(const char *degrees)
 {
     // Frame of 2 by 0.5 inches at (1, 1): centre at (144, 90) points.
-    return std::string("<text x=\"72.0000\" y=\"108.0000\" transform=\"rotate(") + degrees
-        + ", 144.0000, 90.0000)\" xml:space=\"preserve\">";
+    return std::string("<text transform=\"rotate(") + degrees
+        + ", 144.0000, 90.0000)\" xml:space=\"preserve\"></text>\n";
 }
 
+// The frame is 0.5 inch (36 pt) high; its line 12 pt.
 INSTANTIATE_TEST_SUITE_P(
     Anchors, TextAnchorTest,
-    ::testing::Values(
-        AnchorCase{"noAlignmentIsBottom", frame({}), "<text x=\"72.0000\" y=\"108.0000\" xml:space=\"preserve\">"},
-        AnchorCase{"top", frame({{"draw:textarea-vertical-align", text("top")}}),
-                   "<text x=\"72.0000\" y=\"72.0000\" xml:space=\"preserve\">"},
-        AnchorCase{"middle", frame({{"draw:textarea-vertical-align", text("middle")}}),
-                   "<text x=\"72.0000\" y=\"90.0000\" xml:space=\"preserve\">"},
-        AnchorCase{"bottomWithPadding",
-                   frame({{"draw:textarea-vertical-align", text("bottom")}, {"fo:padding-bottom", generic(0.1)}}),
-                   "<text x=\"72.0000\" y=\"100.8000\" xml:space=\"preserve\">"},
-        AnchorCase{"paddingLeftInInches", frame({{"fo:padding-left", point(0.25)}}),
-                   "<text x=\"90.0000\" y=\"108.0000\" xml:space=\"preserve\">"},
-        AnchorCase{"xWithoutYStartsAtOrigin", props({{"svg:x", inch(1)}, {"svg:height", inch(0.5)}}),
-                   "<text x=\"0.0000\" y=\"36.0000\" xml:space=\"preserve\">"},
-        AnchorCase{"nothing", props({}), "<text x=\"0.0000\" y=\"0.0000\" xml:space=\"preserve\">"}),
+    ::testing::Values(AnchorCase{"noAlignmentIsTop", frame({}), "<tspan x=\"72.0000\" y=\"81.0000\">"},
+                      AnchorCase{"top", frame({{"draw:textarea-vertical-align", text("top")}}),
+                                 "<tspan x=\"72.0000\" y=\"81.0000\">"},
+                      AnchorCase{"middle", frame({{"draw:textarea-vertical-align", text("middle")}}),
+                                 "<tspan x=\"72.0000\" y=\"93.0000\">"},
+                      AnchorCase{"bottomWithPadding",
+                                 frame({{"draw:textarea-vertical-align", text("bottom")},
+                                        {"fo:padding-bottom", generic(0.1)}}),
+                                 "<tspan x=\"72.0000\" y=\"97.8000\">"},
+                      AnchorCase{"paddingLeftInInches", frame({{"fo:padding-left", point(0.25)}}),
+                                 "<tspan x=\"90.0000\" y=\"81.0000\">"},
+                      AnchorCase{"xWithoutYStartsAtOrigin", props({{"svg:x", inch(1)}, {"svg:height", inch(0.5)}}),
+                                 "<tspan x=\"0.0000\" y=\"9.0000\">"},
+                      AnchorCase{"nothing", props({}), "<tspan x=\"0.0000\" y=\"9.0000\">"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct RotationCase
@@ -85,12 +94,11 @@ TEST_P(TextRotationTest, RotatesAboutFrameCentre)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rotations, TextRotationTest,
-                         ::testing::Values(RotationCase{"zeroNone", 0,
-                                                        "<text x=\"72.0000\" y=\"108.0000\" xml:space=\"preserve\">"},
+                         ::testing::Values(RotationCase{"zeroNone", 0, "<text xml:space=\"preserve\"></text>\n"},
                                            RotationCase{"notANumberNone", std::numeric_limits<double>::quiet_NaN(),
-                                                        "<text x=\"72.0000\" y=\"108.0000\" xml:space=\"preserve\">"},
+                                                        "<text xml:space=\"preserve\"></text>\n"},
                                            RotationCase{"infinityNone", std::numeric_limits<double>::infinity(),
-                                                        "<text x=\"72.0000\" y=\"108.0000\" xml:space=\"preserve\">"},
+                                                        "<text xml:space=\"preserve\"></text>\n"},
                                            RotationCase{"threeQuarters", 270, rotatedFrame("-90.0000")},
                                            RotationCase{"halfTurn", 180, rotatedFrame("180.0000")},
                                            RotationCase{"minusHalfTurn", -180, rotatedFrame("-180.0000")},
@@ -211,11 +219,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 // A frame of two lines, "Blue " + "song" and "bird", as libcdr reports it:
-// runs meet with nothing between them, lines are a space apart, and the
-// text element keeps every space for librsvg as for the web engine.
-TEST(TextRuns, KeepTheirSpacesAndLinesStayApart)
+// runs meet with nothing between them, each line starts its own tspan, and
+// the text element keeps every space for librsvg as for the web engine.
+TEST(TextRuns, KeepTheirSpacesAndLinesStartLines)
 {
     test::WriterHarness harness;
+    test::FixedWidthMetrics metrics;
+    harness.writer.setTextMetrics(&metrics);
     auto &writer = harness.writer;
     writer.startTextObject(props({{"svg:x", inch(1)}, {"svg:y", inch(1)}}));
     const std::pair<const char *, bool> runs[] = {{"Blue ", true}, {"song", false}, {"bird", true}};
@@ -229,13 +239,16 @@ TEST(TextRuns, KeepTheirSpacesAndLinesStayApart)
     writer.closeParagraph();
     writer.endTextObject();
     EXPECT_EQ(harness.takeBody(),
-              "<text x=\"72.0000\" y=\"72.0000\" xml:space=\"preserve\">"
-              "<tspan >Blue </tspan><tspan >song</tspan> <tspan >bird</tspan></text>\n");
+              "<text xml:space=\"preserve\"><tspan x=\"72.0000\" y=\"81.0000\">"
+              "<tspan >Blue </tspan><tspan >song</tspan></tspan><tspan x=\"72.0000\" y=\"96.6000\">"
+              "<tspan >bird</tspan></tspan></text>\n");
 }
 
-TEST(TextRuns, FirstLineOfEveryFrameHasNoLeadingSpace)
+TEST(TextRuns, EveryFrameStartsItsOwnLines)
 {
     test::WriterHarness harness;
+    test::FixedWidthMetrics metrics;
+    harness.writer.setTextMetrics(&metrics);
     for (int frame = 0; frame < 2; ++frame) {
         harness.writer.startTextObject(props({}));
         harness.writer.openParagraph(props({}));
@@ -243,7 +256,7 @@ TEST(TextRuns, FirstLineOfEveryFrameHasNoLeadingSpace)
         harness.writer.closeParagraph();
         harness.writer.endTextObject();
     }
-    const std::string frame = "<text x=\"0.0000\" y=\"0.0000\" xml:space=\"preserve\">x</text>\n";
+    const std::string frame = "<text xml:space=\"preserve\"><tspan x=\"0.0000\" y=\"9.0000\">x</tspan></text>\n";
     EXPECT_EQ(harness.takeBody(), frame + frame);
 }
 

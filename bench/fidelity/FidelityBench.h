@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace tessaly::bench {
+
+// The fidelity check against CorelDRAW's own pictures: every drawing of a
+// folder that is a ZIP package with page pictures (previews/pageN.png or
+// metadata/thumbnails/pageN.bmp) is converted to PNG by tessaly-convert,
+// and each page with a picture is scored by PreviewDistance.
+class FidelityBench
+{
+public:
+    struct Options
+    {
+        QString corpus;
+        QString convertProgram;
+        QString workFolder;
+        QString dumpFolder; // side-by-side pictures of the pages at or above the threshold
+        double threshold = 0.7;
+    };
+    struct PageScore
+    {
+        QString drawing;
+        int page = 0;
+        double score = 0; // negative: blank preview; 1 and more: no page of ours
+    };
+
+    explicit FidelityBench(Options options);
+    // Prints the table, the median of the first pages and those at or above
+    // the threshold; false when nothing could be measured.
+    bool run();
+
+private:
+    struct Drawing
+    {
+        QString path;
+        std::vector<QImage> previews; // by page, index 0 is page 1; null when missing
+    };
+    std::vector<Drawing> drawingsWithPreviews() const;
+    QImage oursOf(const Drawing &drawing, int page) const;
+    void dump(const PageScore &score, const QImage &preview, const QImage &ours) const;
+
+    Options m_options;
+};
+
+} // namespace tessaly::bench
