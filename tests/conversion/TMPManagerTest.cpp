@@ -219,11 +219,13 @@ void TMPManagerTest::recorderWritesRepeatedBytesOnce()
     QCOMPARE(got, files);
     QCOMPARE(recorder.files().size(), distinct.size());
     QCOMPARE(observer.urls.size(), distinct.size());
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), distinct.size());
+    // The files lie in the process's private folder below the temporary one.
+    const QDir privateFolder(QFileInfo(QUrl(urls.first()).toLocalFile()).absolutePath());
+    QCOMPARE(privateFolder.entryList(QDir::Files).size(), distinct.size());
     for (int index = 0; index < saves.size(); ++index)
         QCOMPARE(contentsOf(QUrl(urls[index]).toLocalFile()), saves[index]);
     QCOMPARE(recorder.removeRecordedFiles(), 0);
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(privateFolder.entryList(QDir::Files), QStringList());
 }
 
 // A repeat is confirmed against the file itself: once the file holds other
