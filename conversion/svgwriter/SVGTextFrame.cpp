@@ -111,7 +111,11 @@ double LineBuilder::widthOf(const std::vector<Piece> &pieces)
 std::vector<Piece> LineBuilder::piecesOf(int from, int to) const
 {
     std::vector<Piece> pieces;
-    for (size_t i = 0; i < m_source->runs.size(); ++i) {
+    // Only the runs the range touches: a line of many runs and many words
+    // costs each word its own runs, not all of them.
+    const auto after = std::upper_bound(m_runStarts.begin(), m_runStarts.end(), from);
+    const size_t first = after == m_runStarts.begin() ? 0 : size_t(after - m_runStarts.begin()) - 1;
+    for (size_t i = first; i < m_source->runs.size() && m_runStarts[i] < to; ++i) {
         const int runStart = m_runStarts[i];
         const int runEnd = m_runStarts[i + 1];
         const int start = std::max(from, runStart);
