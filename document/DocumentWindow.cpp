@@ -261,8 +261,11 @@ void DocumentWindow::connectControls()
                 chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
-    connect(container, &CDRWebViewContainer::viewportResized, this,
-            [this, container] { m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize()); });
+    connect(container, &CDRWebViewContainer::viewportResized, this, [this, container] {
+        // A fit follows the page it was made for, the one in view.
+        const QSizeF page = container->pageSizes().value(container->currentPage(), firstPageSize());
+        m_zoom->visibleSizeChanged(page, container->viewportSize());
+    });
     connect(container, &CDRWebViewContainer::pageCountChanged, this,
             [this, container] { showPage(container->currentPage()); });
 }
@@ -500,11 +503,15 @@ void DocumentWindow::fitWidth()
 // until another zoom is chosen.
 void DocumentWindow::chooseFit(ZoomModel::Fit fit)
 {
-    const QSizeF page = firstPageSize();
+    // The page in view is the one fitted, and it is brought into view.
+    CDRWebViewContainer *view = m_ui->webViewContainer;
+    const int current = view->currentPage();
+    const QSizeF page = view->pageSizes().value(current, firstPageSize());
     if (page.isEmpty())
         return;
     m_fitted = true;
-    m_zoom->fitTo(fit, page, m_ui->webViewContainer->viewportSize());
+    m_zoom->fitTo(fit, page, view->viewportSize());
+    view->showWholePage(current);
 }
 
 void DocumentWindow::fitBeforeTheFirstFrame()

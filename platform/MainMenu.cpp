@@ -83,8 +83,9 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
     addCommand(menu, "actionZoomOut", QObject::tr("Zoom &Out"), QKeySequence::ZoomOut, handlers.zoomOut);
     addCommand(menu, "actionActualSize", QObject::tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
                handlers.actualSize);
-    addCommand(menu, "actionFitPage", QObject::tr("Fit &Page"), QKeySequence(), handlers.fitPage);
-    addCommand(menu, "actionFitWidth", QObject::tr("Fit &Width"), QKeySequence(), handlers.fitWidth);
+    // Evince's keys: F fits the page, W the width.
+    addCommand(menu, "actionFitPage", QObject::tr("Fit &Page"), QKeySequence(Qt::Key_F), handlers.fitPage);
+    addCommand(menu, "actionFitWidth", QObject::tr("Fit &Width"), QKeySequence(Qt::Key_W), handlers.fitWidth);
     menu->addSeparator();
     addCommand(menu, "actionGoToPage", QObject::tr("&Go to Page..."), QKeySequence(Qt::CTRL | Qt::Key_G),
                handlers.goToPage);

@@ -9,6 +9,7 @@
 #include "document/DocumentScheme.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QWebEngineProfile>
@@ -67,6 +68,8 @@ class FirstViewTest : public QObject
 private slots:
     void theFirstFrameIsAtTheFittedZoom_data();
     void theFirstFrameIsAtTheFittedZoom();
+    void aFitBringsTheCurrentPageIntoView_data();
+    void aFitBringsTheCurrentPageIntoView();
 };
 
 void FirstViewTest::theFirstFrameIsAtTheFittedZoom_data()
@@ -89,8 +92,7 @@ void FirstViewTest::theFirstFrameIsAtTheFittedZoom()
     CDRWebViewContainer *view = document->windowController()->webViewContainer();
     const double zoom = view->magnification();
     QVERIFY2(qAbs(zoom - 1.0) > 0.05, "the fit must differ from 100 % for the test to tell");
-    const QVariant firstWidth =
-        evaluate(view->webView()->page(), QStringLiteral("window.tessalyFirstShownWidth || 0"));
+    const QVariant firstWidth = evaluate(view->webView()->page(), QStringLiteral("window.tessalyFirstShownWidth || 0"));
     const double expected = view->pageSizes().first().width() * zoom;
     QVERIFY2(qAbs(firstWidth.toDouble() - expected) < 1.5,
              qPrintable(QStringLiteral("first shown %1 px wide, fitted %2 px (zoom %3)")
@@ -99,6 +101,66 @@ void FirstViewTest::theFirstFrameIsAtTheFittedZoom()
                             .arg(zoom)));
     // The top of the page is in view.
     QCOMPARE(scrollY(view), 0.0);
+}
+
+void FirstViewTest::aFitBringsTheCurrentPageIntoView_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("wholePage");
+    QTest::newRow("F: Fit Page") << int(Qt::Key_F) << true;
+    QTest::newRow("W: Fit Width") << int(Qt::Key_W) << false;
+}
+
+void FirstViewTest::aFitBringsTheCurrentPageIntoView()
+{
+    QFETCH(int, key);
+    QFETCH(bool, wholePage);
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fit.cdr"));
+    // The second page is smaller than the others and off to the side.
+    QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(400, 300), QSizeF(120, 90), QSizeF(400, 300)}, 0}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    DocumentWindow *window = document->windowController();
+    CDRWebViewContainer *view = window->webViewContainer();
+    QWebEnginePage *page = view->webView()->page();
+
+    // Page 2 zoomed in, scrolled into its middle.
+    auto *zoomIn = document->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"));
+    QVERIFY(zoomIn);
+    for (int step = 0; step < 3; ++step)
+        zoomIn->trigger();
+    window->goToPage(1);
+    QTRY_COMPARE(view->currentPage(), 1);
+    page->runJavaScript(QStringLiteral("window.scrollBy(300, 200)"));
+    QTRY_VERIFY(evaluate(page, QStringLiteral("window.scrollX")).toDouble() > 0);
+    QTRY_COMPARE(view->currentPage(), 1);
+
+    // The key works with the drawing focused, as it is after opening.
+    document->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(document->window()));
+    view->webView()->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : document->window(), Qt::Key(key));
+    const QString sheet = QStringLiteral("document.querySelectorAll('body > svg')[1].getBoundingClientRect()");
+    const QString inView = wholePage
+        ? QStringLiteral(
+              "(function(){var b=%1;return b.top>=0&&b.left>=0&&b.bottom<=window.innerHeight&&"
+              "b.right<=window.innerWidth;})()")
+              .arg(sheet)
+        : QStringLiteral(
+              "(function(){var b=%1;return Math.abs(b.top-24*%2)<2&&b.left>=0&&b.right<=window.innerWidth"
+              ";})()")
+              .arg(sheet)
+              .arg(view->magnification());
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(page, inView.arg(sheet)).toBool(), 10000);
+    QCOMPARE(view->currentPage(), 1);
+    // Fitted to page 2, not to the first page.
+    const QSizeF second = view->pageSizes().at(1);
+    const double fitted = view->magnification();
+    QVERIFY2(second.width() * fitted > view->viewportSize().width() * 0.8
+                 || second.height() * fitted > view->viewportSize().height() * 0.8,
+             qPrintable(QString::number(fitted)));
 }
 
 QObject *createFirstViewTest()
