@@ -17,6 +17,7 @@
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Shortcuts.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 #include "platform/Preferences.h"
@@ -278,18 +279,18 @@ void DocumentWindow::installPageKeys()
     const struct
     {
         const char *name;
-        QKeySequence key;
         void (DocumentWindow::*action)();
     } keys[] = {
-        {"actionNextPage", QKeySequence(Qt::Key_PageDown), &DocumentWindow::nextPage},
-        {"actionPreviousPage", QKeySequence(Qt::Key_PageUp), &DocumentWindow::previousPage},
-        {"actionFirstPage", QKeySequence(Qt::Key_Home), &DocumentWindow::firstPage},
-        {"actionLastPage", QKeySequence(Qt::Key_End), &DocumentWindow::lastPage},
+        {"actionNextPage", &DocumentWindow::nextPage},
+        {"actionPreviousPage", &DocumentWindow::previousPage},
+        {"actionFirstPage", &DocumentWindow::firstPage},
+        {"actionLastPage", &DocumentWindow::lastPage},
     };
     for (const auto &key : keys) {
         auto *action = new QAction(m_window.get());
         action->setObjectName(QLatin1String(key.name));
-        action->setShortcut(key.key);
+        // The keys come from the one table of shortcuts.
+        action->setShortcuts(Shortcuts::keysFor(key.name));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, key.action);
         m_window->addAction(action);
