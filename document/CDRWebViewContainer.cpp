@@ -143,6 +143,12 @@ void CDRWebViewContainer::goToPage(int index)
         runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
 }
 
+void CDRWebViewContainer::showWholePage(int index)
+{
+    if (m_loaded)
+        runInView(PageViewScript::showWholePage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
+}
+
 void CDRWebViewContainer::appendPage(const QByteArray &page)
 {
     const QList<PageSizes::Page> declared = PageSizes::ofXhtml(page);

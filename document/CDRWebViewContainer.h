@@ -68,6 +68,8 @@ public:
     int currentPage() const { return m_currentPage; }
     // Scrolls the page's sheet to the top of the view.
     void goToPage(int index);
+    // The whole page in view, after the zooms asked for so far.
+    void showWholePage(int index);
     // The widget that receives the view's mouse events (the web engine
     // replaces it at times); exposed for tests.
     QWidget *mouseTarget() const { return m_mouseTarget; }

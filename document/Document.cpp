@@ -344,7 +344,7 @@ void Document::writeExport(const QString &path, ExportFormat format, const Raste
     OutputTransaction transaction;
     const DrawingWriter::Result result = DrawingWriter::write(drawing, target, transaction);
     if (!result.written) {
-        logLine(QStringLiteral("error: %1: %2").arg(path, result.error));
+        logError(QStringLiteral("error: %1: %2").arg(path, result.error));
         presentExportFailure(path, result.error);
         return; // the transaction removes what was written
     }

@@ -18,6 +18,7 @@
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
+#include "platform/Shortcuts.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 #include "platform/Preferences.h"
@@ -261,8 +262,11 @@ void DocumentWindow::connectControls()
                 chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
-    connect(container, &CDRWebViewContainer::viewportResized, this,
-            [this, container] { m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize()); });
+    connect(container, &CDRWebViewContainer::viewportResized, this, [this, container] {
+        // A fit follows the page it was made for, the one in view.
+        const QSizeF page = container->pageSizes().value(container->currentPage(), firstPageSize());
+        m_zoom->visibleSizeChanged(page, container->viewportSize());
+    });
     connect(container, &CDRWebViewContainer::pageCountChanged, this,
             [this, container] { showPage(container->currentPage()); });
 }
@@ -275,18 +279,18 @@ void DocumentWindow::installPageKeys()
     const struct
     {
         const char *name;
-        QKeySequence key;
         void (DocumentWindow::*action)();
     } keys[] = {
-        {"actionNextPage", QKeySequence(Qt::Key_PageDown), &DocumentWindow::nextPage},
-        {"actionPreviousPage", QKeySequence(Qt::Key_PageUp), &DocumentWindow::previousPage},
-        {"actionFirstPage", QKeySequence(Qt::Key_Home), &DocumentWindow::firstPage},
-        {"actionLastPage", QKeySequence(Qt::Key_End), &DocumentWindow::lastPage},
+        {"actionNextPage", &DocumentWindow::nextPage},
+        {"actionPreviousPage", &DocumentWindow::previousPage},
+        {"actionFirstPage", &DocumentWindow::firstPage},
+        {"actionLastPage", &DocumentWindow::lastPage},
     };
     for (const auto &key : keys) {
         auto *action = new QAction(m_window.get());
         action->setObjectName(QLatin1String(key.name));
-        action->setShortcut(key.key);
+        // The keys come from the one table of shortcuts.
+        action->setShortcuts(Shortcuts::keysFor(key.name));
         action->setShortcutContext(Qt::WindowShortcut);
         connect(action, &QAction::triggered, this, key.action);
         m_window->addAction(action);
@@ -500,11 +504,15 @@ void DocumentWindow::fitWidth()
 // until another zoom is chosen.
 void DocumentWindow::chooseFit(ZoomModel::Fit fit)
 {
-    const QSizeF page = firstPageSize();
+    // The page in view is the one fitted, and it is brought into view.
+    CDRWebViewContainer *view = m_ui->webViewContainer;
+    const int current = view->currentPage();
+    const QSizeF page = view->pageSizes().value(current, firstPageSize());
     if (page.isEmpty())
         return;
     m_fitted = true;
-    m_zoom->fitTo(fit, page, m_ui->webViewContainer->viewportSize());
+    m_zoom->fitTo(fit, page, view->viewportSize());
+    view->showWholePage(current);
 }
 
 void DocumentWindow::fitBeforeTheFirstFrame()

@@ -140,6 +140,18 @@ constexpr const char *Source = R"JS(
             var top = page.element.getBoundingClientRect().top + window.scrollY - gap * zoom;
             window.scrollTo(window.scrollX, Math.max(0, top));
             return true;
+        },
+        // Scrolls so that the whole sheet is in view, as far as it fits:
+        // its top below the gap, centred across (or from its left edge).
+        showWholePage: function (index) {
+            var page = pages[Math.max(0, Math.min(index, pages.length - 1))];
+            if (!page)
+                return false;
+            var box = page.element.getBoundingClientRect();
+            var margin = Math.max(gap * zoom, (window.innerWidth - box.width) / 2);
+            window.scrollTo(Math.max(0, box.left + window.scrollX - margin),
+                            Math.max(0, box.top + window.scrollY - gap * zoom));
+            return true;
         }
     };
 
@@ -235,6 +247,11 @@ QString PageViewScript::setZoom(double zoom, const QPointF &anchor)
 QString PageViewScript::currentPage()
 {
     return QStringLiteral("window.tessalyView ? tessalyView.currentPage() : 0");
+}
+
+QString PageViewScript::showWholePage(int index)
+{
+    return QStringLiteral("window.tessalyView && tessalyView.showWholePage(%1)").arg(index);
 }
 
 QString PageViewScript::goToPage(int index)

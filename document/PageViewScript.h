@@ -43,6 +43,8 @@ public:
     static QString currentPage();
     // Scrolls the page's sheet to the top of the view.
     static QString goToPage(int index);
+    // Scrolls the whole sheet into view (after a fit).
+    static QString showWholePage(int index);
 };
 
 } // namespace tessaly

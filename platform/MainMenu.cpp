@@ -1,6 +1,7 @@
 #include "platform/MainMenu.h"
 
 #include "platform/RecentDocuments.h"
+#include "platform/Shortcuts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,12 +35,12 @@ MainMenu::OpenRecentCommand &openRecentCommand()
     return command;
 }
 
-QAction *addCommand(QMenu *menu, const char *objectName, const QString &text, const QKeySequence &shortcut,
-                    const std::function<void()> &handler)
+// Its keys come from the one table of shortcuts.
+QAction *addCommand(QMenu *menu, const char *objectName, const QString &text, const std::function<void()> &handler)
 {
     QAction *action = menu->addAction(text);
     action->setObjectName(QLatin1String(objectName));
-    action->setShortcut(shortcut);
+    action->setShortcuts(Shortcuts::keysFor(objectName));
     action->setEnabled(bool(handler));
     if (handler)
         QObject::connect(action, &QAction::triggered, action, [handler] { handler(); });
@@ -50,7 +51,7 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&File"));
     menu->setObjectName(QStringLiteral("menuFile"));
-    addCommand(menu, "actionOpen", QObject::tr("&Open..."), QKeySequence::Open, [window] {
+    addCommand(menu, "actionOpen", QObject::tr("&Open..."), [window] {
         if (openCommand())
             openCommand()(window);
     });
@@ -58,15 +59,15 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     recent->setObjectName(QStringLiteral("menuOpenRecent"));
     // Filled as it opens, so every window shows the list as it is now.
     QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { MainMenu::fillRecentMenu(recent); });
-    addCommand(menu, "actionClose", QObject::tr("&Close"), QKeySequence::Close, [window] { window->close(); });
+    addCommand(menu, "actionClose", QObject::tr("&Close"), [window] { window->close(); });
     menu->addSeparator();
-    addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), QKeySequence::Save, handlers.saveAsSVG);
-    addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), QKeySequence::SaveAs, handlers.saveAsPDF);
-    addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), QKeySequence(), handlers.exportAsPNG);
+    addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), handlers.saveAsSVG);
+    addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), handlers.saveAsPDF);
+    addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), handlers.exportAsPNG);
     menu->addSeparator();
-    addCommand(menu, "actionPrint", QObject::tr("&Print..."), QKeySequence::Print, handlers.print);
+    addCommand(menu, "actionPrint", QObject::tr("&Print..."), handlers.print);
     menu->addSeparator();
-    QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), QKeySequence::Quit, [] {
+    QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), [] {
         QApplication::closeAllWindows();
         QCoreApplication::quit();
     });
@@ -77,25 +78,19 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&View"));
     menu->setObjectName(QStringLiteral("menuView"));
-    QAction *zoomIn = addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), QKeySequence::ZoomIn, handlers.zoomIn);
-    // Ctrl+= too: the plus sign needs Shift on most keyboards.
-    zoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    addCommand(menu, "actionZoomOut", QObject::tr("Zoom &Out"), QKeySequence::ZoomOut, handlers.zoomOut);
-    addCommand(menu, "actionActualSize", QObject::tr("&Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_0),
-               handlers.actualSize);
-    addCommand(menu, "actionFitPage", QObject::tr("Fit &Page"), QKeySequence(), handlers.fitPage);
-    addCommand(menu, "actionFitWidth", QObject::tr("Fit &Width"), QKeySequence(), handlers.fitWidth);
+    addCommand(menu, "actionZoomIn", QObject::tr("Zoom &In"), handlers.zoomIn);
+    addCommand(menu, "actionZoomOut", QObject::tr("Zoom &Out"), handlers.zoomOut);
+    addCommand(menu, "actionActualSize", QObject::tr("&Actual Size"), handlers.actualSize);
+    addCommand(menu, "actionFitPage", QObject::tr("Fit &Page"), handlers.fitPage);
+    addCommand(menu, "actionFitWidth", QObject::tr("Fit &Width"), handlers.fitWidth);
     menu->addSeparator();
-    addCommand(menu, "actionGoToPage", QObject::tr("&Go to Page..."), QKeySequence(Qt::CTRL | Qt::Key_G),
-               handlers.goToPage);
-    addCommand(menu, "actionFind", QObject::tr("&Find..."), QKeySequence::Find, handlers.find);
+    addCommand(menu, "actionGoToPage", QObject::tr("&Go to Page..."), handlers.goToPage);
+    addCommand(menu, "actionFind", QObject::tr("&Find..."), handlers.find);
     // F3 alone: the desktop's Find Next also holds Ctrl+G, which is Go to Page here.
-    addCommand(menu, "actionFindNext", QObject::tr("Find &Next"), QKeySequence(Qt::Key_F3), handlers.findNext);
-    addCommand(menu, "actionFindPrevious", QObject::tr("Find Pre&vious"), QKeySequence(Qt::SHIFT | Qt::Key_F3),
-               handlers.findPrevious);
+    addCommand(menu, "actionFindNext", QObject::tr("Find &Next"), handlers.findNext);
+    addCommand(menu, "actionFindPrevious", QObject::tr("Find Pre&vious"), handlers.findPrevious);
     menu->addSeparator();
-    QAction *fullScreen = addCommand(menu, "actionFullScreen", QObject::tr("F&ull Screen"), QKeySequence(Qt::Key_F11),
-                                     handlers.fullScreen);
+    QAction *fullScreen = addCommand(menu, "actionFullScreen", QObject::tr("F&ull Screen"), handlers.fullScreen);
     fullScreen->setCheckable(true);
 }
 

@@ -233,7 +233,7 @@ void AppDelegate::openSample(const QString &name)
     if (Document *open = documents->documentForURL(url))
         open->close();
     documents->openDocumentWithContentsOfURL(url, true, [](Document *, bool, const ConversionError *error) {
-        logLine(error ? error->description : QStringLiteral("(null)"));
+        logError(error ? error->description : QStringLiteral("(null)"));
     });
 }
 

@@ -26,10 +26,13 @@ QString headlessUsageLine()
 
 QString headlessHelpText()
 {
-    return QStringLiteral("Usage: tessaly [FILE.cdr...]\n       ") + headlessUsageLine() + QStringLiteral("\n")
+    return QStringLiteral("Usage: tessaly [--verbose] [FILE.cdr...]\n       ") + headlessUsageLine()
+        + QStringLiteral("\n")
         + QStringLiteral(
                "\n"
-               "Without --convert-to, opens the drawings in the viewer.\n"
+               "Without --convert-to, opens the drawings in the viewer; --verbose prints\n"
+               "its diagnostic lines (the logging category tessaly.diagnostics, also\n"
+               "QT_LOGGING_RULES=\"tessaly.diagnostics=true\").\n"
                "\n"
                "--convert-to converts each drawing FILE.cdr without any window into\n"
                "  pdf  DIR/FILE.pdf, one vector page per drawing page at its own size\n"

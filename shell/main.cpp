@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "platform/Log.h"
+
 #include <csignal>
 #include <cstdio>
 
@@ -45,7 +47,7 @@ QString unknownViewerOption(const QStringList &arguments)
     for (const QString &argument : arguments.mid(1)) {
         if (argument == QLatin1String("--"))
             return QString();
-        if (argument.startsWith(QLatin1String("--")))
+        if (argument.startsWith(QLatin1String("--")) && argument != QLatin1String("--verbose"))
             return argument;
     }
     return QString();
@@ -94,6 +96,13 @@ int main(int argc, char *argv[])
     QObject::connect(&terminationSignals, &tessaly::UnixSignalWatcher::received, &app, &QCoreApplication::quit);
 
     QStringList files = tessaly::LocalFileName::arguments(argc, argv).mid(1);
+    // --verbose (before any "--") shows the diagnostic lines.
+    const qsizetype endOfOptions = files.indexOf(QStringLiteral("--"));
+    const qsizetype verbose = files.indexOf(QStringLiteral("--verbose"));
+    if (verbose >= 0 && (endOfOptions < 0 || verbose < endOfOptions)) {
+        tessaly::showDiagnostics();
+        files.removeAt(verbose);
+    }
     files.removeOne(QStringLiteral("--"));
 
     // A viewer already running for this user takes the files and this one ends.

@@ -272,8 +272,9 @@ void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
                            << "menuFile" << QKeySequence(QKeySequence::Close) << false;
     QTest::newRow("save as svg") << "actionSaveAsSVG"
                                  << "menuFile" << QKeySequence(QKeySequence::Save) << true;
+    // Ctrl+Shift+S itself: the desktop's Save As can be no key at all.
     QTest::newRow("save as pdf") << "actionSaveAsPDF"
-                                 << "menuFile" << QKeySequence(QKeySequence::SaveAs) << true;
+                                 << "menuFile" << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) << true;
     QTest::newRow("quit") << "actionQuit"
                           << "menuFile" << QKeySequence(QKeySequence::Quit) << false;
     QTest::newRow("zoom in") << "actionZoomIn"
@@ -284,10 +285,11 @@ void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
                                  << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
     QTest::newRow("print") << "actionPrint"
                            << "menuFile" << QKeySequence(QKeySequence::Print) << true;
+    // Evince's keys for the fits.
     QTest::newRow("fit page") << "actionFitPage"
-                              << "menuView" << QKeySequence() << true;
+                              << "menuView" << QKeySequence(Qt::Key_F) << true;
     QTest::newRow("fit width") << "actionFitWidth"
-                               << "menuView" << QKeySequence() << true;
+                               << "menuView" << QKeySequence(Qt::Key_W) << true;
     QTest::newRow("go to page") << "actionGoToPage"
                                 << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_G) << true;
     QTest::newRow("find") << "actionFind"
