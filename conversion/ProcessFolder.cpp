@@ -21,6 +21,7 @@
 namespace tessaly {
 
 const char *const ProcessFolder::EnvironmentVariable = "TESSALY_PROCESS_FOLDER";
+const char *const ProcessFolder::UnfinishedFilesList = "unfinished-files";
 
 namespace {
 
@@ -57,8 +58,6 @@ bool isLetters(const QByteArray &text)
     return true;
 }
 
-// The list of files a process noted as under way elsewhere.
-const char *const UnfinishedFilesName = "unfinished-files";
 
 // A hidden temporary name of ours: ".NAME.XXXXXX" or ".tessaly-XXXXXX".
 // Plain code: this also runs from the exit handler, when Qt's own
@@ -75,7 +74,7 @@ bool isTemporaryName(const QByteArray &name)
 // still a hidden file of ours under the temporary name it was given.
 void removeUnfinishedFiles(int folder)
 {
-    const int list = ::openat(folder, UnfinishedFilesName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int list = ::openat(folder, ProcessFolder::UnfinishedFilesList, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (list < 0)
         return;
     QByteArray text;
@@ -278,7 +277,7 @@ bool ProcessFolder::noteUnfinishedFile(const QByteArray &path)
     const QString folder = ProcessFolder::path();
     if (folder.isEmpty())
         return false;
-    const QByteArray list = LocalFileName::encode(folder) + '/' + UnfinishedFilesName;
+    const QByteArray list = LocalFileName::encode(folder) + '/' + ProcessFolder::UnfinishedFilesList;
     const int descriptor =
         ::open(list.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (descriptor < 0)

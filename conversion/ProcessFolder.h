@@ -57,6 +57,8 @@ public:
     // that name, ours and hidden. `path` is absolute. False when it could
     // not be noted.
     static bool noteUnfinishedFile(const QByteArray &path);
+    // The name of that list in the folder.
+    static const char *const UnfinishedFilesList; // "unfinished-files"
 
     // Removes the folders this process made (not one handed down by its
     // parent), with all they hold. Runs at exit by itself; for a program
