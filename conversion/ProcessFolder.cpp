@@ -21,6 +21,7 @@
 namespace tessaly {
 
 const char *const ProcessFolder::EnvironmentVariable = "TESSALY_PROCESS_FOLDER";
+const char *const ProcessFolder::UnfinishedFilesList = "unfinished-files";
 
 namespace {
 
@@ -48,6 +49,51 @@ QString systemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+bool isLetters(const QByteArray &text)
+{
+    for (const char c : text) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+
+// A hidden temporary name of ours: ".NAME.XXXXXX" or ".tessaly-XXXXXX".
+// Plain code: this also runs from the exit handler, when Qt's own
+// machinery (QRegularExpression's caches) may be gone already.
+bool isTemporaryName(const QByteArray &name)
+{
+    constexpr qsizetype suffix = 6;
+    if (name.size() < 1 + 1 + 1 + suffix || name.front() != '.' || name.at(name.size() - suffix - 1) != '.')
+        return name.size() == 9 + suffix && name.startsWith(".tessaly-") && isLetters(name.right(suffix));
+    return isLetters(name.right(suffix));
+}
+
+// The files the abandoned folder's process noted, each removed while it is
+// still a hidden file of ours under the temporary name it was given.
+void removeUnfinishedFiles(int folder)
+{
+    const int list = ::openat(folder, ProcessFolder::UnfinishedFilesList, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (list < 0)
+        return;
+    QByteArray text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(list, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        if (got > 0)
+            text.append(buffer, got);
+    }
+    ::close(list);
+    for (const QByteArray &path : text.split('\n')) {
+        struct stat status = {};
+        const QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        if (path.startsWith('/') && isTemporaryName(name) && ::lstat(path.constData(), &status) == 0
+            && S_ISREG(status.st_mode) && status.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+}
+
 // Everything in the folder `name` of `parent`, then the folder itself. Only
 // files are expected; the folder is opened without following a link, so a
 // link put in its place is never entered.
@@ -55,6 +101,7 @@ void removeTree(int parent, const QByteArray &name)
 {
     const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0) {
+        removeUnfinishedFiles(folder);
         if (DIR *entries = ::fdopendir(folder)) {
             while (const dirent *entry = ::readdir(entries)) {
                 if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
@@ -223,6 +270,22 @@ QString ProcessFolder::path(QString *error)
     }
     table.byTemporaryFolder.insert(temporaryFolder, folder);
     return folder;
+}
+
+bool ProcessFolder::noteUnfinishedFile(const QByteArray &path)
+{
+    const QString folder = ProcessFolder::path();
+    if (folder.isEmpty())
+        return false;
+    const QByteArray list = LocalFileName::encode(folder) + '/' + ProcessFolder::UnfinishedFilesList;
+    const int descriptor =
+        ::open(list.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return false;
+    const QByteArray line = path + '\n';
+    const bool noted = ::write(descriptor, line.constData(), std::size_t(line.size())) == line.size();
+    ::close(descriptor);
+    return noted;
 }
 
 QProcessEnvironment ProcessFolder::childEnvironment()

@@ -43,11 +43,22 @@ public:
 
     // Removes, in `temporaryFolder`, every folder of ours that belongs to
     // this user and whose process is gone, with everything in it; a folder
-    // of a live process, of another user or that is a link stays. Returns
-    // the names removed.
+    // of a live process, of another user or that is a link stays. The files
+    // such a process noted (noteUnfinishedFile) go too. Returns the names
+    // of the folders removed.
     static QStringList removeAbandoned(const QString &temporaryFolder);
     // The same in QDir::tempPath(); for a program's start.
     static QStringList removeAbandoned();
+
+    // Notes, in this process's folder, a file about to be made under a
+    // temporary name somewhere else (an output on a file system without
+    // nameless files), so that, should this process be killed, whoever
+    // removes its folder also removes that file if it is still there under
+    // that name, ours and hidden. `path` is absolute. False when it could
+    // not be noted.
+    static bool noteUnfinishedFile(const QByteArray &path);
+    // The name of that list in the folder.
+    static const char *const UnfinishedFilesList; // "unfinished-files"
 
     // Removes the folders this process made (not one handed down by its
     // parent), with all they hold. Runs at exit by itself; for a program

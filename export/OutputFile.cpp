@@ -1,5 +1,6 @@
 #include "export/OutputFile.h"
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "conversion/UnnamedFile.h"
 
 #include "export/OutputRun.h"
@@ -150,6 +151,7 @@ bool OutputFile::open()
     const QByteArray name = nameOf(m_path);
     for (int attempt = 0; attempt < MostTemporaryNameAttempts; ++attempt) {
         const QByteArray candidate = UnnamedFile::temporaryName(name);
+        noteUnfinished(candidate);
         const int descriptor =
             ::openat(m_folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
@@ -167,6 +169,14 @@ bool OutputFile::open()
 QByteArray OutputFile::temporaryPath() const
 {
     return LocalFileName::encode(QFileInfo(m_path).path()) + '/' + m_temporaryName;
+}
+
+void OutputFile::noteUnfinished(const QByteArray &temporaryName) const
+{
+    // Should this process be killed before the name goes, the next start
+    // that removes its private folder removes this file too.
+    ProcessFolder::noteUnfinishedFile(
+        LocalFileName::encode(LocalFileName::absolutePath(QFileInfo(m_path).path())) + '/' + temporaryName);
 }
 
 bool OutputFile::write(const char *data, qint64 size)
@@ -283,6 +293,7 @@ bool OutputFile::replace()
         // first and is renamed over the old one.
         for (int attempt = 0; attempt < MostTemporaryNameAttempts && m_temporaryName.isEmpty(); ++attempt) {
             const QByteArray candidate = UnnamedFile::temporaryName(name);
+            noteUnfinished(candidate);
             if (UnnamedFile::link(m_descriptor, m_folder, candidate.constData()))
                 m_temporaryName = candidate;
             else if (errno != EEXIST)

@@ -21,7 +21,9 @@ enum class ExistingOutput {
 // crash or SIGKILL leaves nothing at all. Where the file system cannot make
 // nameless files, the file is written under a hidden temporary name beside
 // it (".NAME.ext.XXXXXX", or ".tessaly-XXXXXX" where that would pass 255
-// bytes) and renamed. The folder is opened once per file, or once per run
+// bytes) and renamed; the temporary name is noted in the process's private
+// folder first (ProcessFolder::noteUnfinishedFile), so a process killed
+// meanwhile has it removed by the next start. The folder is opened once per file, or once per run
 // (OutputRun::openFolder), and every step goes through that handle.
 //
 // Publishing never goes through a link at the name and never replaces a file
@@ -102,6 +104,7 @@ private:
     bool openFolder();
     bool isUnnamed() const { return m_descriptor >= 0 && m_temporaryName.isEmpty(); }
     QByteArray temporaryPath() const;
+    void noteUnfinished(const QByteArray &temporaryName) const;
 
     QString m_path;
     ExistingOutput m_existing;

@@ -2,6 +2,7 @@
 // name (a file, a link, one of the run's own files), how failures read, and
 // that nothing is left behind by a failure or a rollback.
 
+#include "conversion/ProcessFolder.h"
 #include "conversion/UnnamedFile.h"
 #include "export/OutputFile.h"
 #include "export/OutputRun.h"
@@ -15,7 +16,11 @@
 #include <QThread>
 #include <QtTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -81,6 +86,7 @@ private slots:
     void namesUpToTheLongestWork();
     void folderSwappedForALinkIsNotFollowed_data();
     void folderSwappedForALinkIsNotFollowed();
+    void killedWritersTemporaryFileGoesAtTheNextStart();
 };
 
 namespace {
@@ -444,6 +450,48 @@ void OutputFileTest::folderSwappedForALinkIsNotFollowed()
              rolledBack ? QStringList() : (QStringList{QStringLiteral("a.svg"), QStringLiteral("b.svg")}));
     if (!rolledBack)
         QCOMPARE(readFile(QDir(moved).filePath(QStringLiteral("a.svg"))), QByteArray("a2"));
+}
+
+// Where files cannot be nameless, a writer killed outright leaves its
+// hidden temporary file; the next start that removes the killed process's
+// private folder removes that file too, and nothing it did not note.
+void OutputFileTest::killedWritersTemporaryFileGoesAtTheNextStart()
+{
+    Folders folders;
+    QTemporaryDir temporary;
+    QVERIFY(folders.isValid() && temporary.isValid());
+    const QByteArray temporaryFolder = QFile::encodeName(temporary.path());
+    const QString output = folders.out(QStringLiteral("a.svg"));
+    int ready[2];
+    QCOMPARE(::pipe(ready), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        ::setenv("TMPDIR", temporaryFolder.constData(), 1);
+        UnnamedFile::setAvailable(false);
+        OutputFile file(output, ExistingOutput::Refuse);
+        const char written = file.open() && file.write("half a drawing") ? 'y' : 'n';
+        if (::write(ready[1], &written, 1) == 1)
+            ::pause();
+        _exit(1);
+    }
+    QVERIFY(writer > 0);
+    char written = 0;
+    QCOMPARE(::read(ready[0], &written, 1), ssize_t(1));
+    ::close(ready[0]);
+    ::close(ready[1]);
+    QCOMPARE(written, 'y');
+    QCOMPARE(::kill(writer, SIGKILL), 0);
+    QCOMPARE(::waitpid(writer, nullptr, 0), writer);
+    const QStringList left = folders.outEntries();
+    QCOMPARE(left.size(), 1);
+    QVERIFY2(left.first().startsWith(QStringLiteral(".a.svg.")), qPrintable(left.first()));
+    // Someone else's file of the same shape, which nothing noted.
+    QVERIFY(writeFile(folders.out(QStringLiteral(".b.svg.Xy12Zw")), "not ours"));
+
+    QCOMPARE(ProcessFolder::removeAbandoned(temporary.path()).size(), 1);
+
+    QCOMPARE(folders.outEntries(), QStringList{QStringLiteral(".b.svg.Xy12Zw")});
+    QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OutputFileTest)

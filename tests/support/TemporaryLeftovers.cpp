@@ -20,8 +20,11 @@ QStringList temporaryLeftovers(const QString &temporaryFolder)
             left.append(name);
             continue;
         }
-        for (const QString &inside : QDir(QDir(temporaryFolder).filePath(name)).entryList(everything, QDir::Name))
-            left.append(name + QLatin1Char('/') + inside);
+        for (const QString &inside : QDir(QDir(temporaryFolder).filePath(name)).entryList(everything, QDir::Name)) {
+            // The folder's own list of outputs under way, not a leftover.
+            if (inside != QLatin1String(ProcessFolder::UnfinishedFilesList))
+                left.append(name + QLatin1Char('/') + inside);
+        }
     }
     return left;
 }
