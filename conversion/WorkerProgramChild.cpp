@@ -3,6 +3,8 @@
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
 
+#include <QProcessEnvironment>
+
 namespace tessaly {
 
 bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
@@ -11,6 +13,9 @@ bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
     m_process.setArguments({WorkerProtocol::serveArgument()});
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A copy of the environment, as IsolatedConversion gives its worker: the
+    // process's own array may be replaced by another thread under the exec.
+    m_process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
     m_process.setChildProcessModifier([addressSpace] { ProcessLimits::limitWorkerChild(addressSpace); });
     m_process.start();
     if (!m_process.waitForStarted()) {
