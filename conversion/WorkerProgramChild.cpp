@@ -4,13 +4,17 @@
 #include "conversion/ProcessLimits.h"
 #include "conversion/WorkerProtocol.h"
 
+#include <QProcessEnvironment>
+
 namespace tessaly {
 
 bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
 {
     m_process.setProgram(program);
     m_process.setArguments({WorkerProtocol::serveArgument()});
-    // Its bitmaps go into this process's folder, and outlive the worker.
+    // Its bitmaps go into this process's folder, and outlive the worker. The
+    // environment is a copy, as IsolatedConversion gives its worker: the
+    // process's own array may be replaced by another thread under the exec.
     m_process.setProcessEnvironment(ProcessFolder::childEnvironment());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

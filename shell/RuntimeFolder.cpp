@@ -47,6 +47,10 @@ RuntimeFolder::Check RuntimeFolder::check(const QByteArray &path, uid_t uid)
         result.problem = Problem::Unset;
         return result;
     }
+    if (!path.startsWith('/')) {
+        result.problem = Problem::Relative;
+        return result;
+    }
     // O_PATH is not enough for fstat on every kernel we meet; O_RDONLY on a
     // folder reads nothing and needs only the permission the owner has.
     const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -78,6 +82,8 @@ QString RuntimeFolder::description(const Check &check)
         return QString();
     case Problem::Unset:
         return QStringLiteral("XDG_RUNTIME_DIR is not set");
+    case Problem::Relative:
+        return QStringLiteral("the runtime folder %1 is not an absolute path").arg(path);
     case Problem::Missing:
         return QStringLiteral("the runtime folder %1 does not exist").arg(path);
     case Problem::Link:

@@ -25,6 +25,7 @@ public:
     enum class Problem {
         None,
         Unset,      // the variable is missing or empty
+        Relative,   // not an absolute path: it would name another folder elsewhere
         Missing,    // nothing at that path (or a path below a file)
         Link,       // a symbolic link, whatever it points to
         NotAFolder, // a file, a socket, ...

@@ -280,39 +280,45 @@ void SingleInstanceTest::runtimeFolderIsCheckedBeforeUse_data()
 {
     QTest::addColumn<FolderMaker>("make");
     QTest::addColumn<bool>("unset");
+    QTest::addColumn<bool>("relative"); // named relative to the current folder
     QTest::addColumn<int>("problem");
     using Problem = RuntimeFolder::Problem;
     const FolderMaker nothing = [](const QString &) { return true; };
-    QTest::newRow("unset") << nothing << true << int(Problem::Unset);
-    QTest::newRow("missing") << nothing << false << int(Problem::Missing);
+    QTest::newRow("unset") << nothing << true << false << int(Problem::Unset);
+    QTest::newRow("relative") << folderWithMode(0700) << false << true << int(Problem::Relative);
+    QTest::newRow("missing") << nothing << false << false << int(Problem::Missing);
     QTest::newRow("a file") << FolderMaker([](const QString &path) {
         QFile file(path);
         return file.open(QIODevice::WriteOnly);
-    }) << false << int(Problem::NotAFolder);
+    }) << false << false << int(Problem::NotAFolder);
     QTest::newRow("link to a private folder") << FolderMaker([](const QString &path) {
         return folderWithMode(0700)(path + QStringLiteral("-target"))
             && QFile::link(path + QStringLiteral("-target"), path);
-    }) << false << int(Problem::Link);
-    QTest::newRow("mode 0755") << folderWithMode(0755) << false << int(Problem::TooOpen);
-    QTest::newRow("mode 1777, like /tmp") << folderWithMode(01777) << false << int(Problem::TooOpen);
-    QTest::newRow("mode 0710") << folderWithMode(0710) << false << int(Problem::TooOpen);
+    }) << false << false << int(Problem::Link);
+    QTest::newRow("mode 0755") << folderWithMode(0755) << false << false << int(Problem::TooOpen);
+    QTest::newRow("mode 1777, like /tmp") << folderWithMode(01777) << false << false << int(Problem::TooOpen);
+    QTest::newRow("mode 0710") << folderWithMode(0710) << false << false << int(Problem::TooOpen);
     QTest::newRow("another user's 0700 folder") << FolderMaker([](const QString &path) {
         // Only root can give a folder away.
         return ::getuid() == 0 && folderWithMode(0700)(path)
             && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
-    }) << false << int(Problem::NotOwned);
-    QTest::newRow("private 0700 folder") << folderWithMode(0700) << false << int(Problem::None);
+    }) << false << false << int(Problem::NotOwned);
+    QTest::newRow("private 0700 folder") << folderWithMode(0700) << false << false << int(Problem::None);
 }
 
 void SingleInstanceTest::runtimeFolderIsCheckedBeforeUse()
 {
     QFETCH(FolderMaker, make);
     QFETCH(bool, unset);
+    QFETCH(bool, relative);
     QFETCH(int, problem);
     const QString path = m_runtime->filePath(QStringLiteral("runtime"));
     if (!make(path))
         QSKIP("this row needs root");
-    const RuntimeFolder::Check check = RuntimeFolder::check(unset ? QByteArray() : QFile::encodeName(path), ::getuid());
+    const QByteArray named = unset ? QByteArray()
+        : relative                 ? QFile::encodeName(QDir::current().relativeFilePath(path))
+                                   : QFile::encodeName(path);
+    const RuntimeFolder::Check check = RuntimeFolder::check(named, ::getuid());
     QCOMPARE(int(check.problem), problem);
     QCOMPARE(check.isPrivate(), problem == int(RuntimeFolder::Problem::None));
     if (!check.isPrivate())

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -41,9 +42,16 @@ struct ToolRun
 
 // fileSizeLimit, when given, makes the tool's writes past that many bytes
 // fail as on a full disk.
-ToolRun runThumbnailer(const QStringList &arguments, rlim_t fileSizeLimit = 0)
+ToolRun runThumbnailer(const QStringList &arguments, rlim_t fileSizeLimit = 0,
+                       const QString &temporaryFolder = QString(),
+                       const QString &program = QStringLiteral(TESSALY_THUMBNAILER_PATH))
 {
     QProcess process;
+    if (!temporaryFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+        process.setProcessEnvironment(environment);
+    }
     if (fileSizeLimit > 0) {
         process.setChildProcessModifier([fileSizeLimit] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -51,7 +59,7 @@ ToolRun runThumbnailer(const QStringList &arguments, rlim_t fileSizeLimit = 0)
             setrlimit(RLIMIT_FSIZE, &limit);
         });
     }
-    process.start(QStringLiteral(TESSALY_THUMBNAILER_PATH), arguments);
+    process.start(program, arguments);
     ToolRun run;
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -263,9 +271,12 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
     const QString input = folder.filePath(QStringLiteral("deep.cdr"));
     ASSERT_TRUE(row.writeDrawing(input));
     const QString output = folder.filePath(QStringLiteral("output.png"));
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
 
     const ToolRun run = runThumbnailer(
-        {QStringLiteral("--time-limit=3600"), row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output});
+        {QStringLiteral("--time-limit=3600"), row.option, QStringLiteral("-s"), QStringLiteral("128"), input, output},
+        0, temporary.path());
 
     EXPECT_TRUE(run.exitedNormally);
     EXPECT_EQ(run.exitCode, 1);
@@ -274,6 +285,8 @@ TEST_P(ReadingLimits, StopTheDrawingWithAMessageAndNoFile)
         saidWhy = saidWhy || run.errorOutput.contains(input + QStringLiteral(": ") + message);
     EXPECT_TRUE(saidWhy) << qPrintable(run.errorOutput);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("deep.cdr")});
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -373,6 +386,54 @@ INSTANTIATE_TEST_SUITE_P(
                 return QUrl::fromLocalFile(folder.filePath(QStringLiteral("local-picture.png"))).toString();
             }},
         HostilePreviewRow{"standardInput", [](const QTemporaryDir &) { return QStringLiteral("file:///dev/stdin"); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LimitSignalRow
+{
+    const char *name;
+    int signalNumber;
+    QString message;
+    bool isACrash; // sanitizer builds report crashes themselves
+};
+
+void PrintTo(const LimitSignalRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class LimitSignals : public ::testing::TestWithParam<LimitSignalRow>
+{};
+
+// Whatever limit ends the reading, and whenever: the bitmaps saved so far
+// and a file half written go with it; the temporary folder is as before.
+TEST_P(LimitSignals, LeaveNothingInTheTemporaryFolder)
+{
+    const LimitSignalRow &row = GetParam();
+    if (row.isACrash && tessaly::ProcessLimits::addressSpaceIsShadowed())
+        GTEST_SKIP() << "sanitizer builds keep their own crash handlers";
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+
+    const ToolRun run = runThumbnailer({QString::number(row.signalNumber)}, 0, temporary.path(),
+                                       QStringLiteral(TESSALY_LIMIT_HANDLER_CHILD));
+
+    EXPECT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.exitCode, 1) << qPrintable(run.errorOutput);
+    EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("drawing.cdr: ") + row.message)) << qPrintable(run.errorOutput);
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, LimitSignals,
+    ::testing::Values(
+        LimitSignalRow{"processorTime", SIGXCPU,
+                       QStringLiteral("The drawing took too long to read: more than 30 s of processor time"), false},
+        LimitSignalRow{"wallClock", SIGALRM, QStringLiteral("The drawing took too long to read: more than 60 s"),
+                       false},
+        LimitSignalRow{"segmentationFault", SIGSEGV, QStringLiteral("Reading the drawing stopped"), true},
+        LimitSignalRow{"busError", SIGBUS, QStringLiteral("Reading the drawing stopped"), true},
+        LimitSignalRow{"abort", SIGABRT, QStringLiteral("Reading the drawing stopped"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Groups nested past what librsvg reads (256 elements) are flattened by the

@@ -2,6 +2,7 @@
 
 #include "conversion/AllocationFailureWatch.h"
 #include "conversion/ProcessLimits.h"
+#include "tools/thumbnailer/ThumbnailerScratchFolder.h"
 
 #include <QByteArray>
 
@@ -20,8 +21,11 @@ QByteArray wallClockLimitLine;
 QByteArray stoppedLine;
 qint64 memoryLimitBytes = 0;
 
+// Removes what the reading wrote (the bitmaps saved so far, a file half
+// written), says why and ends: all async-signal-safe.
 void writeAndExit(const QByteArray &line)
 {
+    ThumbnailerScratchFolder::remove();
     const ssize_t ignored = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
     static_cast<void>(ignored);
     ::_exit(ThumbnailerLimits::ExitStatus);

@@ -10,9 +10,9 @@ namespace tessaly {
 // which AllocationFailureWatch notices), a processor-time limit (SIGXCPU)
 // and a wall-clock limit (SIGALRM), which also ends a read that blocks.
 // A drawing that meets a limit ends the process with exit status 1, no
-// thumbnail and one line on standard error that names the drawing and the
-// limit; so does a crash (SIGSEGV, SIGABRT, SIGBUS), which under a memory
-// limit may be memory running out where nothing could report it.
+// thumbnail, nothing left in the temporary folder (ThumbnailerScratchFolder)
+// and one line on standard error that names the drawing and the limit; so does a crash (SIGSEGV, SIGABRT, SIGBUS),
+// which under a memory limit may be memory running out where nothing could report it.
 //
 // For one process that makes one thumbnail; call apply() once, before the
 // drawing is opened.

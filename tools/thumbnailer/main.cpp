@@ -5,9 +5,11 @@
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 #include "tools/thumbnailer/ThumbnailerCommandLine.h"
 #include "tools/thumbnailer/ThumbnailerLimits.h"
+#include "tools/thumbnailer/ThumbnailerScratchFolder.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,7 @@ bool writePng(const QImage &image, const QString &path, QString *error)
 [[noreturn]] void stopAfter(int signalNumber)
 {
     TMPManager::instance()->removeSavedFilesAndStop();
+    ThumbnailerScratchFolder::remove();
     OutputFile::removeUnfinishedFiles();
     std::_Exit(InterruptionWatcher::exitStatusFor(signalNumber));
 }
@@ -63,6 +66,10 @@ int main(int argc, char *argv[])
         printError(commandLine.error);
         return BadArguments;
     }
+    // Whatever the reading writes goes below a folder of our own, which every
+    // way out removes, the limits' signal handlers included.
+    ThumbnailerScratchFolder::create();
+    const auto removeScratchFolder = qScopeGuard([] { ThumbnailerScratchFolder::remove(); });
     ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds,
                              commandLine.wallClockLimitSeconds);
     const Thumbnail thumbnail = ThumbnailRenderer(commandLine.longerSide).render(commandLine.inputPath);
