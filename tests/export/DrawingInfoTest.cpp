@@ -9,6 +9,7 @@
 #include "export/FontMatcher.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
+#include "tools/cdrgen/ZipWriter.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -75,6 +76,7 @@ private slots:
     void factsSurviveTheWorkersRecord();
     void drawingNamingAMissingFontIsToldSo();
     void exchangeFileIsDescribed();
+    void storedPicturesOfAnUnreadableDrawingAreListed();
     void unreadableFileKeepsWhatItsHeaderTells_data();
     void unreadableFileKeepsWhatItsHeaderTells();
 };
@@ -303,6 +305,31 @@ void DrawingInfoTest::exchangeFileIsDescribed()
     QVERIFY(qAbs(size.value(QStringLiteral("heightMm")).toDouble() - 40.0) <= 0.015);
 }
 
+void DrawingInfoTest::storedPicturesOfAnUnreadableDrawingAreListed()
+{
+    cdrgen::Drawing drawing;
+    drawing.pages.resize(1);
+    QString error;
+    const QByteArray records = cdrgen::CdrWriter::toBytes(drawing, &error).left(12);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("stored.cdr"));
+    QFile file(path);
+    const QByteArray zip = cdrgen::ZipWriter::drawing(records, {QByteArray("one"), QByteArray("two")});
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size());
+    file.close();
+
+    const QJsonObject info = DrawingInfo::read(path);
+    QCOMPARE(info.value(QStringLiteral("read")).toBool(), false);
+    QCOMPARE(info.value(QStringLiteral("container")).toString(), QStringLiteral("zip"));
+    QCOMPARE(info.value(QStringLiteral("version")).toString(), QStringLiteral("CorelDRAW 12"));
+    QCOMPARE(info.value(QStringLiteral("storedPictures")).toArray(),
+             (QJsonArray{QStringLiteral("previews/page1.png"), QStringLiteral("previews/page2.png")}));
+    QCOMPARE(info.value(QStringLiteral("error")).toString(),
+             QStringLiteral("A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing). It holds CorelDRAW's "
+                            "own picture of 2 pages"));
+}
+
 void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -312,7 +339,7 @@ void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells_data()
     QTest::newRow("a drawing cut short") << QByteArray(
         "RIFF\x04\x00\x00\x00"
         "CDRC",
-        12) << QStringLiteral("CDRC") << "Unsupported file format!";
+        12) << QStringLiteral("CDRC") << "A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing)";
 }
 
 void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells()

@@ -1,0 +1,118 @@
+#include "export/StoredPreview.h"
+
+#include "conversion/LocalFileName.h"
+#include "export/OutputTransaction.h"
+#include "export/RenderingLibrary.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <librevenge-stream/librevenge-stream.h>
+
+#include <memory>
+
+namespace tessaly {
+
+namespace {
+
+// A stored picture is a few hundred kilobytes; a bigger entry is not one.
+constexpr unsigned long MaximumPictureBytes = 64ul << 20;
+
+QByteArray entryBytes(librevenge::RVNGInputStream &zip, const char *name)
+{
+    const std::unique_ptr<librevenge::RVNGInputStream> entry(zip.getSubStreamByName(name));
+    if (!entry)
+        return QByteArray();
+    QByteArray bytes;
+    while (!entry->isEnd() && bytes.size() < qsizetype(MaximumPictureBytes)) {
+        unsigned long read = 0;
+        const unsigned char *chunk = entry->read(65536, read);
+        if (!chunk || read == 0)
+            break;
+        bytes.append(reinterpret_cast<const char *>(chunk), qsizetype(read));
+    }
+    return bytes;
+}
+
+} // namespace
+
+QList<StoredPreview::Picture> StoredPreview::pagePictures(const QString &drawingPath, QString *errorText)
+{
+    static const QRegularExpression pagePicture(
+        QStringLiteral("^(previews/page([0-9]+)\\.png|metadata/thumbnails/page([0-9]+)\\.bmp)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QMap<int, QByteArray> pngs;
+    QMap<int, QByteArray> bmps;
+    try {
+        librevenge::RVNGFileStream zip(LocalFileName::encode(drawingPath).constData());
+        if (zip.isStructured()) {
+            for (unsigned index = 0; index < zip.subStreamCount(); ++index) {
+                const char *name = zip.subStreamName(index);
+                const QRegularExpressionMatch match =
+                    name ? pagePicture.match(QString::fromUtf8(name)) : QRegularExpressionMatch();
+                if (!match.hasMatch())
+                    continue;
+                const bool png = !match.captured(2).isEmpty();
+                const int page = (png ? match.captured(2) : match.captured(3)).toInt();
+                const QByteArray bytes = entryBytes(zip, name);
+                if (page > 0 && !bytes.isEmpty())
+                    (png ? pngs : bmps).insert(page, bytes);
+            }
+        }
+    } catch (...) {
+    }
+    QList<Picture> pictures;
+    for (auto page = pngs.cbegin(); page != pngs.cend(); ++page)
+        pictures.append(Picture{page.key(), page.value()});
+    for (auto page = bmps.cbegin(); page != bmps.cend(); ++page) {
+        if (pngs.contains(page.key()))
+            continue;
+        const RenderingLibrary *rendering = RenderingLibrary::instance(errorText);
+        QByteArray png;
+        if (!rendering
+            || !rendering->bitmapAsPng(page.value(), QStringLiteral("the stored picture of page %1").arg(page.key()),
+                                       &png, errorText))
+            return {};
+        pictures.append(Picture{page.key(), png});
+    }
+    std::sort(pictures.begin(), pictures.end(), [](const Picture &a, const Picture &b) { return a.page < b.page; });
+    if (pictures.isEmpty() && errorText)
+        *errorText = QStringLiteral("it holds no picture of its pages");
+    return pictures;
+}
+
+QString StoredPreview::outputPathFor(const QString &drawingPath, const QString &outputFolder, int page)
+{
+    const QFileInfo drawing(drawingPath);
+    const QDir folder(outputFolder.isEmpty() ? drawing.path() : outputFolder);
+    return QDir::cleanPath(
+        folder.filePath(QStringLiteral("%1-preview-%2.png").arg(drawing.completeBaseName()).arg(page)));
+}
+
+QStringList StoredPreview::write(const QString &drawingPath, const QString &outputFolder, ExistingOutput existing,
+                                 QString *errorText)
+{
+    const QList<Picture> pictures = pagePictures(drawingPath, errorText);
+    if (pictures.isEmpty())
+        return {};
+    if (!outputFolder.isEmpty() && !QDir().mkpath(outputFolder)) {
+        if (errorText)
+            *errorText = QStringLiteral("cannot create the folder %1").arg(outputFolder);
+        return {};
+    }
+    OutputTransaction transaction;
+    QStringList written;
+    for (const Picture &picture : pictures) {
+        QString path;
+        if (!OutputFile::writeFile(outputPathFor(drawingPath, outputFolder, picture.page), picture.png, existing,
+                                   &transaction, errorText, &path))
+            return {}; // the transaction removes the pictures written before
+        written.append(path);
+    }
+    transaction.keep();
+    return written;
+}
+
+} // namespace tessaly
