@@ -169,6 +169,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
     // Even a document closed while converting takes its bitmaps, so that it
     // can delete them.
     m_tempURLs = result.bitmapFiles;
+    m_facts = result.facts;
     if (m_windowController)
         m_windowController->hideLoadingPanel();
     if (m_state == State::Closed) {

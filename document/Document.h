@@ -65,6 +65,9 @@ public:
     void cancelLoading();
 
     QUrl fileURL() const { return m_fileURL; }
+    // What the reader learnt of the drawing (File > Properties); empty until
+    // it has been read.
+    const DrawingFacts &facts() const { return m_facts; }
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
@@ -122,6 +125,7 @@ private:
     void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster);
 
     QUrl m_fileURL;
+    DrawingFacts m_facts;
     QString m_display;
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;

@@ -14,6 +14,7 @@
 #include "document/PageSizes.h"
 #include "document/Popover.h"
 #include "document/PromotionView.h"
+#include "document/PropertiesWindow.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -231,6 +232,10 @@ void DocumentWindow::connectControls()
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
     handlers.exportAsPNG = onDocument(&Document::exportAsPNG);
+    handlers.properties = [self] {
+        if (self && self->m_document)
+            PropertiesWindow::show(*self->m_document, self->m_window.get());
+    };
     MainMenu::install(m_window.get(), handlers);
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);

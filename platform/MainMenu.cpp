@@ -65,6 +65,8 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), QKeySequence(), handlers.exportAsPNG);
     menu->addSeparator();
     addCommand(menu, "actionPrint", QObject::tr("&Print..."), QKeySequence::Print, handlers.print);
+    addCommand(menu, "actionProperties", QObject::tr("P&roperties"), QKeySequence(Qt::ALT | Qt::Key_Return),
+               handlers.properties);
     menu->addSeparator();
     QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), QKeySequence::Quit, [] {
         QApplication::closeAllWindows();

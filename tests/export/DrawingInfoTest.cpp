@@ -6,6 +6,7 @@
 #include "conversion/BitmapSizeRecorder.h"
 #include "conversion/DrawingFacts.h"
 #include "export/DrawingInfo.h"
+#include "export/DrawingInfoRows.h"
 #include "export/FontMatcher.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
@@ -77,6 +78,7 @@ private slots:
     void drawingNamingAMissingFontIsToldSo();
     void exchangeFileIsDescribed();
     void storedPicturesOfAnUnreadableDrawingAreListed();
+    void propertiesListMissingFontsFirst();
     void unreadableFileKeepsWhatItsHeaderTells_data();
     void unreadableFileKeepsWhatItsHeaderTells();
 };
@@ -328,6 +330,41 @@ void DrawingInfoTest::storedPicturesOfAnUnreadableDrawingAreListed()
     QCOMPARE(info.value(QStringLiteral("error")).toString(),
              QStringLiteral("A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing). It holds CorelDRAW's "
                             "own picture of 2 pages"));
+}
+
+// What the viewer's Properties window lists, from the --info object: fonts
+// drawn in a face of other widths first, then stand-ins, then installed
+// ones, each saying what it is drawn in; then the file and its pages.
+void DrawingInfoTest::propertiesListMissingFontsFirst()
+{
+    IsolatedConversion::Result read;
+    read.outcome = IsolatedConversion::Outcome::Converted;
+    read.facts.formType = QStringLiteral("CDRH");
+    read.facts.pageSizesInches = {QSizeF(210 / 25.4, 297 / 25.4)};
+    read.facts.fontFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Myriad Pro")};
+    read.facts.bitmapPixels = {QSize(640, 480)};
+    const QHash<QString, FontMatcher::Match> faces{
+        {QStringLiteral("DejaVu Sans"), {QStringLiteral("DejaVu Sans"), FontMatcher::Kind::Installed}},
+        {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), FontMatcher::Kind::MetricCompatible}},
+        {QStringLiteral("Myriad Pro"), {QStringLiteral("DejaVu Sans"), FontMatcher::Kind::Fallback}}};
+    const QJsonObject info = DrawingInfo::describe(QStringLiteral("poster.cdr"), 2048, read,
+                                                   [&faces](const QString &family) { return faces.value(family); });
+
+    const QList<DrawingInfoRows::Row> rows = DrawingInfoRows::rows(info);
+    QStringList lines;
+    for (const DrawingInfoRows::Row &row : rows)
+        lines.append(row.section + QStringLiteral(" | ") + row.label + QStringLiteral(" | ") + row.value
+                     + (row.warning ? QStringLiteral(" !") : QString()));
+    QCOMPARE(
+        lines.mid(0, 3),
+        (QStringList{QStringLiteral("Fonts | Myriad Pro | missing here, drawn in DejaVu Sans (other widths: text runs "
+                                    "longer or shorter) !"),
+                     QStringLiteral("Fonts | Arial | drawn in Liberation Sans (the same widths)"),
+                     QStringLiteral("Fonts | DejaVu Sans | installed")}));
+    QVERIFY(lines.contains(QStringLiteral("File | Format | CorelDRAW drawing")));
+    QVERIFY(lines.contains(QStringLiteral("File | Version | CorelDRAW X7")));
+    QVERIFY(lines.contains(QStringLiteral("Pages | Page 1 | 210 × 297 mm (595.28 × 841.89 pt)")));
+    QVERIFY(lines.contains(QStringLiteral("Bitmaps | Bitmap 1 | 640 × 480 pixels")));
 }
 
 void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells_data()
