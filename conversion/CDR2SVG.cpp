@@ -158,6 +158,7 @@ void CDR2SVG::setPageHandler(PageHandler handler)
 
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
+    m_facts = DrawingFacts();
     // Regular files only: opening a named pipe would block for good.
     const DrawingFileCheck::Problem problem = DrawingFileCheck::check(m_filePath);
     if (problem != DrawingFileCheck::Problem::None) {
@@ -167,7 +168,6 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
         return false;
     }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
-    m_facts = DrawingFacts();
     if (input)
         m_facts.readContainer(*input);
     if (!input || !CorelDrawingReader::isSupported(*input)) {

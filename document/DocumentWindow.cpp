@@ -595,7 +595,7 @@ bool DocumentWindow::printTo(QPrinter *printer, PrintLayout::Scaling scaling, QS
 
 void DocumentWindow::print()
 {
-    if (m_document->svgData().isEmpty())
+    if (m_document->svgData().isEmpty() || m_document->refuseExportOfStoredPictures())
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_document->displayName());
