@@ -1,40 +1,24 @@
 #include "export/StoredPreview.h"
 
-#include "conversion/LocalFileName.h"
+#include "conversion/ZipDirectory.h"
 #include "export/OutputTransaction.h"
 #include "export/RenderingLibrary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
-#include <librevenge-stream/librevenge-stream.h>
-
-#include <memory>
+#include <optional>
 
 namespace tessaly {
 
 namespace {
 
-// A stored picture is a few hundred kilobytes; a bigger entry is not one.
-constexpr unsigned long MaximumPictureBytes = 64ul << 20;
-
-QByteArray entryBytes(librevenge::RVNGInputStream &zip, const char *name)
-{
-    const std::unique_ptr<librevenge::RVNGInputStream> entry(zip.getSubStreamByName(name));
-    if (!entry)
-        return QByteArray();
-    QByteArray bytes;
-    while (!entry->isEnd() && bytes.size() < qsizetype(MaximumPictureBytes)) {
-        unsigned long read = 0;
-        const unsigned char *chunk = entry->read(65536, read);
-        if (!chunk || read == 0)
-            break;
-        bytes.append(reinterpret_cast<const char *>(chunk), qsizetype(read));
-    }
-    return bytes;
-}
+// A stored picture is a few hundred kilobytes; anything bigger is not one,
+// and is not inflated (ZipDirectory checks every size before reading).
+constexpr qint64 MaximumPictureBytes = qint64(32) << 20;
 
 } // namespace
 
@@ -45,23 +29,19 @@ QList<StoredPreview::Picture> StoredPreview::pagePictures(const QString &drawing
         QRegularExpression::CaseInsensitiveOption);
     QMap<int, QByteArray> pngs;
     QMap<int, QByteArray> bmps;
-    try {
-        librevenge::RVNGFileStream zip(LocalFileName::encode(drawingPath).constData());
-        if (zip.isStructured()) {
-            for (unsigned index = 0; index < zip.subStreamCount(); ++index) {
-                const char *name = zip.subStreamName(index);
-                const QRegularExpressionMatch match =
-                    name ? pagePicture.match(QString::fromUtf8(name)) : QRegularExpressionMatch();
-                if (!match.hasMatch())
-                    continue;
-                const bool png = !match.captured(2).isEmpty();
-                const int page = (png ? match.captured(2) : match.captured(3)).toInt();
-                const QByteArray bytes = entryBytes(zip, name);
-                if (page > 0 && !bytes.isEmpty())
-                    (png ? pngs : bmps).insert(page, bytes);
-            }
+    QFile file(drawingPath);
+    ZipDirectory zip(&file);
+    if (file.open(QIODevice::ReadOnly) && zip.read()) {
+        for (const QString &name : zip.entryNames()) {
+            const QRegularExpressionMatch match = pagePicture.match(name);
+            if (!match.hasMatch())
+                continue;
+            const bool png = !match.captured(2).isEmpty();
+            const int page = (png ? match.captured(2) : match.captured(3)).toInt();
+            const std::optional<QByteArray> bytes = zip.readEntry(name, MaximumPictureBytes);
+            if (page > 0 && bytes && !bytes->isEmpty())
+                (png ? pngs : bmps).insert(page, *bytes);
         }
-    } catch (...) {
     }
     QList<Picture> pictures;
     for (auto page = pngs.cbegin(); page != pngs.cend(); ++page)
