@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 
 namespace tessaly::bench {
@@ -19,9 +23,10 @@ namespace {
 
 constexpr qint64 MaximumPreviewBytes = 16 * 1024 * 1024;
 constexpr int MaximumPages = 64;
-// A4 comes out about three times the preview's size; PreviewDistance
-// reduces it in halving steps.
-constexpr int RenderingDpi = 72;
+// Ours is painted at about this many times the picture's size and reduced
+// to it, as the first look at these pictures did.
+constexpr double RenderingScale = 2.0;
+constexpr int ConversionsAtOnce = 4;
 
 QImage previewAt(const ZipDirectory &zip, int page)
 {
@@ -46,6 +51,30 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The long side of each drawing's first page in inches, by path, from
+// tessaly-convert --info (one JSON object a line).
+QHash<QString, double> firstPageLongSides(const QString &convertProgram, const QStringList &paths)
+{
+    QProcess info;
+    info.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    info.start(convertProgram, QStringList{QStringLiteral("--info")} + paths);
+    QHash<QString, double> sides;
+    if (!info.waitForFinished(-1))
+        return sides;
+    for (const QByteArray &line : info.readAllStandardOutput().split('\n')) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        const QJsonArray pages = object.value(QStringLiteral("pages")).toArray();
+        if (pages.isEmpty())
+            continue;
+        const QJsonObject first = pages.first().toObject();
+        const double points = std::max(first.value(QStringLiteral("widthPt")).toDouble(),
+                                       first.value(QStringLiteral("heightPt")).toDouble());
+        if (points > 0)
+            sides.insert(object.value(QStringLiteral("file")).toString(), points / 72.0);
+    }
+    return sides;
 }
 
 } // namespace
@@ -108,6 +137,48 @@ void FidelityBench::dump(const PageScore &score, const QImage &preview, const QI
     side.save(QDir(m_options.dumpFolder).filePath(name));
 }
 
+double FidelityBench::dpiFor(const Drawing &drawing, const QHash<QString, double> &longSides)
+{
+    const QImage &preview = drawing.previews.front();
+    const double inches = longSides.value(drawing.path, 0);
+    if (inches <= 0)
+        return 72;
+    const double dpi = RenderingScale * std::max(preview.width(), preview.height()) / inches;
+    return std::clamp(dpi, 1.0, 2400.0);
+}
+
+// Each drawing at its own resolution, a few conversions at a time.
+bool FidelityBench::convertAll(const std::vector<Drawing> &drawings) const
+{
+    QStringList paths;
+    for (const Drawing &drawing : drawings)
+        paths << drawing.path;
+    const QString infoProgram = m_options.infoProgram.isEmpty() ? m_options.convertProgram : m_options.infoProgram;
+    const QHash<QString, double> longSides = firstPageLongSides(infoProgram, paths);
+    if (longSides.isEmpty()) {
+        std::fprintf(stderr, "%s --info told no page size\n", qPrintable(infoProgram));
+        return false;
+    }
+    std::vector<std::unique_ptr<QProcess>> running;
+    size_t next = 0;
+    while (next < drawings.size() || !running.empty()) {
+        while (next < drawings.size() && running.size() < size_t(ConversionsAtOnce)) {
+            const Drawing &drawing = drawings[next++];
+            auto convert = std::make_unique<QProcess>();
+            convert->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            convert->setStandardOutputFile(QProcess::nullDevice());
+            convert->start(m_options.convertProgram,
+                           {QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("--dpi"),
+                            QString::number(dpiFor(drawing, longSides), 'f', 2), QStringLiteral("--force"),
+                            QStringLiteral("-o"), m_options.workFolder, drawing.path});
+            running.push_back(std::move(convert));
+        }
+        running.front()->waitForFinished(-1);
+        running.erase(running.begin());
+    }
+    return true;
+}
+
 bool FidelityBench::run()
 {
     const std::vector<Drawing> drawings = drawingsWithPreviews();
@@ -115,26 +186,17 @@ bool FidelityBench::run()
         std::fprintf(stderr, "no drawing with page pictures in %s\n", qPrintable(m_options.corpus));
         return false;
     }
-    QStringList arguments{QStringLiteral("--to"),        QStringLiteral("png"),     QStringLiteral("--dpi"),
-                          QString::number(RenderingDpi), QStringLiteral("--force"), QStringLiteral("-o"),
-                          m_options.workFolder};
-    for (const Drawing &drawing : drawings)
-        arguments << drawing.path;
-    QProcess convert;
-    convert.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    convert.setStandardOutputFile(QProcess::nullDevice());
-    convert.start(m_options.convertProgram, arguments);
-    if (!convert.waitForFinished(-1)) {
-        std::fprintf(stderr, "%s did not run\n", qPrintable(m_options.convertProgram));
+    if (!convertAll(drawings))
         return false;
-    }
     if (!m_options.dumpFolder.isEmpty())
         QDir().mkpath(m_options.dumpFolder);
 
     std::vector<PageScore> scores;
+    int bordered = 0;
     for (const Drawing &drawing : drawings) {
         for (size_t i = 0; i < drawing.previews.size(); ++i) {
             const int page = int(i) + 1;
+            bordered += PreviewDistance::pageArea(drawing.previews[i]).size() != drawing.previews[i].size();
             const QImage ours = oursOf(drawing, page);
             const double score = ours.isNull() ? 1.0 : PreviewDistance::score(drawing.previews[i], ours);
             if (score < 0)
@@ -160,8 +222,8 @@ bool FidelityBench::run()
     std::vector<double> all;
     for (const PageScore &score : scores)
         all.push_back(score.score);
-    std::printf("\nfirst pages: %zu, median %.3f; all pages: %zu, median %.3f\n", firstPages.size(), median(firstPages),
-                all.size(), median(all));
+    std::printf("\nfirst pages: %zu, median %.3f; all pages: %zu, median %.3f; pictures with a page border: %d\n",
+                firstPages.size(), median(firstPages), all.size(), median(all), bordered);
     std::sort(wrong.begin(), wrong.end(), [](const PageScore &a, const PageScore &b) { return a.score > b.score; });
     std::printf("first pages at %.2f or more: %zu\n", m_options.threshold, wrong.size());
     for (const PageScore &score : wrong)

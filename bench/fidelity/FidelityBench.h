@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -10,8 +11,9 @@ namespace tessaly::bench {
 
 // The fidelity check against CorelDRAW's own pictures: every drawing of a
 // folder that is a ZIP package with page pictures (previews/pageN.png or
-// metadata/thumbnails/pageN.bmp) is converted to PNG by tessaly-convert,
-// and each page with a picture is scored by PreviewDistance.
+// metadata/thumbnails/pageN.bmp) is converted to PNG by tessaly-convert at
+// about twice the first picture's size (its page size from --info), and
+// each page with a picture is scored by PreviewDistance.
 class FidelityBench
 {
 public:
@@ -19,6 +21,9 @@ public:
     {
         QString corpus;
         QString convertProgram;
+        // The tessaly-convert whose --info tells the page sizes, when
+        // convertProgram is one from before --info; empty: convertProgram.
+        QString infoProgram;
         QString workFolder;
         QString dumpFolder; // side-by-side pictures of the pages at or above the threshold
         double threshold = 0.7;
@@ -42,6 +47,9 @@ private:
         std::vector<QImage> previews; // by page, index 0 is page 1; null when missing
     };
     std::vector<Drawing> drawingsWithPreviews() const;
+    // About RenderingScale times the first picture's size.
+    static double dpiFor(const Drawing &drawing, const QHash<QString, double> &longSides);
+    bool convertAll(const std::vector<Drawing> &drawings) const;
     QImage oursOf(const Drawing &drawing, int page) const;
     void dump(const PageScore &score, const QImage &preview, const QImage &ours) const;
 

@@ -39,19 +39,29 @@ Lab labOf(QRgb rgb)
     return {float(116 * y - 16), float(500 * (x - y)), float(200 * (y - z))};
 }
 
-// On white, at the given size, blurred by a 3 × 3 binomial kernel.
+// On white, at the given size (reduced in one smooth step: from twice the
+// size that is an average of each 2 × 2 block).
 QImage flattened(const QImage &image, QSize size)
 {
     QImage out(size, QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter painter(&out);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QImage scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // Halving steps first: one smooth scale from far larger drops ink.
-    while (scaled.width() >= 2 * size.width() * 2 && scaled.height() >= 2 * size.height() * 2)
-        scaled = scaled.scaled(scaled.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(QRect(QPoint(0, 0), size), scaled);
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    painter.drawImage(QPoint(0, 0),
+                      premultiplied.size() == size
+                          ? premultiplied
+                          : premultiplied.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     painter.end();
+    return out;
+}
+
+// Blurred by a 5 × 5 binomial kernel (a Gaussian of about 1 px): with it the
+// code before the line layout scores as the first look at these pictures
+// found (median 0.226 against 0.221); a 3 × 3 kernel gave 0.266.
+QImage blurred(const QImage &out)
+{
+    const QSize size = out.size();
     QImage blurred(size, QImage::Format_RGB32);
     const int w = size.width();
     const int h = size.height();
@@ -59,11 +69,12 @@ QImage flattened(const QImage &image, QSize size)
         for (int x = 0; x < w; ++x) {
             int sum[3] = {0, 0, 0};
             int weights = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                for (int dx = -1; dx <= 1; ++dx) {
+            static const int Binomial[] = {1, 4, 6, 4, 1};
+            for (int dy = -2; dy <= 2; ++dy) {
+                for (int dx = -2; dx <= 2; ++dx) {
                     const int sx = std::clamp(x + dx, 0, w - 1);
                     const int sy = std::clamp(y + dy, 0, h - 1);
-                    const int weight = (2 - std::abs(dx)) * (2 - std::abs(dy));
+                    const int weight = Binomial[dx + 2] * Binomial[dy + 2];
                     const QRgb pixel = out.pixel(sx, sy);
                     sum[0] += weight * qRed(pixel);
                     sum[1] += weight * qGreen(pixel);
@@ -75,6 +86,25 @@ QImage flattened(const QImage &image, QSize size)
         }
     }
     return blurred;
+}
+
+// A border line: nearly every pixel of the row or column is ink, and the
+// one inside it mostly is not (else it is the drawing's own ink).
+bool isBorderLine(const QImage &image, bool column)
+{
+    const int length = column ? image.height() : image.width();
+    const int last = (column ? image.width() : image.height()) - 1;
+    if (length < 8 || last < 1)
+        return false;
+    int inkOnEdge = 0;
+    int inkInside = 0;
+    for (int i = 0; i < length; ++i) {
+        const QRgb edge = column ? image.pixel(last, i) : image.pixel(i, last);
+        const QRgb inside = column ? image.pixel(last - 1, i) : image.pixel(i, last - 1);
+        inkOnEdge += qGray(edge) < 224 && qAlpha(edge) > 128;
+        inkInside += qGray(inside) < 224 && qAlpha(inside) > 128;
+    }
+    return inkOnEdge >= length * 9 / 10 && inkInside < length / 2;
 }
 
 LabImage labImage(const QImage &image)
@@ -100,17 +130,17 @@ double oneWay(const LabImage &from, const LabImage &to, int w, int h)
 {
     double sum = 0;
     const int r = PreviewDistance::Radius;
-    for (int y = 0; y < h - 1; ++y) {
-        for (int x = 0; x < w - 1; ++x) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
             const Lab &p = from[size_t(y) * w + x];
             double best = 1e9;
             for (int dy = -r; dy <= r; ++dy) {
                 const int sy = y + dy;
-                if (sy < 0 || sy >= h - 1)
+                if (sy < 0 || sy >= h)
                     continue;
                 for (int dx = -r; dx <= r; ++dx) {
                     const int sx = x + dx;
-                    if (sx < 0 || sx >= w - 1)
+                    if (sx < 0 || sx >= w)
                         continue;
                     best = std::min(best, distance(p, to[size_t(sy) * w + sx]));
                 }
@@ -123,11 +153,20 @@ double oneWay(const LabImage &from, const LabImage &to, int w, int h)
 
 } // namespace
 
+QRect PreviewDistance::pageArea(const QImage &preview)
+{
+    const QImage image = preview.convertToFormat(QImage::Format_ARGB32);
+    const int right = isBorderLine(image, true) ? 1 : 0;
+    const int bottom = isBorderLine(image, false) ? 1 : 0;
+    return QRect(0, 0, image.width() - right, image.height() - bottom);
+}
+
 double PreviewDistance::score(const QImage &preview, const QImage &rendering)
 {
-    const QSize size = preview.size();
-    const LabImage stored = labImage(flattened(preview, size));
-    const LabImage ours = labImage(flattened(rendering, size));
+    const QRect area = pageArea(preview);
+    const QSize size = area.size();
+    const LabImage stored = labImage(blurred(flattened(preview.copy(area), size)));
+    const LabImage ours = labImage(blurred(flattened(rendering, size)));
     const LabImage blank(stored.size(), labOf(qRgb(255, 255, 255)));
     const int w = size.width();
     const int h = size.height();

@@ -22,6 +22,10 @@ int main(int argc, char **argv)
     parser.addPositionalArgument(QStringLiteral("CORPUS"), QStringLiteral("Folder of .cdr drawings."));
     const QCommandLineOption convert(QStringLiteral("convert"), QStringLiteral("The tessaly-convert to measure."),
                                      QStringLiteral("PROGRAM"));
+    const QCommandLineOption info(QStringLiteral("info"),
+                                  QStringLiteral("The tessaly-convert whose --info tells the page sizes "
+                                                 "(the measured one by default)."),
+                                  QStringLiteral("PROGRAM"));
     const QCommandLineOption dump(QStringLiteral("dump"),
                                   QStringLiteral("Write stored picture and ours side by side for every first page "
                                                  "at or above the threshold into FOLDER."),
@@ -29,10 +33,10 @@ int main(int argc, char **argv)
     const QCommandLineOption threshold(QStringLiteral("threshold"),
                                        QStringLiteral("Score from which a page counts as wrong (0.7)."),
                                        QStringLiteral("SCORE"), QStringLiteral("0.7"));
-    parser.addOptions({convert, dump, threshold});
+    parser.addOptions({convert, info, dump, threshold});
     parser.process(application);
     if (parser.positionalArguments().size() != 1 || !parser.isSet(convert)) {
-        std::fprintf(stderr, "usage: tessaly-bench-fidelity --convert PROGRAM [--dump FOLDER] CORPUS\n");
+        std::fprintf(stderr, "usage: tessaly-bench-fidelity --convert PROGRAM [--info PROGRAM] [--dump FOLDER] CORPUS\n");
         return 2;
     }
     QTemporaryDir work;
@@ -41,6 +45,7 @@ int main(int argc, char **argv)
     tessaly::bench::FidelityBench::Options options;
     options.corpus = parser.positionalArguments().constFirst();
     options.convertProgram = parser.value(convert);
+    options.infoProgram = parser.value(info);
     options.workFolder = work.path();
     options.dumpFolder = parser.value(dump);
     options.threshold = parser.value(threshold).toDouble();

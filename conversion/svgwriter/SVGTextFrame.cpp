@@ -53,6 +53,29 @@ SVGTextFrame::Alignment alignmentOf(const RVNGPropertyList &paragraph)
     return SVGTextFrame::Alignment::Start;
 }
 
+// How far a character's ink reaches above and below the baseline, in ems
+// of the faces libcdr's drawings mostly use (Arial's kind): capitals,
+// digits and ascenders to the cap height, other letters to the x-height;
+// descenders and brackets below the baseline.
+constexpr double CapHeightEms = 0.716;
+constexpr double XHeightEms = 0.519;
+constexpr double DescenderEms = 0.212;
+
+bool reachesBelowBaseline(QChar c)
+{
+    static const QString Descending = QStringLiteral("gjpqyQ,;()[]{}|@$\u00E7\u0105\u0119\u015F\u0163\u00B5");
+    return Descending.contains(c);
+}
+
+bool reachesCapHeight(QChar c)
+{
+    static const QString Tall = QStringLiteral("bdfhijklt!?\"'#%&/\\<>()[]{}|@$^*");
+    if (c.isUpper() || c.isDigit() || Tall.contains(c))
+        return true;
+    // Accented and other letters beyond ASCII: most stand as high.
+    return c.unicode() > 0x7F && c.isLetter();
+}
+
 // A part of one run on one laid-out line.
 struct Piece
 {
@@ -67,6 +90,9 @@ struct LaidLine
     double size = 0;
     double ascent = 0;
     double descent = 0;
+    // Estimated reach of the ink above and below the baseline.
+    double inkAscent = 0;
+    double inkDescent = 0;
 };
 
 class LineBuilder
@@ -153,6 +179,13 @@ void LineBuilder::closeLine(const SVGTextFrame::Run *fallback)
         line.size = std::max(line.size, size);
         line.ascent = std::max(line.ascent, m_metrics.ascentEms(piece.run->font) * size);
         line.descent = std::max(line.descent, m_metrics.descentEms(piece.run->font) * size);
+        for (const QChar c : QString::fromStdString(piece.text)) {
+            if (c.isSpace())
+                continue;
+            line.inkAscent = std::max(line.inkAscent, (reachesCapHeight(c) ? CapHeightEms : XHeightEms) * size);
+            if (reachesBelowBaseline(c))
+                line.inkDescent = std::max(line.inkDescent, DescenderEms * size);
+        }
     }
     if (line.size > 0)
         return;
@@ -250,6 +283,50 @@ std::vector<LaidLine> layOut(const std::vector<SVGTextFrame::Paragraph> &paragra
             builder.addSourceLine(line, paragraph.alignment);
     }
     return std::move(builder.lines());
+}
+
+// From the top of the first line's ink to the bottom of the last's.
+double inkHeightOf(const std::vector<LaidLine> &lines)
+{
+    double height = lines.front().inkAscent + lines.back().inkDescent;
+    for (size_t i = 1; i < lines.size(); ++i)
+        height += SVGTextFrame::LineHeightFactor * lines[i].size;
+    return height;
+}
+
+// Each line one line height below the one before, the first one ascent
+// below the top.
+std::vector<double> stackedBaselines(const std::vector<LaidLine> &lines, double top)
+{
+    std::vector<double> baselines;
+    double baseline = top;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        baseline += i == 0 ? lines[i].ascent : SVGTextFrame::LineHeightFactor * lines[i].size;
+        baselines.push_back(baseline);
+    }
+    return baselines;
+}
+
+// A frame that is its lines' own box is the box of their ink, as CorelDRAW
+// measured it: the last baseline sits above the bottom by what its ink
+// reaches below it, the first below the top by what its ink reaches above,
+// and the lines between share the distance as their line heights do (within
+// bounds, where the estimate of the ink is far off).
+std::vector<double> inkFittedBaselines(const std::vector<LaidLine> &lines, double top, double height)
+{
+    const double lastBaseline = top + height - lines.back().inkDescent;
+    if (lines.size() == 1)
+        return {lastBaseline};
+    double nominal = 0;
+    for (size_t i = 1; i < lines.size(); ++i)
+        nominal += SVGTextFrame::LineHeightFactor * lines[i].size;
+    const double firstBaseline = top + lines.front().inkAscent;
+    const double scale = std::clamp(nominal > 0 ? (lastBaseline - firstBaseline) / nominal : 1.0,
+                                    SVGTextFrame::SmallestInkFitScale, SVGTextFrame::LargestInkFitScale);
+    std::vector<double> baselines{firstBaseline};
+    for (size_t i = 1; i < lines.size(); ++i)
+        baselines.push_back(baselines.back() + scale * SVGTextFrame::LineHeightFactor * lines[i].size);
+    return baselines;
 }
 
 void appendLine(std::string &out, const std::string &prefix, const LaidLine &line, double x, double y)
@@ -388,14 +465,19 @@ void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMe
             layOut(m_paragraphs, measured, defaultSize, innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
     }
 
-    std::vector<double> baselines;
-    double baseline = blockTop;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        baseline += i == 0 ? lines[i].ascent : LineHeightFactor * lines[i].size;
-        baselines.push_back(baseline);
-    }
+    // An own box may be the box of the lines (ascent to descent) or of their
+    // ink (CorelDRAW's box of artistic text): the ink's when its height is
+    // that of the ink, and closer to it than to the lines'.
+    double largestSize = 0;
+    for (const LaidLine &line : lines)
+        largestSize = std::max(largestSize, line.size);
+    const double inkMiss = lines.empty() ? 0.0 : std::abs(innerHeight - inkHeightOf(lines));
+    const bool inkBox = ownBox && !lines.empty() && inkMiss <= InkBoxToleranceEms * largestSize
+                        && inkMiss < std::abs(innerHeight - unwrappedHeight);
+    const std::vector<double> baselines =
+        inkBox ? inkFittedBaselines(lines, blockTop, innerHeight) : stackedBaselines(lines, blockTop);
     double shift = 0;
-    if (!lines.empty() && m_height > 0 && m_verticalAlignment != VerticalAlignment::Top) {
+    if (!inkBox && !lines.empty() && m_height > 0 && m_verticalAlignment != VerticalAlignment::Top) {
         const double room = innerHeight - blockHeightOf(lines);
         shift = m_verticalAlignment == VerticalAlignment::Middle ? room / 2 : room;
     }

@@ -20,9 +20,12 @@ namespace tessaly {
 // (and half a line): such a frame is the text's own bounding box, measured in
 // the face it was drawn in, and a wider stand-in face must not add lines;
 // nor does the box of a text turned by a quarter, which libcdr reports
-// unturned. Lines stack by the height of their largest
-// run, the first baseline one ascent below the top of the frame (after its padding), the block moved as a whole by the
-// frame's vertical alignment; each line is placed at the frame's left, centre or right by its paragraph's alignment.
+// unturned. Lines stack by the height of their largest run, the first
+// baseline one ascent below the top of the frame (after its padding), the
+// block moved as a whole by the frame's vertical alignment; in a frame that
+// is the text's own box (the box of its ink) the lines fill it instead, the
+// last baseline above the bottom by what its ink reaches below. Each line is
+// placed at the frame's left, centre or right by its paragraph's alignment.
 //
 // Every line is written as its own tspan with its own x and y, so each
 // renderer draws the same lines; the runs inside keep their own tspans.
@@ -42,6 +45,14 @@ public:
     // A frame taller than wide whose lines need at least this share of its
     // width as height is their box turned by a quarter, and does not wrap.
     static constexpr double TurnedBoxShare = 0.6;
+    // The lines of a frame that is their own box fill it from the ink of the
+    // first to the ink of the last; their distances may grow or shrink from
+    // the line height by at most these factors.
+    static constexpr double SmallestInkFitScale = 0.75;
+    // A box counts as the ink's when its height is within this many font
+    // sizes (of the largest run) of the estimated ink's.
+    static constexpr double InkBoxToleranceEms = 0.2;
+    static constexpr double LargestInkFitScale = 1.75;
 
     enum class Alignment { Start, Middle, End };
     enum class VerticalAlignment { Top, Middle, Bottom };

@@ -206,6 +206,24 @@ INSTANTIATE_TEST_SUITE_P(
             props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(23)}}),
             "|aaaa bbbb|cccc dddd",
             textOf({line("72.0000", "79.5000", {"10:aaaa bbbb"}), line("72.0000", "92.5000", {"10:cccc dddd"})})},
+        // Frames that are their text's own box as CorelDRAW measures
+        // artistic text, the box of its ink (10 pt: capitals 7.16 pt high,
+        // x-height 5.19, descenders 2.12): one line stands on the bottom,
+        // raised by what reaches below the baseline.
+        LayoutCase{
+            "inkBoxOfCapitalsBaselineOnTheBottom",
+            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(10)}, {"svg:height", point(7.16)}}),
+            "|AB", textOf({line("72.0000", "79.1600", {"10:AB"})})},
+        LayoutCase{
+            "inkBoxWithDescenderRaisesTheBaseline",
+            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(10)}, {"svg:height", point(9.28)}}),
+            "|Ag", textOf({line("72.0000", "79.1600", {"10:Ag"})})},
+        // Two lines in a box of their ink 20 pt high: from the x-height of
+        // "ace" to the descender of "gy" the lines share what is left.
+        LayoutCase{
+            "inkBoxOfTwoLinesFillsIt",
+            props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(20)}, {"svg:height", point(20)}}),
+            "|ace|gy", textOf({line("72.0000", "77.1900", {"10:ace"}), line("72.0000", "89.8800", {"10:gy"})})},
         // 12 pt wide and 50 high: the box of "aaaa bbbb" turned upright.
         LayoutCase{"quarterTurnedBoxDoesNotWrap",
                    props({{"svg:x", inch(1)}, {"svg:y", inch(1)}, {"svg:width", point(12)}, {"svg:height", point(50)}}),
