@@ -188,7 +188,8 @@ void BatchRulesTest::outputPath()
     QTemporaryDir scratch;
     QVERIFY(scratch.isValid());
     const QDir root(scratch.path());
-    for (const QString &path : QStringList(existing) << input)
+    const QStringList paths = QStringList(existing) << input;
+    for (const QString &path : paths)
         QVERIFY(root.mkpath(QFileInfo(path).path()));
     QVERIFY(test::writeDrawing(root.filePath(input), {{40, 30}}));
     for (const QString &path : existing)
