@@ -10,6 +10,8 @@
 #include "conversion/svgwriter/RVNGSVGDrawingGenerator.h"
 
 #include <QByteArrayView>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGString.h>
@@ -156,6 +158,7 @@ void CDR2SVG::setPageHandler(PageHandler handler)
 
 bool CDR2SVG::convertToSVG(ConversionError *error)
 {
+    m_facts = DrawingFacts();
     // Regular files only: opening a named pipe would block for good.
     const DrawingFileCheck::Problem problem = DrawingFileCheck::check(m_filePath);
     if (problem != DrawingFileCheck::Problem::None) {
@@ -165,11 +168,10 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
         return false;
     }
     const std::unique_ptr<librevenge::RVNGInputStream> input = openFile(m_filePath);
-    m_facts = DrawingFacts();
     if (input)
         m_facts.readContainer(*input);
     if (!input || !CorelDrawingReader::isSupported(*input)) {
-        setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+        setRefusal(error);
         return false;
     }
     if (parseSvg(input.get(), error))
@@ -177,8 +179,54 @@ bool CDR2SVG::convertToSVG(ConversionError *error)
     // A bitmap that could not be written is the machine's fault, not the
     // drawing's: say so.
     if (!error || error->code != CannotWriteBitmapsCode)
-        setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+        setRefusal(error);
     return false;
+}
+
+void CDR2SVG::setRefusal(ConversionError *error) const
+{
+    const QString unreadable = unreadableDrawingText(m_facts);
+    if (unreadable.isEmpty()) {
+        setError(error, UnsupportedFormatCode, UnsupportedFormatText);
+        return;
+    }
+    setError(error, UnreadableDrawingCode, "");
+    if (error)
+        error->description = unreadable;
+}
+
+int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
+{
+    static const QRegularExpression pagePicture(QStringLiteral("/page([0-9]+)\\.(png|bmp)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QSet<int> pages;
+    for (const QString &picture : facts.storedPictures) {
+        const QRegularExpressionMatch match = pagePicture.match(picture);
+        if (match.hasMatch())
+            pages.insert(match.captured(1).toInt());
+    }
+    return int(pages.size());
+}
+
+QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts)
+{
+    const QString format = DrawingFacts::formatName(facts.formType);
+    if (format.isEmpty())
+        return QString();
+    const QString release = DrawingFacts::releaseName(facts.formType);
+    // "CorelDRAW 2018 template", "CorelDRAW X7 drawing"; the form type when
+    // the release is not known.
+    QString what = release.isEmpty() ? QStringLiteral("form type %1").arg(facts.formType)
+                                     : release + QLatin1Char(' ') + format.section(QLatin1Char(' '), -1);
+    if (facts.formType.startsWith(QLatin1String("CMX"), Qt::CaseInsensitive))
+        what = QStringLiteral("Corel Presentation Exchange, form type %1").arg(facts.formType);
+    QString text = QStringLiteral("A CorelDRAW file this reader cannot read (%1)").arg(what);
+    const int pictures = storedPagePictureCount(facts);
+    if (pictures > 0)
+        text += QStringLiteral(". It holds CorelDRAW's own picture of %1 %2")
+                    .arg(pictures)
+                    .arg(pictures == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+    return text;
 }
 
 bool CDR2SVG::parseSvg(librevenge::RVNGInputStream *input, ConversionError *error)

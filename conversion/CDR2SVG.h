@@ -42,6 +42,10 @@ public:
     static constexpr int TooLargeCode = 14;
     static constexpr int TookTooLongCode = 15;
     static constexpr int ReaderStoppedCode = 16;
+    // A CorelDRAW file (its header says so) that libcdr cannot read: told
+    // apart from a file that is no CorelDRAW file at all, which stays
+    // UnsupportedFormatCode (unreadableDrawingText).
+    static constexpr int UnreadableDrawingCode = 17;
     static const char *const ErrorDomain;           // "NSCocoaErrorDomain"
     static const char *const UnsupportedFormatText; // "Unsupported file format!"
     static const char *const CannotOpenText;        // "Cannot open this file, Please contact support!"
@@ -93,6 +97,15 @@ public:
                                  BitmapStore &bitmaps, const std::function<void(unsigned index)> &pageFinished = {},
                                  DrawingFacts *facts = nullptr);
 
+    // "A CorelDRAW file this reader cannot read (CorelDRAW 2018 template)",
+    // then, when the file holds CorelDRAW's pictures of its pages, "It holds
+    // CorelDRAW's own picture of 2 pages." Empty when the facts name no
+    // CorelDRAW format.
+    static QString unreadableDrawingText(const DrawingFacts &facts);
+    // How many pages CorelDRAW stored a picture of (previews/pageN.png or
+    // metadata/thumbnails/pageN.bmp).
+    static int storedPagePictureCount(const DrawingFacts &facts);
+
     // What the last convertToSVG learnt of the drawing, as far as it got:
     // the container and form type for any file it could open, the rest for
     // a drawing libcdr read.
@@ -113,6 +126,9 @@ public:
 
 private:
     void setSvgData(QByteArray data, QList<PageRange> ranges);
+    // The failure of a drawing that could not be read: UnreadableDrawingCode
+    // for a CorelDRAW file, UnsupportedFormatCode for anything else.
+    void setRefusal(ConversionError *error) const;
 
     QString m_filePath;
     BitmapStore &m_bitmaps;

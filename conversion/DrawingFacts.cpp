@@ -90,26 +90,29 @@ void DrawingFacts::readContainer(librevenge::RVNGInputStream &input)
         formType = riffFormType(input);
         if (!formType.isEmpty()) {
             container = QStringLiteral("riff");
-            return;
-        }
-        if (!input.isStructured())
-            return;
-        container = QStringLiteral("zip");
-        for (const char *entry : recordEntries) {
-            const std::unique_ptr<librevenge::RVNGInputStream> records(input.getSubStreamByName(entry));
-            if (records) {
-                formType = riffFormType(*records);
-                break;
-            }
-        }
-        for (unsigned index = 0; index < input.subStreamCount(); ++index) {
-            const char *name = input.subStreamName(index);
-            if (name && isStoredPicture(QString::fromUtf8(name)))
-                storedPictures.append(QString::fromUtf8(name));
+        } else if (input.isStructured()) {
+            container = QStringLiteral("zip");
+            readZipEntries(input);
         }
     } catch (...) {
     }
     input.seek(0, librevenge::RVNG_SEEK_SET);
+}
+
+void DrawingFacts::readZipEntries(librevenge::RVNGInputStream &zip)
+{
+    for (const char *entry : recordEntries) {
+        const std::unique_ptr<librevenge::RVNGInputStream> records(zip.getSubStreamByName(entry));
+        if (records) {
+            formType = riffFormType(*records);
+            break;
+        }
+    }
+    for (unsigned index = 0; index < zip.subStreamCount(); ++index) {
+        const char *name = zip.subStreamName(index);
+        if (name && isStoredPicture(QString::fromUtf8(name)))
+            storedPictures.append(QString::fromUtf8(name));
+    }
 }
 
 QByteArray DrawingFacts::toJson() const

@@ -57,6 +57,10 @@ public:
     QByteArray toJson() const;
     // An empty or broken text gives empty facts.
     static DrawingFacts fromJson(const QByteArray &json);
+
+private:
+    // The form type of the records' entry and the stored pictures.
+    void readZipEntries(librevenge::RVNGInputStream &zip);
 };
 
 } // namespace tessaly

@@ -1,5 +1,6 @@
 #include "document/Document.h"
 
+#include "conversion/BitmapRecorder.h"
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
@@ -13,6 +14,7 @@
 #include "export/PageList.h"
 #include "export/OutputTransaction.h"
 #include "export/PageSvg.h"
+#include "export/StoredPicturePages.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
@@ -20,6 +22,8 @@
 #include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QThreadPool>
@@ -169,6 +173,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
     // Even a document closed while converting takes its bitmaps, so that it
     // can delete them.
     m_tempURLs = result.bitmapFiles;
+    m_facts = result.facts;
     if (m_windowController)
         m_windowController->hideLoadingPanel();
     if (m_state == State::Closed) {
@@ -194,6 +199,8 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
 
 void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
 {
+    if (m_state != State::Closed && showStoredPictures(result))
+        return;
     m_tempURLs = result.bitmapFiles;
     removeTemporaryFiles();
     m_shownPages.clear();
@@ -208,6 +215,37 @@ void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result
     // opening at once.
     AlertPresenter::shared()->runModal(result.error.description, displayName(), {QStringLiteral("OK")}, nullptr);
     close();
+}
+
+bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
+{
+    std::optional<StoredPicturePages::Shown> stored = StoredPicturePages::fromRefusal(m_fileURL.toLocalFile(), refused);
+    if (!stored)
+        return false;
+    BitmapRecorder::removeFiles(refused.bitmapFiles);
+    m_storedPictureNotice = stored->notice;
+    cdrLoadOperationDidFinish(stored->pages);
+    // A plain line above the pictures, so that nobody takes them for the
+    // drawing.
+    QMainWindow *shown = window();
+    auto *layout = shown ? qobject_cast<QBoxLayout *>(shown->centralWidget()->layout()) : nullptr;
+    if (layout) {
+        auto *notice = new QLabel(m_storedPictureNotice, shown->centralWidget());
+        notice->setObjectName(QStringLiteral("storedPictureNotice"));
+        notice->setWordWrap(true);
+        notice->setMargin(8);
+        layout->insertWidget(0, notice);
+    }
+    return true;
+}
+
+bool Document::refuseExportOfStoredPictures()
+{
+    if (m_storedPictureNotice.isEmpty())
+        return false;
+    AlertPresenter::shared()->runModal(tr("Only the picture stored in the file is shown: it cannot be exported."),
+                                       m_storedPictureNotice, {QStringLiteral("OK")}, window());
+    return true;
 }
 
 void Document::close()
@@ -250,19 +288,19 @@ void Document::removeTemporaryFiles()
 
 void Document::saveAsSVG()
 {
-    if (m_state == State::Shown)
+    if (m_state == State::Shown && !refuseExportOfStoredPictures())
         askForDestination(tr("SVG drawings (*.svg)"), QStringLiteral("svg"), ExportFormat::Svg, RasterOptions());
 }
 
 void Document::saveAsPDF()
 {
-    if (m_state == State::Shown)
+    if (m_state == State::Shown && !refuseExportOfStoredPictures())
         askForDestination(tr("PDF documents (*.pdf)"), QStringLiteral("pdf"), ExportFormat::Pdf, RasterOptions());
 }
 
 void Document::exportAsPNG()
 {
-    if (m_state != State::Shown)
+    if (m_state != State::Shown || refuseExportOfStoredPictures())
         return;
     QPointer<Document> self(this);
     // The size the picture is painted at, from the page's start tag: the

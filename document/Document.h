@@ -65,6 +65,16 @@ public:
     void cancelLoading();
 
     QUrl fileURL() const { return m_fileURL; }
+    // What the reader learnt of the drawing (File > Properties); empty until
+    // it has been read.
+    const DrawingFacts &facts() const { return m_facts; }
+    // Set when the reader refused the drawing and the document shows the
+    // pictures CorelDRAW stored of its pages instead (StoredPicturePages):
+    // the notice above them, the reason every export is refused.
+    QString storedPictureNotice() const { return m_storedPictureNotice; }
+    // True, after telling the user why, when the document shows stored
+    // pictures: they are not the drawing, so nothing is exported or printed.
+    bool refuseExportOfStoredPictures();
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
@@ -115,6 +125,9 @@ private:
     void setState(State state);
     DocumentWindow &makeWindowController();
     void removeTemporaryFiles();
+    // For a refused drawing with stored page pictures: shows them under the
+    // notice; false when there are none to show.
+    bool showStoredPictures(const IsolatedConversion::Result &refused);
     bool showsPagesOf(const IsolatedConversion::Result &result) const;
     void presentExportFailure(const QString &path, const QString &reason);
     void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
@@ -122,6 +135,8 @@ private:
     void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster, const QString &pages);
 
     QUrl m_fileURL;
+    DrawingFacts m_facts;
+    QString m_storedPictureNotice;
     QString m_display;
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;

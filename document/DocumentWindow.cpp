@@ -15,6 +15,7 @@
 #include "document/PageSizes.h"
 #include "document/Popover.h"
 #include "document/PromotionView.h"
+#include "document/PropertiesWindow.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -233,6 +234,10 @@ void DocumentWindow::connectControls()
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
     handlers.exportAsPNG = onDocument(&Document::exportAsPNG);
+    handlers.properties = [self] {
+        if (self && self->m_document)
+            PropertiesWindow::show(*self->m_document, self->m_window.get());
+    };
     MainMenu::install(m_window.get(), handlers);
 
     connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);
@@ -622,7 +627,7 @@ bool DocumentWindow::printJob(const PrintJob &job, QString *error)
 
 void DocumentWindow::print()
 {
-    if (m_document->svgData().isEmpty())
+    if (m_document->svgData().isEmpty() || m_document->refuseExportOfStoredPictures())
         return;
     const int pageCount = int(m_document->pageRanges().size());
     QPrinter printer(QPrinter::HighResolution);

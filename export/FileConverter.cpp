@@ -89,6 +89,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
 
     const IsolatedConversion::Result converted = read(request);
     const TemporaryBitmaps bitmaps(converted.bitmapFiles);
+    result.facts = converted.facts;
     if (!converted.converted()) {
         result.error = converted.error.description;
         return result;

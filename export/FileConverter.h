@@ -60,6 +60,8 @@ public:
         // Refused: the output name was taken (or is one of the run's files).
         bool outputRefused = false;
         QString error; // what went wrong, for a person; empty on success
+        // What the reader learnt of the drawing (DrawingFacts), read or not.
+        DrawingFacts facts;
     };
 
     // "svg", "pdf", "png" or "xhtml", also the file name suffix.

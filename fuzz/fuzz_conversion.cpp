@@ -101,8 +101,11 @@ QByteArray writerScript(const QString &folder)
 void checkOutcome(const Outcome &outcome)
 {
     if (!outcome.converted) {
-        if (outcome.error.code != tessaly::CDR2SVG::UnsupportedFormatCode
-            || outcome.error.description != QLatin1String(tessaly::CDR2SVG::UnsupportedFormatText))
+        const bool unsupported = outcome.error.code == tessaly::CDR2SVG::UnsupportedFormatCode
+            && outcome.error.description == QLatin1String(tessaly::CDR2SVG::UnsupportedFormatText);
+        const bool unreadable = outcome.error.code == tessaly::CDR2SVG::UnreadableDrawingCode
+            && outcome.error.description.startsWith(QLatin1String("A CorelDRAW file this reader cannot read ("));
+        if (!unsupported && !unreadable)
             fail(
                 QStringLiteral("failure reported as %1 \"%2\"").arg(outcome.error.code).arg(outcome.error.description));
         if (!outcome.xhtml.isNull())

@@ -66,6 +66,7 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), handlers.exportAsPNG);
     menu->addSeparator();
     addCommand(menu, "actionPrint", QObject::tr("&Print..."), handlers.print);
+    addCommand(menu, "actionProperties", QObject::tr("P&roperties"), handlers.properties);
     menu->addSeparator();
     QAction *quit = addCommand(menu, "actionQuit", QObject::tr("&Quit"), [] {
         QApplication::closeAllWindows();

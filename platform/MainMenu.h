@@ -29,11 +29,12 @@ struct MenuHandlers
     std::function<void()> findPrevious;
     std::function<void()> fullScreen;
     std::function<void()> exportAsPNG;
+    std::function<void()> properties;
 };
 
 // The one place the menu bar is built. Every top-level window carries its
 // own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Export
-// as PNG, Print, Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
+// as PNG, Print, Properties (Alt+Return), Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
 // Page, Find, Find Next, Find Previous, Full Screen, which is checkable), then
 // whatever the registered extensions add (the shell's Window and Help
 // menus). Actions are named "action<Name>"

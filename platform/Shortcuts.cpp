@@ -25,6 +25,7 @@ const QList<Shortcuts::Entry> &Shortcuts::table()
         {"actionSaveAsSVG", QStringLiteral("Save as SVG"), {ctrl(Qt::Key_S)}},
         {"actionSaveAsPDF", QStringLiteral("Save as PDF"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}},
         {"actionPrint", QStringLiteral("Print"), {ctrl(Qt::Key_P)}},
+        {"actionProperties", QStringLiteral("Properties of the drawing"), {QKeySequence(Qt::ALT | Qt::Key_Return)}},
         {"actionQuit", QStringLiteral("Quit"), {ctrl(Qt::Key_Q)}},
         {"actionZoomIn", QStringLiteral("Zoom in"), {ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal)}},
         {"actionZoomOut", QStringLiteral("Zoom out"), {ctrl(Qt::Key_Minus)}},

@@ -98,8 +98,9 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("contents");
     QTest::addColumn<QString>("kind");
-    // What is no file at all is refused with its own cause; anything else
-    // libcdr cannot read is an unsupported format.
+    // What is no file at all is refused with its own cause; a CorelDRAW file
+    // libcdr cannot read says so, with the release its header names;
+    // anything else is an unsupported format.
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("description");
     const QString unsupported = QStringLiteral("Unsupported file format!");
@@ -119,7 +120,38 @@ void CDR2SVGTest::rejectsWhatIsNotADrawing_data()
                                                    "RIFF\x04\x00\x00\x00"
                                                    "CDRDvrsn",
                                                    16)
-                                            << QStringLiteral("file") << 10 << unsupported;
+                                            << QStringLiteral("file") << 17
+                                            << QStringLiteral(
+                                                   "A CorelDRAW file this reader cannot read "
+                                                   "(CorelDRAW X3 drawing)");
+    QTest::newRow("template") << QStringLiteral("t.cdt")
+                              << QByteArray(
+                                     "RIFF\x04\x00\x00\x00"
+                                     "CDTLvrsn",
+                                     16)
+                              << QStringLiteral("file") << 17
+                              << QStringLiteral("A CorelDRAW file this reader cannot read (CorelDRAW 2018 template)");
+    QTest::newRow("compressed exchange file")
+        << QStringLiteral("c.ccx")
+        << QByteArray(
+               "RIFF\x04\x00\x00\x00"
+               "CDRXpack",
+               16)
+        << QStringLiteral("file") << 17 << QStringLiteral("A CorelDRAW file this reader cannot read (form type CDRX)");
+    QTest::newRow("exchange header only")
+        << QStringLiteral("e.cmx")
+        << QByteArray(
+               "RIFF\x04\x00\x00\x00"
+               "CMX1cont",
+               16)
+        << QStringLiteral("file") << 17
+        << QStringLiteral("A CorelDRAW file this reader cannot read (Corel Presentation Exchange, form type CMX1)");
+    QTest::newRow("sound") << QStringLiteral("s.cdr")
+                           << QByteArray(
+                                  "RIFF\x04\x00\x00\x00"
+                                  "WAVEfmt ",
+                                  16)
+                           << QStringLiteral("file") << 10 << unsupported;
     QTest::newRow("zip without drawing") << QStringLiteral("zip.cdr")
                                          << QByteArray("PK\x05\x06\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22)
                                          << QStringLiteral("file") << 10 << unsupported;

@@ -3,7 +3,9 @@
 // when the corpus is absent.
 
 #include "tests/shell/TestDrawings.h"
+#include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
+#include "tools/cdrgen/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +131,7 @@ private slots:
     void convertsExchangeFiles_data();
     void convertsExchangeFiles();
     void infoPrintsOneObjectPerDrawingAndWritesNothing();
+    void unreadableDrawingTellsOfItsStoredPictures();
 };
 
 void ConvertToolTest::commandLine_data()
@@ -449,6 +452,72 @@ void ConvertToolTest::infoPrintsOneObjectPerDrawingAndWritesNothing()
     QCOMPARE(notes.value(QStringLiteral("error")).toString(), QStringLiteral("Unsupported file format!"));
     QVERIFY(!QFileInfo::exists(workspace.path(QStringLiteral("out"))));
     QCOMPARE(filesIn(workspace.in()), (QStringList{QStringLiteral("exchange.cmx"), QStringLiteral("notes.cdr")}));
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// A red pixel, as a PNG file.
+const QByteArray redPixelPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01\x00\x00\x00\x01\x08"
+    "\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03"
+    "\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    69);
+
+// A zip-based drawing of two pages, as tessaly-cdrgen --unreadable
+// --stored-picture writes it: records cut after their header, so no page can
+// be read, and CorelDRAW's picture of each page.
+QByteArray unreadableDrawingWithPictures(const QList<QByteArray> &pictures)
+{
+    using namespace tessaly::cdrgen;
+    Drawing drawing;
+    drawing.pages.resize(2);
+    QString error;
+    const QByteArray records =
+        CdrWriter::toBytes(drawing, &error).left(12) + QByteArray("vrsn\x02\x00\x00\x00\x2c\x01", 10);
+    return ZipWriter::drawing(records, pictures);
+}
+
+// A CorelDRAW file the reader cannot read fails with its release and, when
+// it stores pictures of its pages, says how to get them; --stored-preview
+// writes them, under the usual rules for existing files.
+void ConvertToolTest::unreadableDrawingTellsOfItsStoredPictures()
+{
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    const QByteArray secondPicture = redPixelPng + QByteArray("trailing bytes kept as stored");
+    QVERIFY(
+        workspace.addFile(QStringLiteral("stored.cdr"), unreadableDrawingWithPictures({redPixelPng, secondPicture})));
+    const QString refusal = QStringLiteral(
+        "stored.cdr: A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing). It holds "
+        "CorelDRAW's own picture of 2 pages");
+
+    const Run told = workspace.run({QStringLiteral("-o"), QStringLiteral("out"), QStringLiteral("in/stored.cdr")});
+    QCOMPARE(told.exitCode, 1);
+    QCOMPARE(told.err, refusal + QStringLiteral("; --stored-preview writes them as stored-preview-1.png …\n"));
+    QVERIFY(filesIn(workspace.path(QStringLiteral("out"))).isEmpty());
+
+    const QStringList asked{QStringLiteral("--stored-preview"), QStringLiteral("-o"), QStringLiteral("out"),
+                            QStringLiteral("in/stored.cdr")};
+    const Run written = workspace.run(asked);
+    QCOMPARE(written.exitCode, 1); // the drawing itself was not converted
+    QCOMPARE(written.err,
+             refusal
+                 + QStringLiteral("; its stored pictures were written: out/stored-preview-1.png, "
+                                  "out/stored-preview-2.png\n"));
+    QCOMPARE(filesIn(workspace.path(QStringLiteral("out"))),
+             (QStringList{QStringLiteral("stored-preview-1.png"), QStringLiteral("stored-preview-2.png")}));
+    QCOMPARE(readFile(workspace.path(QStringLiteral("out/stored-preview-1.png"))), redPixelPng);
+    QCOMPARE(readFile(workspace.path(QStringLiteral("out/stored-preview-2.png"))), secondPicture);
+
+    // Existing pictures stay unless --force is given.
+    QVERIFY(writeFile(workspace.path(QStringLiteral("out/stored-preview-2.png")), "mine"));
+    const Run again = workspace.run(asked);
+    QVERIFY2(again.err.contains(QStringLiteral("its stored pictures were not written: out/stored-preview-1.png "
+                                               "already exists")),
+             qPrintable(again.err));
+    QCOMPARE(readFile(workspace.path(QStringLiteral("out/stored-preview-2.png"))), QByteArray("mine"));
+    const Run forced = workspace.run(QStringList{QStringLiteral("--force")} + asked);
+    QVERIFY2(forced.err.contains(QStringLiteral("its stored pictures were written")), qPrintable(forced.err));
+    QCOMPARE(readFile(workspace.path(QStringLiteral("out/stored-preview-2.png"))), secondPicture);
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

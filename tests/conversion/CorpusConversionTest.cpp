@@ -142,8 +142,17 @@ void CorpusConversionTest::convertsAsLibcdrReads()
 
     if (!convertible) {
         QVERIFY(!converted);
-        QCOMPARE(error.code, 10);
-        QCOMPARE(error.description, QStringLiteral("Unsupported file format!"));
+        // A CorelDRAW file libcdr refuses names its release; anything else
+        // is an unsupported format.
+        if (error.code == CDR2SVG::UnreadableDrawingCode)
+            QVERIFY2(error.description.startsWith(QStringLiteral("A CorelDRAW file this reader cannot read (")),
+                     qPrintable(error.description));
+        else
+            QCOMPARE(error.description, QStringLiteral("Unsupported file format!"));
+        QCOMPARE(error.description,
+                 CDR2SVG::unreadableDrawingText(conversion.facts()).isEmpty()
+                     ? QStringLiteral("Unsupported file format!")
+                     : CDR2SVG::unreadableDrawingText(conversion.facts()));
         QVERIFY(conversion.svgData().isNull());
         return;
     }

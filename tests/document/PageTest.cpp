@@ -5,6 +5,7 @@
 #include "document/DocumentWebPage.h"
 #include "document/FindBar.h"
 #include "document/PrintLayout.h"
+#include "document/PropertiesWindow.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWebEngineScript>
 
 using namespace tessaly;
@@ -95,6 +97,7 @@ private slots:
     void pageIndicatorFollowsScrolling();
     void pageKeysWorkWithoutAClickIntoTheDrawing();
     void findFindsTheDrawingsText();
+    void propertiesTellTheFontsAndPages();
     void printPlacesEachPageOnItsOwnSheet_data();
     void printPlacesEachPageOnItsOwnSheet();
     void printingToAPdfFileGivesOneSheetPerPage_data();
@@ -154,6 +157,42 @@ void PageTest::pageKeysWorkWithoutAClickIntoTheDrawing()
     QTRY_COMPARE(shown->pageText(), QStringLiteral("Page 1 of 3"));
     shown->goToPage(2);
     QTRY_COMPARE(shown->pageText(), QStringLiteral("Page 3 of 3"));
+}
+
+// File > Properties (Alt+Return) lists what the reader learnt, as
+// DrawingInfoRows decides it: the fonts first, then the file and its pages.
+void PageTest::propertiesTellTheFontsAndPages()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("harbour.cdr"));
+    QVERIFY(writeTextDrawing(path, {QSizeF(200, 150)}, {QStringLiteral("Harbour")}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    QAction *properties = document->window()->findChild<QAction *>(QStringLiteral("actionProperties"));
+    QVERIFY(properties && properties->isEnabled());
+    QCOMPARE(properties->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
+    properties->trigger();
+    PropertiesWindow *window = nullptr;
+    QTRY_VERIFY((window = document->window()->findChild<PropertiesWindow *>()) && window->isVisible());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Properties of harbour.cdr"));
+
+    QStringList lines;
+    QTreeWidget *list = window->list();
+    for (int section = 0; section < list->topLevelItemCount(); ++section) {
+        const QTreeWidgetItem *group = list->topLevelItem(section);
+        for (int row = 0; row < group->childCount(); ++row)
+            lines.append(group->text(0) + QStringLiteral(" | ") + group->child(row)->text(0) + QStringLiteral(" | ")
+                         + group->child(row)->text(1));
+    }
+    // The samples' writer names Arial; scripts/install-deps installs
+    // Liberation Sans, which fontconfig gives for it.
+    QCOMPARE(lines.value(0), QStringLiteral("Fonts | Arial | drawn in Liberation Sans (the same widths)"));
+    QVERIFY2(lines.contains(QStringLiteral("File | Version | CorelDRAW 12")), qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(QStringLiteral("Pages | Page 1 | 200 × 150 mm (566.93 × 425.2 pt)")),
+             qPrintable(lines.join(u'\n')));
+    window->close();
+    QTRY_VERIFY(!document->window()->findChild<PropertiesWindow *>());
 }
 
 void PageTest::findFindsTheDrawingsText()

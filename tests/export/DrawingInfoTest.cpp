@@ -6,9 +6,11 @@
 #include "conversion/BitmapSizeRecorder.h"
 #include "conversion/DrawingFacts.h"
 #include "export/DrawingInfo.h"
+#include "export/DrawingInfoRows.h"
 #include "export/FontMatcher.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
+#include "tools/cdrgen/ZipWriter.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -75,6 +77,8 @@ private slots:
     void factsSurviveTheWorkersRecord();
     void drawingNamingAMissingFontIsToldSo();
     void exchangeFileIsDescribed();
+    void storedPicturesOfAnUnreadableDrawingAreListed();
+    void propertiesListMissingFontsFirst();
     void unreadableFileKeepsWhatItsHeaderTells_data();
     void unreadableFileKeepsWhatItsHeaderTells();
 };
@@ -303,6 +307,66 @@ void DrawingInfoTest::exchangeFileIsDescribed()
     QVERIFY(qAbs(size.value(QStringLiteral("heightMm")).toDouble() - 40.0) <= 0.015);
 }
 
+void DrawingInfoTest::storedPicturesOfAnUnreadableDrawingAreListed()
+{
+    cdrgen::Drawing drawing;
+    drawing.pages.resize(1);
+    QString error;
+    const QByteArray records = cdrgen::CdrWriter::toBytes(drawing, &error).left(12);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("stored.cdr"));
+    QFile file(path);
+    const QByteArray zip = cdrgen::ZipWriter::drawing(records, {QByteArray("one"), QByteArray("two")});
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(zip) == zip.size());
+    file.close();
+
+    const QJsonObject info = DrawingInfo::read(path);
+    QCOMPARE(info.value(QStringLiteral("read")).toBool(), false);
+    QCOMPARE(info.value(QStringLiteral("container")).toString(), QStringLiteral("zip"));
+    QCOMPARE(info.value(QStringLiteral("version")).toString(), QStringLiteral("CorelDRAW 12"));
+    QCOMPARE(info.value(QStringLiteral("storedPictures")).toArray(),
+             (QJsonArray{QStringLiteral("previews/page1.png"), QStringLiteral("previews/page2.png")}));
+    QCOMPARE(info.value(QStringLiteral("error")).toString(),
+             QStringLiteral("A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing). It holds CorelDRAW's "
+                            "own picture of 2 pages"));
+}
+
+// What the viewer's Properties window lists, from the --info object: fonts
+// drawn in a face of other widths first, then stand-ins, then installed
+// ones, each saying what it is drawn in; then the file and its pages.
+void DrawingInfoTest::propertiesListMissingFontsFirst()
+{
+    IsolatedConversion::Result read;
+    read.outcome = IsolatedConversion::Outcome::Converted;
+    read.facts.formType = QStringLiteral("CDRH");
+    read.facts.pageSizesInches = {QSizeF(210 / 25.4, 297 / 25.4)};
+    read.facts.fontFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Myriad Pro")};
+    read.facts.bitmapPixels = {QSize(640, 480)};
+    const QHash<QString, FontMatcher::Match> faces{
+        {QStringLiteral("DejaVu Sans"), {QStringLiteral("DejaVu Sans"), FontMatcher::Kind::Installed}},
+        {QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), FontMatcher::Kind::MetricCompatible}},
+        {QStringLiteral("Myriad Pro"), {QStringLiteral("DejaVu Sans"), FontMatcher::Kind::Fallback}}};
+    const QJsonObject info = DrawingInfo::describe(QStringLiteral("poster.cdr"), 2048, read,
+                                                   [&faces](const QString &family) { return faces.value(family); });
+
+    const QList<DrawingInfoRows::Row> rows = DrawingInfoRows::rows(info);
+    QStringList lines;
+    for (const DrawingInfoRows::Row &row : rows)
+        lines.append(row.section + QStringLiteral(" | ") + row.label + QStringLiteral(" | ") + row.value
+                     + (row.warning ? QStringLiteral(" !") : QString()));
+    QCOMPARE(
+        lines.mid(0, 3),
+        (QStringList{QStringLiteral("Fonts | Myriad Pro | missing here, drawn in DejaVu Sans (other widths: text runs "
+                                    "longer or shorter) !"),
+                     QStringLiteral("Fonts | Arial | drawn in Liberation Sans (the same widths)"),
+                     QStringLiteral("Fonts | DejaVu Sans | installed")}));
+    QVERIFY(lines.contains(QStringLiteral("File | Format | CorelDRAW drawing")));
+    QVERIFY(lines.contains(QStringLiteral("File | Version | CorelDRAW X7")));
+    QVERIFY(lines.contains(QStringLiteral("Pages | Page 1 | 210 × 297 mm (595.28 × 841.89 pt)")));
+    QVERIFY(lines.contains(QStringLiteral("Bitmaps | Bitmap 1 | 640 × 480 pixels")));
+}
+
 void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -312,7 +376,7 @@ void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells_data()
     QTest::newRow("a drawing cut short") << QByteArray(
         "RIFF\x04\x00\x00\x00"
         "CDRC",
-        12) << QStringLiteral("CDRC") << "Unsupported file format!";
+        12) << QStringLiteral("CDRC") << "A CorelDRAW file this reader cannot read (CorelDRAW 12 drawing)";
 }
 
 void DrawingInfoTest::unreadableFileKeepsWhatItsHeaderTells()

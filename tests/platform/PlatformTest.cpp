@@ -285,6 +285,8 @@ void PlatformTest::menuBarHasTheCommandsWithStandardKeys_data()
                                  << "menuView" << QKeySequence(Qt::CTRL | Qt::Key_0) << true;
     QTest::newRow("print") << "actionPrint"
                            << "menuFile" << QKeySequence(QKeySequence::Print) << true;
+    QTest::newRow("properties") << "actionProperties"
+                                << "menuFile" << QKeySequence(Qt::ALT | Qt::Key_Return) << true;
     // Evince's keys for the fits.
     QTest::newRow("fit page") << "actionFitPage"
                               << "menuView" << QKeySequence(Qt::Key_F) << true;

@@ -95,8 +95,12 @@ QStringList bitmapFilesIn(const QString &folder)
 
 bool isUnsupportedFormat(const ConversionError &error)
 {
-    return error.code == CDR2SVG::UnsupportedFormatCode
-        && error.description == QLatin1String(CDR2SVG::UnsupportedFormatText);
+    // Either refusal of a drawing: no CorelDRAW file at all, or a CorelDRAW
+    // file (its header says so) that the reader cannot read.
+    return (error.code == CDR2SVG::UnsupportedFormatCode
+            && error.description == QLatin1String(CDR2SVG::UnsupportedFormatText))
+        || (error.code == CDR2SVG::UnreadableDrawingCode
+            && error.description.startsWith(QLatin1String("A CorelDRAW file this reader cannot read (")));
 }
 
 bool runningAsRoot()

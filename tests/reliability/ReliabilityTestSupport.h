@@ -34,7 +34,9 @@ QString outputProblem(const QByteArray &xhtml);
 // processes in it ("tessaly-PID-START-NS-XXXXXX/NAME.bmp").
 QStringList bitmapFilesIn(const QString &folder);
 
-// True when the error is the one every failed conversion reports.
+// True when the error is one of the two a drawing that cannot be read
+// reports: "Unsupported file format!", or, for a file whose header is
+// CorelDRAW's, "A CorelDRAW file this reader cannot read (…)".
 bool isUnsupportedFormat(const ConversionError &error);
 
 bool runningAsRoot();

@@ -3,6 +3,9 @@
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
 #include "tools/cdrgen/DrawingDescriptionParser.h"
+#include "tools/cdrgen/ZipWriter.h"
+
+#include <QSaveFile>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -44,6 +47,17 @@ int main(int argc, char *argv[])
                        "filled with one colour or not at all, no outlines).\n\n")
         + DrawingDescriptionParser::descriptionHelp());
     options.addHelpOption();
+    const QCommandLineOption pictureOption(
+        QStringLiteral("stored-picture"),
+        QStringLiteral("Write a zip-based drawing (as CorelDRAW X4 and later) that stores <PNG> as the picture of "
+                       "the next page (previews/pageN.png); repeat for several pages."),
+        QStringLiteral("PNG"));
+    const QCommandLineOption unreadableOption(
+        QStringLiteral("unreadable"),
+        QStringLiteral("Cut the drawing's records after their header, so that no reader can read its pages "
+                       "(with --stored-picture: only the stored pictures remain)."));
+    options.addOption(pictureOption);
+    options.addOption(unreadableOption);
     options.addPositionalArgument(QStringLiteral("description"),
                                   QStringLiteral("Description file, or - for standard input."));
     options.addPositionalArgument(QStringLiteral("output"), QStringLiteral("The .cdr or .cmx file to write."));
@@ -76,8 +90,27 @@ int main(int argc, char *argv[])
         return 1;
     }
     const bool exchange = arguments[1].endsWith(QLatin1String(".cmx"), Qt::CaseInsensitive);
-    const bool written = exchange ? CmxWriter::writeFile(drawing, arguments[1], &error)
-                                  : CdrWriter::writeFile(drawing, arguments[1], &error);
+    QByteArray bytes = exchange ? CmxWriter::toBytes(drawing, &error) : CdrWriter::toBytes(drawing, &error);
+    // The RIFF header and the version record: a reader sees the format and
+    // finds no page.
+    if (!bytes.isEmpty() && options.isSet(unreadableOption))
+        bytes = bytes.left(12) + QByteArray("vrsn\x02\x00\x00\x00\x2c\x01", 10);
+    QList<QByteArray> pictures;
+    for (const QString &picture : options.values(pictureOption)) {
+        QByteArray png;
+        if (!readAll(picture, &png, &error)) {
+            err << "tessaly-cdrgen: cannot read " << picture << ": " << error << "\n";
+            return 1;
+        }
+        pictures.append(png);
+    }
+    if (!bytes.isEmpty() && !pictures.isEmpty())
+        bytes = ZipWriter::drawing(bytes, pictures);
+    QSaveFile file(arguments[1]);
+    const bool written =
+        !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written && error.isEmpty())
+        error = QStringLiteral("cannot write %1: %2").arg(arguments[1], file.errorString());
     if (!written) {
         err << "tessaly-cdrgen: " << error << "\n";
         return 1;

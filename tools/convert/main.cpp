@@ -9,6 +9,7 @@
 #include "export/FileConverter.h"
 #include "export/InterruptionWatcher.h"
 #include "export/RunManifest.h"
+#include "export/StoredPreview.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -66,6 +67,12 @@ const char *const description =
     "UTF-8 reads with U+FFFD, its bytes in base64 in input_bytes and\n"
     "outputs_bytes. FILE must be a regular file (created when missing).\n"
     "\n"
+    "A CorelDRAW file this reader cannot read fails with the release that\n"
+    "wrote it; when CorelDRAW stored pictures of its pages in it, the message\n"
+    "says so, and --stored-preview writes them as DIR/FILE-preview-1.png, ...\n"
+    "(the author's pictures, not a conversion: the drawing still counts as\n"
+    "failed).\n"
+    "\n"
     "--info converts nothing: it prints one JSON object a line per drawing,\n"
     "read by the worker as for a conversion: file, read (true or false), error,\n"
     "format, container, formType, version (the CorelDRAW release), fileSize,\n"
@@ -95,6 +102,30 @@ int printInfo(const QStringList &drawings)
         out.flush();
     }
     return allRead ? exitAllConverted : exitSomeFailed;
+}
+
+// The failure of a drawing that carries CorelDRAW's own pictures of its
+// pages: how to get them, or, with --stored-preview, where they went.
+QString storedPictureText(const QString &drawing, const tessaly::FileConverter::Result &result, bool writePictures,
+                          const QString &outputFolder, tessaly::ExistingOutput existing)
+{
+    // Only for the reader's refusal: a drawing that was read but whose output
+    // could not be written gets no word about pictures.
+    const int pictures = tessaly::CDR2SVG::storedPagePictureCount(result.facts);
+    if (pictures == 0 || result.error != tessaly::CDR2SVG::unreadableDrawingText(result.facts))
+        return QString();
+    if (!writePictures)
+        return QStringLiteral("; --stored-preview writes %1 as %2")
+            .arg(pictures == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                 QFileInfo(tessaly::StoredPreview::outputPathFor(drawing, QString(), 1)).fileName()
+                     + (pictures == 1 ? QString() : QStringLiteral(" …")));
+    QString error;
+    const QStringList written = tessaly::StoredPreview::write(drawing, outputFolder, existing, &error);
+    if (written.isEmpty())
+        return QStringLiteral("; its stored pictures were not written: ") + error;
+    return QStringLiteral("; its stored %1 written: %2")
+        .arg(written.size() == 1 ? QStringLiteral("picture was") : QStringLiteral("pictures were"),
+             written.join(QStringLiteral(", ")));
 }
 
 // "out/a.svg", or "out/a-1.svg … out/a-3.svg" for several pages.
@@ -147,6 +178,11 @@ int main(int argc, char *argv[])
         QStringLiteral("Convert nothing; print one JSON line per drawing: format, version, pages, bitmaps, "
                        "stored pictures, metadata, fonts and the faces drawn for them here."));
     parser.addOption(infoOption);
+    const QCommandLineOption storedPreviewOption(
+        QStringLiteral("stored-preview"),
+        QStringLiteral("For a drawing that cannot be read, write the pictures of its pages CorelDRAW stored in "
+                       "it as FILE-preview-N.png."));
+    parser.addOption(storedPreviewOption);
     parser.addPositionalArgument(QStringLiteral("FILE.cdr"), QStringLiteral("The drawings to convert."),
                                  QStringLiteral("FILE.cdr..."));
     QTextStream out(stdout);
@@ -231,6 +267,8 @@ int main(int argc, char *argv[])
                 out << name << ": skipped, " << result.outputPath << " exists\n";
             else
                 err << name << ": " << result.error
+                    << storedPictureText(drawing.drawing, result, parser.isSet(storedPreviewOption),
+                                         options.outputFolder, options.existing)
                     << (result.outputRefused && !replaceExisting ? "; use --force to replace it\n" : "\n");
             out.flush();
             err.flush();

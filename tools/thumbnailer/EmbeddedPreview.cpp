@@ -1,7 +1,7 @@
 #include "tools/thumbnailer/EmbeddedPreview.h"
 
 #include "conversion/LocalFileName.h"
-#include "tools/thumbnailer/ZipDirectory.h"
+#include "conversion/ZipDirectory.h"
 
 #include <QFile>
 #include <QIODevice>

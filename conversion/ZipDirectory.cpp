@@ -1,4 +1,4 @@
-#include "tools/thumbnailer/ZipDirectory.h"
+#include "conversion/ZipDirectory.h"
 
 #include <QIODevice>
 #include <QtEndian>

@@ -1,0 +1,97 @@
+#include "tools/cdrgen/ZipWriter.h"
+
+#include "tools/cdrgen/ByteWriter.h"
+
+#include <array>
+
+namespace tessaly::cdrgen {
+
+namespace {
+
+constexpr quint32 LocalHeader = 0x04034b50;
+constexpr quint32 CentralHeader = 0x02014b50;
+constexpr quint32 EndOfDirectory = 0x06054b50;
+
+// Both headers of an entry start alike after their signatures.
+void entryFields(ByteWriter &out, const QByteArray &name, const QByteArray &bytes)
+{
+    out.u16(0);    // flags
+    out.u16(0);    // stored
+    out.u16(0);    // time
+    out.u16(0x21); // date: 1980-01-01
+    out.u32(ZipWriter::crc32(bytes));
+    out.u32(quint32(bytes.size()));
+    out.u32(quint32(bytes.size()));
+    out.u16(quint16(name.size()));
+    out.u16(0); // no extra field
+}
+
+} // namespace
+
+quint32 ZipWriter::crc32(const QByteArray &bytes)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 index = 0; index < 256; ++index) {
+            quint32 value = index;
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1) ? 0xedb88320u ^ (value >> 1) : value >> 1;
+            entries[index] = value;
+        }
+        return entries;
+    }();
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes)
+        crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
+    return crc ^ 0xffffffffu;
+}
+
+QByteArray ZipWriter::toBytes(const QList<Entry> &entries)
+{
+    ByteWriter out;
+    QList<quint32> offsets;
+    for (const Entry &entry : entries) {
+        const QByteArray name = entry.name.toUtf8();
+        offsets.append(quint32(out.size()));
+        out.u32(LocalHeader);
+        out.u16(20); // version needed
+        entryFields(out, name, entry.bytes);
+        out.bytes(name);
+        out.bytes(entry.bytes);
+    }
+    const auto directory = quint32(out.size());
+    for (qsizetype index = 0; index < entries.size(); ++index) {
+        const QByteArray name = entries[index].name.toUtf8();
+        out.u32(CentralHeader);
+        out.u16(20); // made by
+        out.u16(20); // version needed
+        entryFields(out, name, entries[index].bytes);
+        out.u16(0); // comment
+        out.u16(0); // disk
+        out.u16(0); // internal attributes
+        out.u32(0); // external attributes
+        out.u32(offsets[index]);
+        out.bytes(name);
+    }
+    const auto directorySize = quint32(out.size() - directory);
+    out.u32(EndOfDirectory);
+    out.u16(0);
+    out.u16(0);
+    out.u16(quint16(entries.size()));
+    out.u16(quint16(entries.size()));
+    out.u32(directorySize);
+    out.u32(directory);
+    out.u16(0);
+    return out.data();
+}
+
+QByteArray ZipWriter::drawing(const QByteArray &records, const QList<QByteArray> &pagePictures)
+{
+    QList<Entry> entries{{QStringLiteral("mimetype"), QByteArrayLiteral("application/vnd.corel-draw")},
+                         {QStringLiteral("content/riffData.cdr"), records}};
+    for (qsizetype page = 0; page < pagePictures.size(); ++page)
+        entries.append({QStringLiteral("previews/page%1.png").arg(page + 1), pagePictures[page]});
+    return toBytes(entries);
+}
+
+} // namespace tessaly::cdrgen
