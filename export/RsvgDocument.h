@@ -33,7 +33,6 @@ public:
 
     // Reads the document; false with librsvg's reason in *error otherwise.
     bool load(const QByteArray &svg, const QString &imageFolder, QString *error);
-    bool isLoaded() const { return m_handle != nullptr; }
 
     // The document's own width and height; nothing when it has none.
     std::optional<QSizeF> size() const;

@@ -22,8 +22,6 @@ public:
     explicit UnixSignalWatcher(std::initializer_list<int> signalNumbers, QObject *parent = nullptr);
     ~UnixSignalWatcher() override;
 
-    bool isWatching() const { return m_notifier != nullptr; }
-
 signals:
     void received(int signalNumber);
 

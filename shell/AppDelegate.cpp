@@ -33,22 +33,23 @@ struct LinkCommand
 {
     Link link;
     const char *title;
+    void (AppDelegate::*slot)(); // the delegate's named slot for the link
 };
 
-// The Help menu's web links, in menu order.
+// The Help menu's web links, in menu order, each through its named slot.
 const LinkCommand linkCommands[] = {
-    {Link::ProductWebsite, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Website")},
-    {Link::FAQ, QT_TRANSLATE_NOOP("AppDelegate", "Frequently Asked Questions")},
-    {Link::Feedback, QT_TRANSLATE_NOOP("AppDelegate", "Send Feedback")},
-    {Link::CDRResources, QT_TRANSLATE_NOOP("AppDelegate", "Free Vector Graphics")},
-    {Link::Twitter, QT_TRANSLATE_NOOP("AppDelegate", "Follow Us on Twitter")},
-    {Link::Facebook, QT_TRANSLATE_NOOP("AppDelegate", "Like Us on Facebook")},
-    {Link::MobileViewerStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly for Mobile")},
-    {Link::ProEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Pro")},
-    {Link::EarlierEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Classic")},
-    {Link::PDFToolStore, QT_TRANSLATE_NOOP("AppDelegate", "PDF Studio")},
-    {Link::VectorToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Vector Studio")},
-    {Link::FontToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Font Studio")},
+    {Link::ProductWebsite, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Website"), &AppDelegate::visitWebsite},
+    {Link::FAQ, QT_TRANSLATE_NOOP("AppDelegate", "Frequently Asked Questions"), &AppDelegate::goFAQ},
+    {Link::Feedback, QT_TRANSLATE_NOOP("AppDelegate", "Send Feedback"), &AppDelegate::visitFeedback},
+    {Link::CDRResources, QT_TRANSLATE_NOOP("AppDelegate", "Free Vector Graphics"), &AppDelegate::visitCDRResources},
+    {Link::Twitter, QT_TRANSLATE_NOOP("AppDelegate", "Follow Us on Twitter"), &AppDelegate::goTwitter},
+    {Link::Facebook, QT_TRANSLATE_NOOP("AppDelegate", "Like Us on Facebook"), &AppDelegate::goFacebook},
+    {Link::MobileViewerStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly for Mobile"), &AppDelegate::goMobileViewer},
+    {Link::ProEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Pro"), &AppDelegate::goProEdition},
+    {Link::EarlierEditionStore, QT_TRANSLATE_NOOP("AppDelegate", "Tessaly Classic"), &AppDelegate::goEarlierEdition},
+    {Link::PDFToolStore, QT_TRANSLATE_NOOP("AppDelegate", "PDF Studio"), &AppDelegate::goPDFTool},
+    {Link::VectorToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Vector Studio"), &AppDelegate::goVectorTool},
+    {Link::FontToolStore, QT_TRANSLATE_NOOP("AppDelegate", "Font Studio"), &AppDelegate::goFontTool},
 };
 
 const char *linkKey(Link link)
@@ -168,10 +169,8 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
     addCommand(help, QStringLiteral("actionLoadMazda"), tr("Open Sample: Car"), this, &AppDelegate::loadMazda);
     addCommand(help, QStringLiteral("actionLoadGul"), tr("Open Sample: Bird"), this, &AppDelegate::loadGul);
     help->addSeparator();
-    for (const LinkCommand &command : linkCommands) {
-        const Link link = command.link;
-        addCommand(help, actionName(linkKey(link)), tr(command.title), this, [this, link] { openLink(link); });
-    }
+    for (const LinkCommand &command : linkCommands)
+        addCommand(help, actionName(linkKey(command.link)), tr(command.title), this, command.slot);
 }
 
 void AppDelegate::applicationDidFinishLaunching()

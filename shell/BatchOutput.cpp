@@ -1,10 +1,6 @@
 #include "shell/BatchOutput.h"
 
-#include "export/OutputFile.h"
-
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QSet>
 
 namespace tessaly {
@@ -22,18 +18,6 @@ QList<BatchOutputFormat> batchOutputFormats()
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
 {
     return ConversionOptions::formatFromName(name, batchOutputFormats());
-}
-
-QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, BatchOutputFormat format,
-                         const FileExistsTest &exists)
-{
-    const QFileInfo input(inputPath);
-    const QDir folder(outputFolder.isEmpty() ? input.absolutePath() : outputFolder);
-    const QString first = folder.filePath(input.completeBaseName() + QLatin1Char('.') + batchOutputSuffix(format));
-    QString candidate = first;
-    for (int copy = 2; exists(candidate); ++copy)
-        candidate = OutputFile::numberedName(first, copy);
-    return candidate;
 }
 
 QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace tessaly {
@@ -20,16 +19,6 @@ QList<BatchOutputFormat> batchOutputFormats();
 QString batchOutputSuffix(BatchOutputFormat format);
 // Reads "pdf" / "svg" / "png" in any letter case; nothing for any other name.
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name);
-
-using FileExistsTest = std::function<bool(const QString &path)>;
-
-// The file to write for a drawing: <folder>/<drawing's base name>.<suffix>,
-// where folder is outputFolder or, when that is empty, the drawing's own
-// folder. An existing file is never replaced: the first free name of
-// "name (2).suffix", "name (3).suffix", ... is taken instead, the names
-// OutputFile takes with ExistingOutput::NextFreeName.
-QString uniqueOutputPath(const QString &inputPath, const QString &outputFolder, BatchOutputFormat format,
-                         const FileExistsTest &exists);
 
 // The dropped paths that need a new record: a path that already waits in the
 // list, or that comes twice in one drop, is queued once.

@@ -73,7 +73,6 @@ void TYCollectionViewItem::setFailure(const QString &reason)
 
 void TYCollectionViewItem::setSelected(bool selected)
 {
-    m_selected = selected;
     setAutoFillBackground(selected);
     QPalette shade = palette();
     shade.setColor(QPalette::Window, QColor(120, 120, 120));

@@ -27,7 +27,6 @@ public:
 
     // The chosen row of the list is drawn lighter.
     void setSelected(bool selected);
-    bool isSelected() const { return m_selected; }
 
     QLabel *fileNameLabel() const { return m_fileName; }
     QLabel *statusLabel() const { return m_status; }
@@ -37,7 +36,6 @@ private:
     QLabel *m_fileName;
     QLabel *m_status;
     QLabel *m_detail;
-    bool m_selected = false;
 };
 
 } // namespace tessaly

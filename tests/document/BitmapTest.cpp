@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "tests/support/LogCapture.h"
@@ -124,9 +125,6 @@ void BitmapTest::closingWhileConvertingLeavesNothing()
     QVERIFY(visibleTopLevelWidgets().isEmpty());
 }
 
-QObject *createBitmapTest()
-{
-    return new BitmapTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("bitmaps", BitmapTest)
 
 #include "BitmapTest.moc"

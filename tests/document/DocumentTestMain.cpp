@@ -1,6 +1,9 @@
-// Runs one group of document tests, named by the first argument, inside an
+// Runs one group of document tests, named by the first argument (the
+// registered groups: DocumentTestGroups.h), inside an
 // application whose web engine knows the document scheme (it must be
 // registered before the application exists, so QTEST_MAIN cannot be used).
+
+#include "DocumentTestGroups.h"
 
 #include "document/DocumentScheme.h"
 #include "document/WebEngineProcesses.h"
@@ -10,27 +13,45 @@
 #include <QEvent>
 #include <QTest>
 
-#include <functional>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
-QObject *createOpenTest();
-QObject *createQueueTest();
-QObject *createBitmapTest();
-QObject *createExportTest();
-QObject *createViewTest();
-QObject *createPopoverTest();
-QObject *createLifetimeTest();
-QObject *createSettingsTest();
-QObject *createZoomTest();
-QObject *createPageTest();
-QObject *createProgressiveTest();
-QObject *createPrintTest();
-QObject *createReplaceTest();
-QObject *createFirstViewTest();
+namespace tessaly::test {
+
+namespace {
+
+std::map<std::string, DocumentTestFactory> &groupTable()
+{
+    static std::map<std::string, DocumentTestFactory> groups;
+    return groups;
+}
+
+} // namespace
+
+bool registerDocumentTestGroup(const char *name, DocumentTestFactory factory)
+{
+    return groupTable().emplace(name, factory).second;
+}
+
+const std::map<std::string, DocumentTestFactory> &documentTestGroups()
+{
+    return groupTable();
+}
+
+} // namespace tessaly::test
 
 int main(int argc, char *argv[])
 {
+    const auto &groups = tessaly::test::documentTestGroups();
+    // CTest's discovery: one group a line, before any window system is needed.
+    if (argc == 2 && std::strcmp(argv[1], "--groups") == 0) {
+        for (const auto &group : groups)
+            std::printf("%s\n", group.first.c_str());
+        return 0;
+    }
     tessaly::DocumentScheme::registerScheme();
     // The viewer's own process model, so every document test runs in it.
     tessaly::WebEngineProcesses::configure();
@@ -39,30 +60,10 @@ int main(int argc, char *argv[])
     // Nothing the documents remember reaches the user's own settings.
     const tessaly::test::SettingsSandbox settings;
 
-    const std::map<QString, std::function<QObject *()>> groups = {
-        {QStringLiteral("open"), createOpenTest},
-        {QStringLiteral("queue"), createQueueTest},
-        {QStringLiteral("bitmaps"), createBitmapTest},
-        {QStringLiteral("export"), createExportTest},
-        {QStringLiteral("view"), createViewTest},
-        {QStringLiteral("popovers"), createPopoverTest},
-        {QStringLiteral("lifetime"), createLifetimeTest},
-        {QStringLiteral("settings"), createSettingsTest},
-        {QStringLiteral("zoom"), createZoomTest},
-        {QStringLiteral("pages"), createPageTest},
-        {QStringLiteral("progressive"), createProgressiveTest},
-        {QStringLiteral("printing"), createPrintTest},
-        {QStringLiteral("replacing"), createReplaceTest},
-        {QStringLiteral("firstview"), createFirstViewTest},
-    };
     QStringList arguments = QApplication::arguments();
-    const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
+    const auto group = arguments.size() > 1 ? groups.find(arguments.at(1).toStdString()) : groups.end();
     if (group == groups.end()) {
-        qWarning(
-            "usage: %s open|queue|bitmaps|export|view|popovers|lifetime|settings|zoom|pages|progressive|printing "
-            "[QtTest "
-            "options]",
-            argv[0]);
+        qWarning("usage: %s GROUP [QtTest options], GROUP being one that %s --groups lists", argv[0], argv[0]);
         return 2;
     }
     arguments.removeAt(1);

@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "conversion/IsolatedConversion.h"
@@ -461,9 +462,6 @@ void ExportTest::pagePastThePaintingLimitsIsReported()
              QStringList{QStringLiteral("drawing.cdr")});
 }
 
-QObject *createExportTest()
-{
-    return new ExportTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("export", ExportTest)
 
 #include "ExportTest.moc"

@@ -3,6 +3,7 @@
 // before the fit), and Fit Page / Fit Width bring the current page into
 // view, with their shortcuts.
 
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/CDRWebViewContainer.h"
@@ -166,9 +167,6 @@ void FirstViewTest::aFitBringsTheCurrentPageIntoView()
              qPrintable(QString::number(fitted)));
 }
 
-QObject *createFirstViewTest()
-{
-    return new FirstViewTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("firstview", FirstViewTest)
 
 #include "FirstViewTest.moc"

@@ -2,6 +2,7 @@
 // running while a drawing is read or shown, whatever windows are closed;
 // the loading panel's Cancel (or closing the panel) stops the reader,
 // removes its bitmaps and closes the document.
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "controls/WhiteIntermProgIndicator.h"
@@ -225,9 +226,6 @@ void LifetimeTest::cancelAfterShowingOnlyCloses()
     QVERIFY(seams.alerts.alerts().isEmpty());
 }
 
-QObject *createLifetimeTest()
-{
-    return new LifetimeTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("lifetime", LifetimeTest)
 
 #include "LifetimeTest.moc"

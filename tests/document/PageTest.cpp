@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/CDRWebViewContainer.h"
@@ -382,9 +383,6 @@ void PageTest::droppingADrawingOnTheWindowOpensIt()
     QVERIFY(seams.alerts.alerts().isEmpty());
 }
 
-QObject *createPageTest()
-{
-    return new PageTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("pages", PageTest)
 
 #include "PageTest.moc"

@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/Popover.h"
@@ -159,9 +160,6 @@ void PopoverTest::learnMoreOpensTheStorePage()
     QTRY_VERIFY(!popover);
 }
 
-QObject *createPopoverTest()
-{
-    return new PopoverTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("popovers", PopoverTest)
 
 #include "PopoverTest.moc"

@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/DocumentWindow.h"
@@ -383,9 +384,6 @@ void PrintTest::aRefusedJobSaysWhy()
     document->close();
 }
 
-QObject *createPrintTest()
-{
-    return new PrintTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("printing", PrintTest)
 
 #include "PrintTest.moc"

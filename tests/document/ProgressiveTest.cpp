@@ -2,6 +2,7 @@
 // the next ones as they come; the whole result then changes nothing on the
 // screen, and a failure after some pages takes them away.
 
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/CDRWebViewContainer.h"
@@ -272,9 +273,6 @@ void ProgressiveTest::closingWhilePagesComeLeavesNothing()
     QVERIFY(visibleTopLevelWidgets().isEmpty());
 }
 
-QObject *createProgressiveTest()
-{
-    return new ProgressiveTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("progressive", ProgressiveTest)
 
 #include "ProgressiveTest.moc"

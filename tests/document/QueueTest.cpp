@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/LoadingPanel.h"
@@ -75,9 +76,6 @@ void QueueTest::documentsConvertOneAfterAnotherInOrder()
     QVERIFY2(seams.alerts.alerts().size() == qsizetype(supported.count(false)), qPrintable(seams.alerts.messages()));
 }
 
-QObject *createQueueTest()
-{
-    return new QueueTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("queue", QueueTest)
 
 #include "QueueTest.moc"

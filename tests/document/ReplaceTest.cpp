@@ -4,6 +4,7 @@
 // becomes and offers every page, the current one or a list, and the files
 // keep the drawing's page numbers.
 
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "platform/FileDialogSavePanel.h"
@@ -229,9 +230,6 @@ void ReplaceTest::theQuestionNamesTheFiles()
     QCOMPARE(alerts.alerts().first().message, SavePanel::replaceMessage(one));
 }
 
-QObject *createReplaceTest()
-{
-    return new ReplaceTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("replacing", ReplaceTest)
 
 #include "ReplaceTest.moc"

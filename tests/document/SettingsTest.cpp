@@ -1,6 +1,7 @@
 // What the viewer remembers between runs: the recent files behind File >
 // Open Recent, where exports are offered, the size of document windows.
 // Settings live in a folder of the test program's own (SettingsSandbox).
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "conversion/LocalFileName.h"
@@ -249,9 +250,6 @@ void SettingsTest::documentWindowsOpenAtTheLastSize()
     QCOMPARE(secondDocument->window()->size(), chosen);
 }
 
-QObject *createSettingsTest()
-{
-    return new SettingsTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("settings", SettingsTest)
 
 #include "SettingsTest.moc"

@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/CDRWebViewContainer.h"
@@ -441,9 +442,6 @@ void ViewTest::hairlinesAreAtLeastADevicePixel()
     DocumentScheme::withdraw(url);
 }
 
-QObject *createViewTest()
-{
-    return new ViewTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("view", ViewTest)
 
 #include "ViewTest.moc"

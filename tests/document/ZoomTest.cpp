@@ -1,3 +1,4 @@
+#include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
 #include "document/CDRWebViewContainer.h"
@@ -409,9 +410,6 @@ void ZoomTest::ctrlWheelAndPinchZoomAboutThePointer()
     QCOMPARE(container->webView()->zoomFactor(), 1.0);
 }
 
-QObject *createZoomTest()
-{
-    return new ZoomTest;
-}
+TESSALY_DOCUMENT_TEST_GROUP("zoom", ZoomTest)
 
 #include "ZoomTest.moc"

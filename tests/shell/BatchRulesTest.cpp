@@ -2,7 +2,10 @@
 // status texts, which dropped files are taken, what the user is told about
 // the rest, the summary, output names, queueing and the command line of the
 // headless conversion.
+#include "TestDrawings.h"
+
 #include "shell/BatchIntake.h"
+#include "shell/BatchJob.h"
 #include "shell/BatchOutput.h"
 #include "shell/BatchRecord.h"
 #include "shell/DropFilter.h"
@@ -10,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -147,6 +151,9 @@ void BatchRulesTest::corelDrawFileOnDisk()
     QCOMPARE(isCorelDrawFile(path), expected);
 }
 
+// The name the batch writes, through the batch's own job on a real drawing
+// (FileConverter::outputPathFor, then OutputFile's numbering), with the
+// given files already in place. Paths are relative to a scratch folder.
 void BatchRulesTest::outputPath_data()
 {
     QTest::addColumn<QString>("input");
@@ -155,20 +162,20 @@ void BatchRulesTest::outputPath_data()
     QTest::addColumn<QStringList>("existing");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("beside the drawing") << "/w/art/logo.cdr" << QString() << BatchOutputFormat::Pdf << QStringList{}
-                                        << "/w/art/logo.pdf";
-    QTest::newRow("into a folder as svg") << "/w/art/logo.cdr"
-                                          << "/out" << BatchOutputFormat::Svg << QStringList{} << "/out/logo.svg";
-    QTest::newRow("taken name gets (2)") << "/w/logo.cdr" << QString() << BatchOutputFormat::Pdf
-                                         << QStringList{"/w/logo.pdf"} << "/w/logo (2).pdf";
-    QTest::newRow("first free number") << "/w/logo.cdr"
-                                       << "/o" << BatchOutputFormat::Pdf
-                                       << QStringList{"/o/logo.pdf", "/o/logo (2).pdf", "/o/logo (3).pdf"}
-                                       << "/o/logo (4).pdf";
+    QTest::newRow("beside the drawing") << "art/logo.cdr" << QString() << BatchOutputFormat::Pdf << QStringList{}
+                                        << "art/logo.pdf";
+    QTest::newRow("into a folder as svg") << "art/logo.cdr"
+                                          << "out" << BatchOutputFormat::Svg << QStringList{} << "out/logo.svg";
+    QTest::newRow("taken name gets (2)") << "w/logo.cdr" << QString() << BatchOutputFormat::Pdf
+                                         << QStringList{"w/logo.pdf"} << "w/logo (2).pdf";
+    QTest::newRow("first free number") << "w/logo.cdr"
+                                       << "o" << BatchOutputFormat::Pdf
+                                       << QStringList{"o/logo.pdf", "o/logo (2).pdf", "o/logo (3).pdf"}
+                                       << "o/logo (4).pdf";
     QTest::newRow("other format does not count")
-        << "/w/logo.cdr" << QString() << BatchOutputFormat::Svg << QStringList{"/w/logo.pdf"} << "/w/logo.svg";
+        << "w/logo.cdr" << QString() << BatchOutputFormat::Svg << QStringList{"w/logo.pdf"} << "w/logo.svg";
     QTest::newRow("dots in the name are kept")
-        << "/w/v1.2 final.CDR" << QString() << BatchOutputFormat::Pdf << QStringList{} << "/w/v1.2 final.pdf";
+        << "w/v1.2 final.CDR" << QString() << BatchOutputFormat::Pdf << QStringList{} << "w/v1.2 final.pdf";
 }
 
 void BatchRulesTest::outputPath()
@@ -178,9 +185,24 @@ void BatchRulesTest::outputPath()
     QFETCH(BatchOutputFormat, format);
     QFETCH(QStringList, existing);
     QFETCH(QString, expected);
-    const QSet<QString> taken(existing.cbegin(), existing.cend());
-    QCOMPARE(uniqueOutputPath(input, folder, format, [&taken](const QString &path) { return taken.contains(path); }),
-             expected);
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    const QDir root(scratch.path());
+    const QStringList paths = QStringList(existing) << input;
+    for (const QString &path : paths)
+        QVERIFY(root.mkpath(QFileInfo(path).path()));
+    QVERIFY(test::writeDrawing(root.filePath(input), {{40, 30}}));
+    for (const QString &path : existing)
+        QVERIFY(test::writeBytes(root.filePath(path), "an earlier file"));
+
+    BatchJobRequest request;
+    request.inputPath = root.filePath(input);
+    request.format = format;
+    request.outputFolder = folder.isEmpty() ? QString() : root.filePath(folder);
+    const BatchJobResult result = runBatchJob(request);
+    QVERIFY2(result.ok, qPrintable(result.errorText));
+    QCOMPARE(root.relativeFilePath(result.outputPath), expected);
+    QVERIFY(QFileInfo::exists(result.outputPath));
 }
 
 void BatchRulesTest::queueing_data()
