@@ -78,7 +78,7 @@ void CDRWebViewContainer::loadDrawing(const QUrl &url)
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &old : scripts.find(QString::fromLatin1(PageViewScript::FirstLayoutName)))
         scripts.remove(old);
-    scripts.insert(PageViewScript::firstLayoutScript(m_pages, m_magnification));
+    scripts.insert(PageViewScript::firstLayoutScript(m_pages, m_magnification, m_rotation));
     m_page->load(url);
 }
 
@@ -122,6 +122,20 @@ void CDRWebViewContainer::applyMagnification(const QPointF &anchor)
         if (!self)
             return;
         // Scroll bars come and go with the magnification.
+        self->measureScrollBars();
+        self->updateCurrentPage();
+    });
+}
+
+void CDRWebViewContainer::setRotation(int degrees)
+{
+    m_rotation = degrees;
+    if (!m_loaded)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setRotation(m_rotation), [self](const QVariant &) {
+        if (!self)
+            return;
         self->measureScrollBars();
         self->updateCurrentPage();
     });
@@ -247,6 +261,7 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
     runInView(PageViewScript::setPages(m_pages), [self](const QVariant &) {
         if (!self)
             return;
+        self->runInView(PageViewScript::setRotation(self->m_rotation));
         self->runInView(PageViewScript::setZoom(self->m_magnification, QPointF(0, 0)), [self](const QVariant &) {
             if (!self)
                 return;

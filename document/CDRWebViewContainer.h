@@ -63,6 +63,10 @@ public:
     void setMagnification(double magnification);
     void setMagnification(double magnification, const QPointF &anchor);
     double magnification() const { return m_magnification; }
+    // Turns the sheets by degrees clockwise (0, 90, 180, 270; the view
+    // only), applied again after every load like the magnification.
+    void setRotation(int degrees);
+    int rotation() const { return m_rotation; }
 
     // The page in view (from 0), following the scrolling.
     int currentPage() const { return m_currentPage; }
@@ -124,6 +128,7 @@ private:
     // Pages appended before the drawing was shown, with their sizes.
     QList<QPair<QByteArray, PageSizes::Page>> m_pendingPages;
     double m_magnification = 1.0;
+    int m_rotation = 0;
     QList<PageSizes::Page> m_pages;
     int m_currentPage = 0;
     QSizeF m_scrollBarExtent; // CSS pixels taken by the page's scroll bars

@@ -12,9 +12,11 @@
 #include "document/PdfPrint.h"
 #include "document/FindBar.h"
 #include "document/LoadingPanel.h"
+#include "document/NoticeBar.h"
 #include "document/PageSizes.h"
 #include "document/Popover.h"
 #include "document/PromotionView.h"
+#include "document/ReadingCommands.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -136,6 +138,8 @@ DocumentWindow::DocumentWindow(Document *document)
     m_window->installEventFilter(new DropOpener(m_window.get()));
     m_findBar = new FindBar(m_ui->webViewContainer->page(), m_ui->centralWidget);
     m_ui->mainLayout->insertWidget(1, m_findBar);
+    m_notice = new NoticeBar(m_ui->centralWidget);
+    m_ui->mainLayout->insertWidget(0, m_notice);
     // The size of the last document window closed, within today's screen;
     // else a share of the screen.
     if (QScreen *screen = m_window->screen()) {
@@ -144,6 +148,7 @@ DocumentWindow::DocumentWindow(Document *document)
                                               : (QSizeF(screen->availableSize()) * ScreenShare).toSize());
     }
     connectControls();
+    installReadingCommands();
     installPageKeys();
     logLoading();
     createDetachedWindow();
@@ -411,8 +416,35 @@ void DocumentWindow::completeDrawing()
     });
 }
 
+void DocumentWindow::reloadDrawing(const QByteArray &xhtml)
+{
+    m_pageAfterReload = m_ui->webViewContainer->currentPage();
+    displayDrawing(xhtml);
+    // A followed fit takes the new first page; a zoom chosen stays.
+    m_zoom->visibleSizeChanged(firstPageSize(), m_ui->webViewContainer->viewportSize());
+}
+
+void DocumentWindow::showNotice(const QString &text)
+{
+    m_notice->showNotice(text);
+}
+
+void DocumentWindow::clearNotice()
+{
+    m_notice->clearNotice();
+}
+
+QString DocumentWindow::noticeText() const
+{
+    return m_notice->text();
+}
+
 void DocumentWindow::viewDidLoad(bool ok)
 {
+    if (ok && m_pageAfterReload >= 0) {
+        goToPage(m_pageAfterReload);
+        m_pageAfterReload = -1;
+    }
     fitOnFirstLoad(ok);
     if (!ok || m_complete)
         emit drawingLoaded(ok);
@@ -474,8 +506,9 @@ void DocumentWindow::actualSize()
 
 QSizeF DocumentWindow::firstPageSize() const
 {
+    // The fits take the page as it shows, turned.
     const QList<QSizeF> pages = m_ui->webViewContainer->pageSizes();
-    return pages.isEmpty() ? QSizeF() : pages.constFirst();
+    return pages.isEmpty() ? QSizeF() : m_rotation.turned(pages.constFirst());
 }
 
 // Every zoom asked for goes through here; once one is chosen, the first
@@ -524,6 +557,43 @@ void DocumentWindow::fitOnFirstLoad(bool ok)
     fitPage();
     // Keys reach the drawing without a click into it first.
     m_ui->webViewContainer->webView()->setFocus(Qt::OtherFocusReason);
+}
+
+// Turning -----------------------------------------------------------------
+
+void DocumentWindow::installReadingCommands()
+{
+    QPointer<DocumentWindow> self(this);
+    auto onWindow = [self](void (DocumentWindow::*action)()) {
+        return [self, action] {
+            if (self)
+                (self.data()->*action)();
+        };
+    };
+    ReadingCommands::Handlers handlers;
+    handlers.rotateLeft = onWindow(&DocumentWindow::rotateCounterclockwise);
+    handlers.rotateRight = onWindow(&DocumentWindow::rotateClockwise);
+    ReadingCommands::install(m_window.get(), handlers);
+}
+
+void DocumentWindow::rotateClockwise()
+{
+    m_rotation.turnClockwise();
+    showRotation();
+}
+
+void DocumentWindow::rotateCounterclockwise()
+{
+    m_rotation.turnCounterclockwise();
+    showRotation();
+}
+
+void DocumentWindow::showRotation()
+{
+    // A followed fit is worked out again for the turned page first, so that
+    // the turn then brings the page in view to the top at the new zoom.
+    m_zoom->visibleSizeChanged(firstPageSize(), m_ui->webViewContainer->viewportSize());
+    m_ui->webViewContainer->setRotation(m_rotation.degrees());
 }
 
 // Pages --------------------------------------------------------------------

@@ -28,6 +28,8 @@ QObject *createProgressiveTest();
 QObject *createPrintTest();
 QObject *createReplaceTest();
 QObject *createFirstViewTest();
+QObject *createRotationTest();
+QObject *createReloadTest();
 
 int main(int argc, char *argv[])
 {
@@ -54,6 +56,8 @@ int main(int argc, char *argv[])
         {QStringLiteral("printing"), createPrintTest},
         {QStringLiteral("replacing"), createReplaceTest},
         {QStringLiteral("firstview"), createFirstViewTest},
+        {QStringLiteral("rotation"), createRotationTest},
+        {QStringLiteral("reload"), createReloadTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
