@@ -10,6 +10,7 @@
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
 #include "document/PdfPrint.h"
+#include "document/PresentationSteps.h"
 #include "document/FindBar.h"
 #include "document/LoadingPanel.h"
 #include "document/NoticeBar.h"
@@ -33,6 +34,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
@@ -115,6 +118,42 @@ protected:
 
 private:
     QPointer<Document> m_document;
+};
+
+// While presenting, the keys of PresentationSteps reach the window first,
+// whatever has the focus in it (also before its shortcuts).
+class PresentationKeys : public QObject
+{
+public:
+    PresentationKeys(QWidget *window, std::function<bool(int)> step)
+        : QObject(window)
+        , m_window(window)
+        , m_step(std::move(step))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const PresentationSteps::Step step = PresentationSteps::forKey(key->key(), key->modifiers());
+        if (step == PresentationSteps::Step::None)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_step(int(step));
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<bool(int)> m_step;
 };
 
 ConversionError webLoadError(const QWebEngineLoadingInfo &info)
@@ -253,6 +292,8 @@ void DocumentWindow::connectControls()
     // the percentage follow it.
     connect(m_zoom, &ZoomModel::zoomChanged, this, &DocumentWindow::showZoom);
     CDRWebViewContainer *container = m_ui->webViewContainer;
+    connect(container, &CDRWebViewContainer::presentationClicked, this,
+            [this](Qt::MouseButton button) { presentationStep(int(PresentationSteps::forButton(button))); });
     connect(container, &CDRWebViewContainer::wheelZoomRequested, this,
             [this, container](int angleDelta, const QPointF &position) {
                 const double next = ZoomModel::zoomedByWheel(m_zoom->zoom(), angleDelta);
@@ -266,8 +307,14 @@ void DocumentWindow::connectControls()
                 chooseZoom(next);
             });
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
-    connect(container, &CDRWebViewContainer::viewportResized, this,
-            [this, container] { m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize()); });
+    connect(container, &CDRWebViewContainer::viewportResized, this, [this, container] {
+        m_zoom->visibleSizeChanged(firstPageSize(), container->viewportSize());
+        // Out of presentation, the page reached stays at the top while the
+        // window manager gives the window its size back (in one step or
+        // several), until the user moves or zooms.
+        if (m_pageAfterPresentation >= 0)
+            goToPage(m_pageAfterPresentation);
+    });
     connect(container, &CDRWebViewContainer::pageCountChanged, this,
             [this, container] { showPage(container->currentPage()); });
 }
@@ -516,6 +563,7 @@ QSizeF DocumentWindow::firstPageSize() const
 void DocumentWindow::chooseZoom(double zoom)
 {
     m_fitted = true;
+    m_pageAfterPresentation = -1;
     m_zoom->setZoom(zoom);
 }
 
@@ -573,6 +621,7 @@ void DocumentWindow::installReadingCommands()
     ReadingCommands::Handlers handlers;
     handlers.rotateLeft = onWindow(&DocumentWindow::rotateCounterclockwise);
     handlers.rotateRight = onWindow(&DocumentWindow::rotateClockwise);
+    handlers.presentation = onWindow(&DocumentWindow::togglePresentation);
     ReadingCommands::install(m_window.get(), handlers);
 }
 
@@ -596,6 +645,84 @@ void DocumentWindow::showRotation()
     m_ui->webViewContainer->setRotation(m_rotation.degrees());
 }
 
+// Presentation -------------------------------------------------------------
+
+bool DocumentWindow::isPresenting() const
+{
+    return m_presentation.active;
+}
+
+void DocumentWindow::togglePresentation()
+{
+    if (m_presentation.active)
+        leavePresentation();
+    else
+        enterPresentation();
+}
+
+void DocumentWindow::enterPresentation()
+{
+    if (m_ui->webViewContainer->pageCount() < 1)
+        return;
+    m_presentation = Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom()};
+    const QList<QWidget *> bars{m_window->menuBar(), m_ui->bottomBar, m_findBar, m_notice};
+    for (QWidget *bar : bars)
+        bar->setVisible(false);
+    m_window->showFullScreen();
+    m_ui->webViewContainer->setPresenting(true);
+    chooseFit(ZoomModel::Fit::Page); // followed as the screen takes the window
+    m_presentationKeys = new PresentationKeys(m_window.get(), [this](int step) { return presentationStep(step); });
+}
+
+void DocumentWindow::leavePresentation()
+{
+    const Presentation before = m_presentation;
+    m_presentation = Presentation();
+    delete m_presentationKeys;
+    m_presentationKeys = nullptr;
+    m_window->menuBar()->setVisible(true);
+    m_ui->bottomBar->setVisible(true);
+    if (!m_notice->text().isEmpty())
+        m_notice->setVisible(true);
+    if (!before.wasFullScreen) {
+        m_pageAfterPresentation = m_ui->webViewContainer->currentPage();
+        m_window->showNormal();
+    }
+    const int reached = m_pageAfterPresentation;
+    if (before.fit == ZoomModel::Fit::None)
+        chooseZoom(before.zoom);
+    else
+        chooseFit(before.fit);
+    m_pageAfterPresentation = reached;
+    // Last, at the zoom given back: every sheet again, scrolled to the
+    // page the presentation reached.
+    m_ui->webViewContainer->setPresenting(false);
+}
+
+bool DocumentWindow::presentationStep(int step)
+{
+    switch (PresentationSteps::Step(step)) {
+    case PresentationSteps::Step::Next:
+        nextPage();
+        return true;
+    case PresentationSteps::Step::Previous:
+        previousPage();
+        return true;
+    case PresentationSteps::Step::First:
+        firstPage();
+        return true;
+    case PresentationSteps::Step::Last:
+        lastPage();
+        return true;
+    case PresentationSteps::Step::Leave:
+        leavePresentation();
+        return true;
+    case PresentationSteps::Step::None:
+        break;
+    }
+    return false;
+}
+
 // Pages --------------------------------------------------------------------
 
 QString DocumentWindow::pageText() const
@@ -616,21 +743,25 @@ void DocumentWindow::goToPage(int index)
 
 void DocumentWindow::nextPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->currentPage() + 1);
 }
 
 void DocumentWindow::previousPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->currentPage() - 1);
 }
 
 void DocumentWindow::firstPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(0);
 }
 
 void DocumentWindow::lastPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->pageCount() - 1);
 }
 

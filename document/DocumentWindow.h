@@ -106,6 +106,11 @@ public:
     void rotateClockwise();
     void rotateCounterclockwise();
     int rotation() const { return m_rotation.degrees(); }
+    // F5: one page at a time, full screen, no bars (PresentationSteps
+    // says what keys and clicks do); again or Escape leaves, back to the
+    // zoom and window as they were.
+    void togglePresentation();
+    bool isPresenting() const;
 
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
@@ -141,6 +146,9 @@ private:
     void connectControls();
     void installReadingCommands();
     void showRotation();
+    void enterPresentation();
+    void leavePresentation();
+    bool presentationStep(int step);
     void logLoading();
     void createDetachedWindow();
     Popover *createPopover(QPointer<Popover> &slot, bool pro);
@@ -163,6 +171,16 @@ private:
     QUrl m_drawingURL;
     ZoomModel *m_zoom;
     ViewRotation m_rotation;
+    // What presentation mode put aside, to give back when it ends.
+    struct Presentation
+    {
+        bool active = false;
+        bool wasFullScreen = false;
+        ZoomModel::Fit fit = ZoomModel::Fit::None;
+        double zoom = 1.0;
+    } m_presentation;
+    QObject *m_presentationKeys = nullptr;
+    int m_pageAfterPresentation = -1;
     QLabel *m_zoomPercentLabel = nullptr;
     QLabel *m_pageLabel = nullptr;
     FindBar *m_findBar = nullptr;

@@ -23,6 +23,8 @@ constexpr const char *Source = R"JS(
     var pages = [];
     var zoom = 1;
     var rotation = 0; // quarter turns clockwise, in degrees: the view's only
+    var presenting = false; // one sheet at a time, on black
+    var presented = 0;
 
     var style = document.createElementNS('http://www.w3.org/1999/xhtml', 'style');
     style.textContent =
@@ -35,6 +37,9 @@ constexpr const char *Source = R"JS(
         '   margin: 0 auto var(--tessaly-gap) auto; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.5);' +
         '   width: var(--tessaly-width); height: var(--tessaly-height); }' +
         ' html body > hr { display: none; }' +
+        ' html.tessaly-presenting { background: #000000; overflow: hidden; }' +
+        ' html.tessaly-presenting body > svg:not([data-tessaly-presented]) { display: none; }' +
+        ' html.tessaly-presenting body > svg { box-shadow: none; }' +
         '}';
     (document.head || document.documentElement).appendChild(style);
 
@@ -112,6 +117,17 @@ constexpr const char *Source = R"JS(
         window.dispatchEvent(new Event('resize'));
     }
 
+    function present(index) {
+        presented = Math.max(0, Math.min(index, pages.length - 1));
+        pages.forEach(function (page, i) {
+            if (presenting && i === presented)
+                page.element.setAttribute('data-tessaly-presented', '');
+            else
+                page.element.removeAttribute('data-tessaly-presented');
+        });
+        window.scrollTo(0, 0);
+    }
+
     window.tessalyView = {
         setPages: function (sizes) {
             pages = sheets().map(function (element, index) {
@@ -165,7 +181,19 @@ constexpr const char *Source = R"JS(
             this.goToPage(current);
             return rotation;
         },
+        // Presentation: only the sheet at index shows, alone on black;
+        // goToPage then changes the sheet shown.
+        setPresenting: function (on, index) {
+            presenting = !!on;
+            document.documentElement.classList.toggle('tessaly-presenting', presenting);
+            present(index);
+            if (!presenting)
+                this.goToPage(index);
+            return presented;
+        },
         currentPage: function () {
+            if (presenting)
+                return presented;
             // Scrolled to the end, the last page is the one in view even
             // when it is too short to reach the top.
             var root = document.documentElement;
@@ -183,6 +211,10 @@ constexpr const char *Source = R"JS(
             var page = pages[Math.max(0, Math.min(index, pages.length - 1))];
             if (!page)
                 return false;
+            if (presenting) {
+                present(index);
+                return true;
+            }
             var top = page.element.getBoundingClientRect().top + window.scrollY - gap * zoom;
             window.scrollTo(window.scrollX, Math.max(0, top));
             return true;
@@ -283,6 +315,13 @@ QString PageViewScript::setZoom(double zoom, const QPointF &anchor)
 QString PageViewScript::setRotation(int degrees)
 {
     return QStringLiteral("window.tessalyView ? tessalyView.setRotation(%1) : -1").arg(degrees);
+}
+
+QString PageViewScript::setPresenting(bool presenting, int index)
+{
+    return QStringLiteral("window.tessalyView ? tessalyView.setPresenting(%1, %2) : -1")
+        .arg(presenting ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(index);
 }
 
 QString PageViewScript::currentPage()

@@ -42,6 +42,9 @@ public:
     // Turns every sheet by degrees clockwise (0, 90, 180, 270), the view
     // only; the page in view stays in view.
     static QString setRotation(int degrees);
+    // Presentation on: only the sheet at index shows, on black, and
+    // goToPage changes it; off: every sheet, scrolled to that one.
+    static QString setPresenting(bool presenting, int index);
     // The index (from 0) of the page shown in the upper part of the view.
     static QString currentPage();
     // Scrolls the page's sheet to the top of the view.

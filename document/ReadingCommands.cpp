@@ -16,6 +16,8 @@ QList<ReadingCommands::Command> ReadingCommands::table()
          QKeySequence(Qt::CTRL | Qt::Key_Left), &Handlers::rotateLeft},
         {"actionRotateRight", QT_TRANSLATE_NOOP("ReadingCommands", "Rotate &Right"),
          QKeySequence(Qt::CTRL | Qt::Key_Right), &Handlers::rotateRight},
+        {"actionPresentation", QT_TRANSLATE_NOOP("ReadingCommands", "Presen&tation"), QKeySequence(Qt::Key_F5),
+         &Handlers::presentation},
     };
 }
 

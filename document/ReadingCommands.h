@@ -10,7 +10,7 @@ class QMainWindow;
 namespace tessaly {
 
 // The commands a document window adds for the habits of desktop document
-// viewers (turning the view, ...), all in one table: their names, menu
+// viewers (turning the view, presentation), all in one table: their names, menu
 // texts and keys, so the table of every shortcut can take them over. They
 // go at the end of the window's View menu and, being window actions, work
 // whatever has the focus.
@@ -21,6 +21,7 @@ public:
     {
         std::function<void()> rotateLeft;
         std::function<void()> rotateRight;
+        std::function<void()> presentation;
     };
 
     struct Command

@@ -30,6 +30,7 @@ QObject *createReplaceTest();
 QObject *createFirstViewTest();
 QObject *createRotationTest();
 QObject *createReloadTest();
+QObject *createPresentationTest();
 
 int main(int argc, char *argv[])
 {
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("firstview"), createFirstViewTest},
         {QStringLiteral("rotation"), createRotationTest},
         {QStringLiteral("reload"), createReloadTest},
+        {QStringLiteral("presentation"), createPresentationTest},
     };
     QStringList arguments = QApplication::arguments();
     const auto group = arguments.size() > 1 ? groups.find(arguments.at(1)) : groups.end();
