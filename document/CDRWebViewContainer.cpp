@@ -78,7 +78,7 @@ void CDRWebViewContainer::loadDrawing(const QUrl &url)
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &old : scripts.find(QString::fromLatin1(PageViewScript::FirstLayoutName)))
         scripts.remove(old);
-    scripts.insert(PageViewScript::firstLayoutScript(m_pages, m_magnification));
+    scripts.insert(PageViewScript::firstLayoutScript(m_pages, m_magnification, m_rotation));
     m_page->load(url);
 }
 
@@ -127,6 +127,35 @@ void CDRWebViewContainer::applyMagnification(const QPointF &anchor)
     });
 }
 
+void CDRWebViewContainer::setRotation(int degrees)
+{
+    m_rotation = degrees;
+    if (!m_loaded)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setRotation(m_rotation), [self](const QVariant &) {
+        if (!self)
+            return;
+        self->measureScrollBars();
+        self->updateCurrentPage();
+    });
+}
+
+void CDRWebViewContainer::setPresenting(bool presenting)
+{
+    m_presenting = presenting;
+    m_dragging = false;
+    if (!m_loaded)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(PageViewScript::setPresenting(m_presenting, m_currentPage), [self](const QVariant &) {
+        if (!self)
+            return;
+        self->measureScrollBars();
+        self->updateCurrentPage();
+    });
+}
+
 void CDRWebViewContainer::runInView(const QString &script, const std::function<void(const QVariant &)> &done)
 {
     // The page view's functions live in the application world, beside the
@@ -139,8 +168,14 @@ void CDRWebViewContainer::runInView(const QString &script, const std::function<v
 
 void CDRWebViewContainer::goToPage(int index)
 {
-    if (m_loaded)
-        runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))));
+    if (!m_loaded)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    // A presented sheet changes without any scrolling to report it.
+    runInView(PageViewScript::goToPage(std::clamp(index, 0, std::max(0, pageCount() - 1))), [self](const QVariant &) {
+        if (self && self->m_presenting)
+            self->updateCurrentPage();
+    });
 }
 
 void CDRWebViewContainer::showWholePage(int index)
@@ -253,6 +288,9 @@ void CDRWebViewContainer::onLoadFinished(bool ok)
     runInView(PageViewScript::setPages(m_pages), [self](const QVariant &) {
         if (!self)
             return;
+        self->runInView(PageViewScript::setRotation(self->m_rotation));
+        if (self->m_presenting)
+            self->runInView(PageViewScript::setPresenting(true, 0));
         self->runInView(PageViewScript::setZoom(self->m_magnification, QPointF(0, 0)), [self](const QVariant &) {
             if (!self)
                 return;
@@ -319,6 +357,12 @@ bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
 
     auto *mouse = static_cast<QMouseEvent *>(event);
     const QPointF pos = mouse->position();
+    if (m_presenting) {
+        // Nothing to pan: the page fills the screen, a click turns it.
+        if (event->type() == QEvent::MouseButtonPress)
+            emit presentationClicked(mouse->button());
+        return true;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (isOnScrollBar(pos))

@@ -63,6 +63,14 @@ public:
     void setMagnification(double magnification);
     void setMagnification(double magnification, const QPointF &anchor);
     double magnification() const { return m_magnification; }
+    // Turns the sheets by degrees clockwise (0, 90, 180, 270; the view
+    // only), applied again after every load like the magnification.
+    void setRotation(int degrees);
+    int rotation() const { return m_rotation; }
+    // Presentation: one sheet at a time (the current page), on black; a
+    // click reports its button (presentationClicked) instead of panning.
+    void setPresenting(bool presenting);
+    bool isPresenting() const { return m_presenting; }
 
     // The page in view (from 0), following the scrolling.
     int currentPage() const { return m_currentPage; }
@@ -99,6 +107,8 @@ signals:
     // The visible area changed size (the window was resized, made full
     // screen, or a bar appeared).
     void viewportResized();
+    // A press in presentation mode.
+    void presentationClicked(Qt::MouseButton button);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -126,6 +136,8 @@ private:
     // Pages appended before the drawing was shown, with their sizes.
     QList<QPair<QByteArray, PageSizes::Page>> m_pendingPages;
     double m_magnification = 1.0;
+    int m_rotation = 0;
+    bool m_presenting = false;
     QList<PageSizes::Page> m_pages;
     int m_currentPage = 0;
     QSizeF m_scrollBarExtent; // CSS pixels taken by the page's scroll bars

@@ -6,6 +6,7 @@
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentController.h"
 #include "document/DocumentWindow.h"
+#include "document/DrawingFileWatch.h"
 #include "document/ExportLocation.h"
 #include "document/LoadingPanel.h"
 #include "document/PngExportDialog.h"
@@ -45,8 +46,12 @@ Document::Document() = default;
 
 Document::~Document()
 {
+    m_fileWatch.reset();
     m_windowController.reset();
     m_convertor.reset();
+    m_previousConvertor.reset();
+    m_tempURLs += m_replacedBitmaps;
+    m_replacedBitmaps.clear();
     removeTemporaryFiles();
 }
 
@@ -68,11 +73,16 @@ void Document::setConversionLimits(const IsolatedConversion::Limits &limits)
 void Document::readFromURL(const QUrl &url)
 {
     m_fileURL = url;
-    m_convertor = std::make_unique<IsolatedConversion>(url.toLocalFile(), conversionLimits(),
-                                                       IsolatedConversion::defaultWorkerProgram());
-    convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
+    startReading();
     m_keepsApplicationRunning = std::make_unique<QEventLoopLocker>();
     setState(State::Read);
+}
+
+void Document::startReading()
+{
+    m_convertor = std::make_unique<IsolatedConversion>(m_fileURL.toLocalFile(), conversionLimits(),
+                                                       IsolatedConversion::defaultWorkerProgram());
+    convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
 }
 
 QString Document::displayName() const
@@ -108,6 +118,12 @@ DocumentWindow &Document::makeWindowController()
     if (!m_windowController) {
         m_windowController = std::make_unique<DocumentWindow>(this);
         connect(m_windowController.get(), &DocumentWindow::drawingLoaded, this, &Document::drawingLoaded);
+        // The version a reload replaced leaves once the new one shows.
+        connect(m_windowController.get(), &DocumentWindow::drawingLoaded, this, [this] {
+            for (const QUrl &url : std::as_const(m_replacedBitmaps))
+                QFile::remove(url.toLocalFile());
+            m_replacedBitmaps.clear();
+        });
     }
     return *m_windowController;
 }
@@ -134,13 +150,18 @@ void Document::showWindows()
 
 void Document::cdrLoadOperationWillStart()
 {
+    // The queue has finished with the reader before this one.
+    m_previousConvertor.reset();
+    if (m_reloads.isReading())
+        return; // what shows stays shown meanwhile
     if (m_state != State::Closed)
         setState(State::Converting);
 }
 
 void Document::cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page)
 {
-    if (m_state == State::Closed || m_state == State::Failed)
+    // A reading again shows its drawing whole, once read.
+    if (m_state == State::Closed || m_state == State::Failed || m_reloads.isReading())
         return;
     m_shownPages.append(page.text);
     DocumentWindow &shown = makeWindowController();
@@ -170,6 +191,10 @@ bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
 
 void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
 {
+    if (m_reloads.isReading()) {
+        reloadDidFinish(result);
+        return;
+    }
     // Even a document closed while converting takes its bitmaps, so that it
     // can delete them.
     m_tempURLs = result.bitmapFiles;
@@ -195,10 +220,15 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
         shown.completeDrawing();
     else
         shown.displayDrawing(m_svgData);
+    watchFile();
 }
 
 void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
 {
+    if (m_reloads.isReading()) {
+        reloadDidFail(result);
+        return;
+    }
     if (m_state != State::Closed && showStoredPictures(result))
         return;
     m_tempURLs = result.bitmapFiles;
@@ -282,6 +312,76 @@ void Document::removeTemporaryFiles()
         QFile::remove(url.toLocalFile());
     }
     m_tempURLs.clear();
+}
+
+// Reading again ------------------------------------------------------------
+
+void Document::watchFile()
+{
+    if (m_fileWatch || !m_fileURL.isLocalFile())
+        return;
+    m_fileWatch = std::make_unique<DrawingFileWatch>(m_fileURL.toLocalFile());
+    connect(m_fileWatch.get(), &DrawingFileWatch::changed, this, &Document::reload);
+    connect(m_fileWatch.get(), &DrawingFileWatch::disappeared, this, [this] {
+        if (m_state == State::Shown && m_windowController)
+            m_windowController->showNotice(
+                tr("%1 is no longer on disk. The drawing shows as it was last read.").arg(displayName()));
+    });
+}
+
+void Document::reload()
+{
+    if (m_state != State::Shown || !m_reloads.changeNoticed())
+        return;
+    // The reader just used may still be returning on the queue's thread.
+    m_previousConvertor = std::move(m_convertor);
+    startReading();
+}
+
+void Document::reloadDidFinish(const IsolatedConversion::Result &result)
+{
+    if (m_state == State::Closed) {
+        for (const QUrl &url : result.bitmapFiles)
+            QFile::remove(url.toLocalFile());
+        reloadEnded(false);
+        return;
+    }
+    m_replacedBitmaps += m_tempURLs;
+    m_tempURLs = result.bitmapFiles;
+    m_svgData = result.xhtml;
+    m_pageRanges = result.pageRanges;
+    if (m_windowController) {
+        m_windowController->clearNotice();
+        m_windowController->reloadDrawing(m_svgData);
+    }
+    reloadEnded(true);
+}
+
+void Document::reloadDidFail(const IsolatedConversion::Result &result)
+{
+    for (const QUrl &url : result.bitmapFiles)
+        QFile::remove(url.toLocalFile());
+    // What shows stays: a version half saved or broken is no reason to
+    // lose the one the user was reading.
+    if (m_state == State::Shown && m_windowController) {
+        m_windowController->showNotice(tr("The new version of %1 could not be read; the drawing shows as it was.\n%2")
+                                           .arg(displayName(), result.error.description));
+    }
+    reloadEnded(false);
+}
+
+void Document::reloadEnded(bool read)
+{
+    emit reloaded(read);
+    // The file changed again while it was read: once more, for the last version.
+    if (m_reloads.readingEnded()) {
+        if (m_state == State::Shown) {
+            m_previousConvertor = std::move(m_convertor);
+            startReading();
+        } else {
+            m_reloads.readingEnded();
+        }
+    }
 }
 
 // Export -------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "conversion/ConversionError.h"
 #include "conversion/IsolatedConversion.h"
+#include "document/ReloadSchedule.h"
 #include "export/ConversionOptions.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@ namespace tessaly {
 
 class CDRWebViewContainer;
 class DocumentWindow;
+class DrawingFileWatch;
 class LoadingPanel;
 
 // One open CorelDRAW file: its URL, its state, the result of its conversion
@@ -114,8 +116,15 @@ public:
     // Asks for the resolution and background first.
     void exportAsPNG();
 
+    // Reads the file again, as when it changes on disk (DrawingFileWatch):
+    // the new version replaces the drawing at the same page and zoom; one
+    // that cannot be read leaves the drawing as it was, with a notice.
+    void reload();
+
 signals:
     void stateChanged(tessaly::Document::State state);
+    // A reading again ended: read true when the new version is shown.
+    void reloaded(bool read);
     // The drawing finished loading into the web view (ok false on failure).
     void drawingLoaded(bool ok);
     // An export finished: written is false when it failed or was cancelled.
@@ -128,6 +137,11 @@ private:
     // For a refused drawing with stored page pictures: shows them under the
     // notice; false when there are none to show.
     bool showStoredPictures(const IsolatedConversion::Result &refused);
+    void watchFile();
+    void startReading();
+    void reloadDidFinish(const IsolatedConversion::Result &result);
+    void reloadDidFail(const IsolatedConversion::Result &result);
+    void reloadEnded(bool read);
     bool showsPagesOf(const IsolatedConversion::Result &result) const;
     void presentExportFailure(const QString &path, const QString &reason);
     void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
@@ -148,6 +162,13 @@ private:
     RasterOptions m_pngOptions;
     QList<QUrl> m_tempURLs;
     std::unique_ptr<DocumentWindow> m_windowController;
+    // Reading again after the file changed; the reader before it lives
+    // until the queue has let go of it (the next reading starts).
+    std::unique_ptr<DrawingFileWatch> m_fileWatch;
+    ReloadSchedule m_reloads;
+    std::unique_ptr<IsolatedConversion> m_previousConvertor;
+    // The bitmaps of the version replaced, removed once the new one shows.
+    QList<QUrl> m_replacedBitmaps;
     // Keeps the application running from reading to closing, even when no
     // window shows yet (only the loading panel, which does not count).
     std::unique_ptr<QEventLoopLocker> m_keepsApplicationRunning;

@@ -10,12 +10,15 @@
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
 #include "document/PdfPrint.h"
+#include "document/PresentationSteps.h"
 #include "document/FindBar.h"
 #include "document/LoadingPanel.h"
+#include "document/NoticeBar.h"
 #include "document/PageSizes.h"
 #include "document/Popover.h"
 #include "document/PromotionView.h"
 #include "document/PropertiesWindow.h"
+#include "document/ReadingCommands.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -33,6 +36,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMimeData>
@@ -117,6 +122,42 @@ private:
     QPointer<Document> m_document;
 };
 
+// While presenting, the keys of PresentationSteps reach the window first,
+// whatever has the focus in it (also before its shortcuts).
+class PresentationKeys : public QObject
+{
+public:
+    PresentationKeys(QWidget *window, std::function<bool(int)> step)
+        : QObject(window)
+        , m_window(window)
+        , m_step(std::move(step))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return QObject::eventFilter(watched, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const PresentationSteps::Step step = PresentationSteps::forKey(key->key(), key->modifiers());
+        if (step == PresentationSteps::Step::None)
+            return QObject::eventFilter(watched, event);
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            m_step(int(step));
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<bool(int)> m_step;
+};
+
 ConversionError webLoadError(const QWebEngineLoadingInfo &info)
 {
     return ConversionError{QStringLiteral("QtWebEngine"), info.errorCode(), info.errorString()};
@@ -138,6 +179,8 @@ DocumentWindow::DocumentWindow(Document *document)
     m_window->installEventFilter(new DropOpener(m_window.get()));
     m_findBar = new FindBar(m_ui->webViewContainer->page(), m_ui->centralWidget);
     m_ui->mainLayout->insertWidget(1, m_findBar);
+    m_notice = new NoticeBar(m_ui->centralWidget);
+    m_ui->mainLayout->insertWidget(0, m_notice);
     // The size of the last document window closed, within today's screen;
     // else a share of the screen.
     if (QScreen *screen = m_window->screen()) {
@@ -146,6 +189,7 @@ DocumentWindow::DocumentWindow(Document *document)
                                               : (QSizeF(screen->availableSize()) * ScreenShare).toSize());
     }
     connectControls();
+    installReadingCommands();
     installPageKeys();
     logLoading();
     createDetachedWindow();
@@ -254,6 +298,8 @@ void DocumentWindow::connectControls()
     // the percentage follow it.
     connect(m_zoom, &ZoomModel::zoomChanged, this, &DocumentWindow::showZoom);
     CDRWebViewContainer *container = m_ui->webViewContainer;
+    connect(container, &CDRWebViewContainer::presentationClicked, this,
+            [this](Qt::MouseButton button) { presentationStep(int(PresentationSteps::forButton(button))); });
     connect(container, &CDRWebViewContainer::wheelZoomRequested, this,
             [this, container](int angleDelta, const QPointF &position) {
                 const double next = ZoomModel::zoomedByWheel(m_zoom->zoom(), angleDelta);
@@ -269,8 +315,12 @@ void DocumentWindow::connectControls()
     connect(container, &CDRWebViewContainer::currentPageChanged, this, &DocumentWindow::showPage);
     connect(container, &CDRWebViewContainer::viewportResized, this, [this, container] {
         // A fit follows the page it was made for, the one in view.
-        const QSizeF page = container->pageSizes().value(container->currentPage(), firstPageSize());
-        m_zoom->visibleSizeChanged(page, container->viewportSize());
+        m_zoom->visibleSizeChanged(shownPageSize(container->currentPage()), container->viewportSize());
+        // Out of presentation, the page reached stays at the top while the
+        // window manager gives the window its size back (in one step or
+        // several), until the user moves or zooms.
+        if (m_pageAfterPresentation >= 0)
+            goToPage(m_pageAfterPresentation);
     });
     connect(container, &CDRWebViewContainer::pageCountChanged, this,
             [this, container] { showPage(container->currentPage()); });
@@ -420,8 +470,35 @@ void DocumentWindow::completeDrawing()
     });
 }
 
+void DocumentWindow::reloadDrawing(const QByteArray &xhtml)
+{
+    m_pageAfterReload = m_ui->webViewContainer->currentPage();
+    displayDrawing(xhtml);
+    // A followed fit takes the new first page; a zoom chosen stays.
+    m_zoom->visibleSizeChanged(firstPageSize(), m_ui->webViewContainer->viewportSize());
+}
+
+void DocumentWindow::showNotice(const QString &text)
+{
+    m_notice->showNotice(text);
+}
+
+void DocumentWindow::clearNotice()
+{
+    m_notice->clearNotice();
+}
+
+QString DocumentWindow::noticeText() const
+{
+    return m_notice->text();
+}
+
 void DocumentWindow::viewDidLoad(bool ok)
 {
+    if (ok && m_pageAfterReload >= 0) {
+        goToPage(m_pageAfterReload);
+        m_pageAfterReload = -1;
+    }
     fitOnFirstLoad(ok);
     if (!ok || m_complete)
         emit drawingLoaded(ok);
@@ -483,8 +560,14 @@ void DocumentWindow::actualSize()
 
 QSizeF DocumentWindow::firstPageSize() const
 {
+    return shownPageSize(0);
+}
+
+QSizeF DocumentWindow::shownPageSize(int page) const
+{
+    // The fits take the page as it shows, turned.
     const QList<QSizeF> pages = m_ui->webViewContainer->pageSizes();
-    return pages.isEmpty() ? QSizeF() : pages.constFirst();
+    return pages.isEmpty() ? QSizeF() : m_rotation.turned(pages.value(page, pages.constFirst()));
 }
 
 // Every zoom asked for goes through here; once one is chosen, the first
@@ -492,6 +575,7 @@ QSizeF DocumentWindow::firstPageSize() const
 void DocumentWindow::chooseZoom(double zoom)
 {
     m_fitted = true;
+    m_pageAfterPresentation = -1;
     m_zoom->setZoom(zoom);
 }
 
@@ -512,7 +596,7 @@ void DocumentWindow::chooseFit(ZoomModel::Fit fit)
     // The page in view is the one fitted, and it is brought into view.
     CDRWebViewContainer *view = m_ui->webViewContainer;
     const int current = view->currentPage();
-    const QSizeF page = view->pageSizes().value(current, firstPageSize());
+    const QSizeF page = shownPageSize(current);
     if (page.isEmpty())
         return;
     m_fitted = true;
@@ -539,6 +623,123 @@ void DocumentWindow::fitOnFirstLoad(bool ok)
     m_ui->webViewContainer->webView()->setFocus(Qt::OtherFocusReason);
 }
 
+// Turning -----------------------------------------------------------------
+
+void DocumentWindow::installReadingCommands()
+{
+    QPointer<DocumentWindow> self(this);
+    auto onWindow = [self](void (DocumentWindow::*action)()) {
+        return [self, action] {
+            if (self)
+                (self.data()->*action)();
+        };
+    };
+    ReadingCommands::Handlers handlers;
+    handlers.rotateLeft = onWindow(&DocumentWindow::rotateCounterclockwise);
+    handlers.rotateRight = onWindow(&DocumentWindow::rotateClockwise);
+    handlers.presentation = onWindow(&DocumentWindow::togglePresentation);
+    ReadingCommands::install(m_window.get(), handlers);
+}
+
+void DocumentWindow::rotateClockwise()
+{
+    m_rotation.turnClockwise();
+    showRotation();
+}
+
+void DocumentWindow::rotateCounterclockwise()
+{
+    m_rotation.turnCounterclockwise();
+    showRotation();
+}
+
+void DocumentWindow::showRotation()
+{
+    // A followed fit is worked out again for the turned page first, so that
+    // the turn then brings the page in view to the top at the new zoom.
+    CDRWebViewContainer *view = m_ui->webViewContainer;
+    m_zoom->visibleSizeChanged(shownPageSize(view->currentPage()), view->viewportSize());
+    view->setRotation(m_rotation.degrees());
+}
+
+// Presentation -------------------------------------------------------------
+
+bool DocumentWindow::isPresenting() const
+{
+    return m_presentation.active;
+}
+
+void DocumentWindow::togglePresentation()
+{
+    if (m_presentation.active)
+        leavePresentation();
+    else
+        enterPresentation();
+}
+
+void DocumentWindow::enterPresentation()
+{
+    if (m_ui->webViewContainer->pageCount() < 1)
+        return;
+    m_presentation = Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom()};
+    const QList<QWidget *> bars{m_window->menuBar(), m_ui->bottomBar, m_findBar, m_notice};
+    for (QWidget *bar : bars)
+        bar->setVisible(false);
+    m_window->showFullScreen();
+    m_ui->webViewContainer->setPresenting(true);
+    chooseFit(ZoomModel::Fit::Page); // followed as the screen takes the window
+    m_presentationKeys = new PresentationKeys(m_window.get(), [this](int step) { return presentationStep(step); });
+}
+
+void DocumentWindow::leavePresentation()
+{
+    const Presentation before = m_presentation;
+    m_presentation = Presentation();
+    delete m_presentationKeys;
+    m_presentationKeys = nullptr;
+    m_window->menuBar()->setVisible(true);
+    m_ui->bottomBar->setVisible(true);
+    if (!m_notice->text().isEmpty())
+        m_notice->setVisible(true);
+    if (!before.wasFullScreen) {
+        m_pageAfterPresentation = m_ui->webViewContainer->currentPage();
+        m_window->showNormal();
+    }
+    const int reached = m_pageAfterPresentation;
+    if (before.fit == ZoomModel::Fit::None)
+        chooseZoom(before.zoom);
+    else
+        chooseFit(before.fit);
+    m_pageAfterPresentation = reached;
+    // Last, at the zoom given back: every sheet again, scrolled to the
+    // page the presentation reached.
+    m_ui->webViewContainer->setPresenting(false);
+}
+
+bool DocumentWindow::presentationStep(int step)
+{
+    switch (PresentationSteps::Step(step)) {
+    case PresentationSteps::Step::Next:
+        nextPage();
+        return true;
+    case PresentationSteps::Step::Previous:
+        previousPage();
+        return true;
+    case PresentationSteps::Step::First:
+        firstPage();
+        return true;
+    case PresentationSteps::Step::Last:
+        lastPage();
+        return true;
+    case PresentationSteps::Step::Leave:
+        leavePresentation();
+        return true;
+    case PresentationSteps::Step::None:
+        break;
+    }
+    return false;
+}
+
 // Pages --------------------------------------------------------------------
 
 QString DocumentWindow::pageText() const
@@ -559,21 +760,25 @@ void DocumentWindow::goToPage(int index)
 
 void DocumentWindow::nextPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->currentPage() + 1);
 }
 
 void DocumentWindow::previousPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->currentPage() - 1);
 }
 
 void DocumentWindow::firstPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(0);
 }
 
 void DocumentWindow::lastPage()
 {
+    m_pageAfterPresentation = -1;
     goToPage(m_ui->webViewContainer->pageCount() - 1);
 }
 

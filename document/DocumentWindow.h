@@ -6,6 +6,7 @@
 
 #include "document/PrintJob.h"
 #include "document/PrintLayout.h"
+#include "document/ViewRotation.h"
 #include "document/ZoomModel.h"
 
 #include <functional>
@@ -27,6 +28,7 @@ class CDRWebViewContainer;
 class Document;
 class FindBar;
 class LoadingPanel;
+class NoticeBar;
 class Popover;
 class ZoomModel;
 
@@ -65,6 +67,14 @@ public:
     void displayFirstPages(const QByteArray &xhtml);
     void appendPage(const QByteArray &page);
     void completeDrawing();
+    // A new version of the drawing read again: shown at the same zoom,
+    // rotation and page (or the last, should it have fewer).
+    void reloadDrawing(const QByteArray &xhtml);
+    // A line above the drawing (NoticeBar), hidden by clearNotice or its
+    // Close button.
+    void showNotice(const QString &text);
+    void clearNotice();
+    QString noticeText() const;
     // Hides the window and everything that belongs to it.
     void hideAll();
 
@@ -90,6 +100,17 @@ public:
     void lastPage();
     // Asks for a page number and goes there.
     void askForPage();
+
+    // Turns the view a quarter (the view only: exports and printing stay);
+    // a followed fit takes the turned page.
+    void rotateClockwise();
+    void rotateCounterclockwise();
+    int rotation() const { return m_rotation.degrees(); }
+    // F5: one page at a time, full screen, no bars (PresentationSteps
+    // says what keys and clicks do); again or Escape leaves, back to the
+    // zoom and window as they were.
+    void togglePresentation();
+    bool isPresenting() const;
 
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
@@ -123,6 +144,11 @@ signals:
 
 private:
     void connectControls();
+    void installReadingCommands();
+    void showRotation();
+    void enterPresentation();
+    void leavePresentation();
+    bool presentationStep(int step);
     void logLoading();
     void createDetachedWindow();
     Popover *createPopover(QPointer<Popover> &slot, bool pro);
@@ -137,6 +163,8 @@ private:
     void viewDidLoad(bool ok);
     void loadIntoView(const QByteArray &xhtml);
     QSizeF firstPageSize() const;
+    // Page `page` as it shows (turned), the first page when there is no such page.
+    QSizeF shownPageSize(int page) const;
 
     Document *m_document;
     std::unique_ptr<Ui::Document> m_ui;
@@ -144,9 +172,23 @@ private:
     QPointer<LoadingPanel> m_loadingPanel;
     QUrl m_drawingURL;
     ZoomModel *m_zoom;
+    ViewRotation m_rotation;
+    // What presentation mode put aside, to give back when it ends.
+    struct Presentation
+    {
+        bool active = false;
+        bool wasFullScreen = false;
+        ZoomModel::Fit fit = ZoomModel::Fit::None;
+        double zoom = 1.0;
+    } m_presentation;
+    QObject *m_presentationKeys = nullptr;
+    int m_pageAfterPresentation = -1;
     QLabel *m_zoomPercentLabel = nullptr;
     QLabel *m_pageLabel = nullptr;
     FindBar *m_findBar = nullptr;
+    NoticeBar *m_notice = nullptr;
+    // The page to show again once a reloaded drawing is in the view.
+    int m_pageAfterReload = -1;
     bool m_fitted = false;
     // What the view loads or shows is the whole drawing, not its first pages.
     bool m_complete = false;

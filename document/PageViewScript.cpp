@@ -22,6 +22,9 @@ constexpr const char *Source = R"JS(
     var gap = %1;
     var pages = [];
     var zoom = 1;
+    var rotation = 0; // quarter turns clockwise, in degrees: the view's only
+    var presenting = false; // one sheet at a time, on black
+    var presented = 0;
 
     var style = document.createElementNS('http://www.w3.org/1999/xhtml', 'style');
     style.textContent =
@@ -34,6 +37,9 @@ constexpr const char *Source = R"JS(
         '   margin: 0 auto var(--tessaly-gap) auto; box-shadow: 0 1px 4px rgba(0, 0, 0, 0.5);' +
         '   width: var(--tessaly-width); height: var(--tessaly-height); }' +
         ' html body > hr { display: none; }' +
+        ' html.tessaly-presenting { background: #000000; overflow: hidden; }' +
+        ' html.tessaly-presenting body > svg:not([data-tessaly-presented]) { display: none; }' +
+        ' html.tessaly-presenting body > svg { box-shadow: none; }' +
         '}';
     (document.head || document.documentElement).appendChild(style);
 
@@ -64,15 +70,62 @@ constexpr const char *Source = R"JS(
         return Array.prototype.slice.call(document.querySelectorAll('body > svg'));
     }
 
+    // The area a turned page shows: its content turned about the origin
+    // (rotate(90) takes x, y to -y, x), so the viewBox is the area turned.
+    function turnedArea(area) {
+        var a = String(area).trim().split(/[\s,]+/).map(Number);
+        var x = a[0], y = a[1], w = a[2], h = a[3];
+        switch (rotation) {
+        case 90: return [-(y + h), x, h, w].join(' ');
+        case 180: return [-(x + w), -(y + h), w, h].join(' ');
+        case 270: return [y, -(x + w), h, w].join(' ');
+        default: return area;
+        }
+    }
+
+    // The content of a turned sheet sits in a group that turns it; the
+    // group is made the first time the sheet turns and stays (untransformed
+    // when upright), so the text stays in the drawing's order.
+    function turnContent(page) {
+        if (!page.turner) {
+            if (!rotation)
+                return;
+            page.turner = document.createElementNS('http://www.w3.org/2000/svg', 'g');
+            page.turner.setAttribute('data-tessaly-turn', '');
+            while (page.element.firstChild)
+                page.turner.appendChild(page.element.firstChild);
+            page.element.appendChild(page.turner);
+        }
+        if (rotation)
+            page.turner.setAttribute('transform', 'rotate(' + rotation + ')');
+        else
+            page.turner.removeAttribute('transform');
+    }
+
     function layOut() {
         document.documentElement.style.setProperty('--tessaly-gap', gap * zoom + 'px');
+        var sideways = rotation % 180 !== 0;
         pages.forEach(function (page) {
-            page.element.style.setProperty('--tessaly-width', page.width * zoom + 'px');
-            page.element.style.setProperty('--tessaly-height', page.height * zoom + 'px');
-            page.element.setAttribute('viewBox', page.area);
+            var width = sideways ? page.height : page.width;
+            var height = sideways ? page.width : page.height;
+            page.element.style.setProperty('--tessaly-width', width * zoom + 'px');
+            page.element.style.setProperty('--tessaly-height', height * zoom + 'px');
+            page.element.setAttribute('viewBox', turnedArea(page.area));
+            turnContent(page);
         });
         // Outlines are widened for the new scale (the hairline rule).
         window.dispatchEvent(new Event('resize'));
+    }
+
+    function present(index) {
+        presented = Math.max(0, Math.min(index, pages.length - 1));
+        pages.forEach(function (page, i) {
+            if (presenting && i === presented)
+                page.element.setAttribute('data-tessaly-presented', '');
+            else
+                page.element.removeAttribute('data-tessaly-presented');
+        });
+        window.scrollTo(0, 0);
     }
 
     window.tessalyView = {
@@ -119,7 +172,28 @@ constexpr const char *Source = R"JS(
             window.scrollTo(x, y);
             return [window.scrollX, window.scrollY];
         },
+        // Turns every sheet (0, 90, 180 or 270 degrees clockwise), keeping
+        // the page in view at the top.
+        setRotation: function (degrees) {
+            var current = this.currentPage();
+            rotation = ((degrees % 360) + 360) % 360;
+            layOut();
+            this.goToPage(current);
+            return rotation;
+        },
+        // Presentation: only the sheet at index shows, alone on black;
+        // goToPage then changes the sheet shown.
+        setPresenting: function (on, index) {
+            presenting = !!on;
+            document.documentElement.classList.toggle('tessaly-presenting', presenting);
+            present(index);
+            if (!presenting)
+                this.goToPage(index);
+            return presented;
+        },
         currentPage: function () {
+            if (presenting)
+                return presented;
             // Scrolled to the end, the last page is the one in view even
             // when it is too short to reach the top.
             var root = document.documentElement;
@@ -137,6 +211,10 @@ constexpr const char *Source = R"JS(
             var page = pages[Math.max(0, Math.min(index, pages.length - 1))];
             if (!page)
                 return false;
+            if (presenting) {
+                present(index);
+                return true;
+            }
             var top = page.element.getBoundingClientRect().top + window.scrollY - gap * zoom;
             window.scrollTo(window.scrollX, Math.max(0, top));
             return true;
@@ -160,6 +238,7 @@ constexpr const char *Source = R"JS(
     var first = window.tessalyFirstLayout;
     if (first) {
         zoom = first.zoom;
+        rotation = first.rotation || 0;
         window.tessalyView.setPages(first.sizes);
     }
     if (document.adoptedStyleSheets)
@@ -170,7 +249,7 @@ constexpr const char *Source = R"JS(
 // Runs as the document is created, before any of it is shown: the sheets
 // stay hidden until the page view has laid them out.
 constexpr const char *FirstLayoutSource = R"JS(
-window.tessalyFirstLayout = { sizes: [%1], zoom: %2 };
+window.tessalyFirstLayout = { sizes: [%1], zoom: %2, rotation: %3 };
 try {
     var hidden = new CSSStyleSheet();
     hidden.replaceSync('@media screen { body > svg { visibility: hidden; } }');
@@ -206,14 +285,15 @@ QWebEngineScript PageViewScript::script()
     return script;
 }
 
-QWebEngineScript PageViewScript::firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom)
+QWebEngineScript PageViewScript::firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom, int rotation)
 {
     QStringList sizes;
     for (const PageSizes::Page &page : pages)
         sizes.append(sizeArray(page));
     QWebEngineScript script;
     script.setName(QString::fromLatin1(FirstLayoutName));
-    script.setSourceCode(QString::fromLatin1(FirstLayoutSource).arg(sizes.join(QLatin1Char(',')), number(zoom)));
+    script.setSourceCode(
+        QString::fromLatin1(FirstLayoutSource).arg(sizes.join(QLatin1Char(',')), number(zoom)).arg(rotation));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
@@ -242,6 +322,18 @@ QString PageViewScript::setZoom(double zoom, const QPointF &anchor)
 {
     return QStringLiteral("window.tessalyView && tessalyView.setZoom(%1, %2, %3)")
         .arg(number(zoom), number(anchor.x()), number(anchor.y()));
+}
+
+QString PageViewScript::setRotation(int degrees)
+{
+    return QStringLiteral("window.tessalyView ? tessalyView.setRotation(%1) : -1").arg(degrees);
+}
+
+QString PageViewScript::setPresenting(bool presenting, int index)
+{
+    return QStringLiteral("window.tessalyView ? tessalyView.setPresenting(%1, %2) : -1")
+        .arg(presenting ? QStringLiteral("true") : QStringLiteral("false"))
+        .arg(index);
 }
 
 QString PageViewScript::currentPage()

@@ -25,8 +25,8 @@ public:
     static constexpr const char *FirstLayoutName = "tessaly-first-layout";
     // The page's own script for one load: the sheets' sizes and the zoom,
     // so that the first frame showing them is laid out at the window's
-    // zoom, not at 100 % then moved (the sheets are hidden until then).
-    static QWebEngineScript firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom);
+    // zoom and turn, not at 100 % then moved (the sheets are hidden until then).
+    static QWebEngineScript firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom, int rotation = 0);
 
     // The calls the window makes, as script text.
     // Gives the sheets their sizes (CSS pixels at zoom 1, in page order)
@@ -39,6 +39,12 @@ public:
     // Lays out at the zoom, keeping the point under anchor (view pixels)
     // where it was.
     static QString setZoom(double zoom, const QPointF &anchor);
+    // Turns every sheet by degrees clockwise (0, 90, 180, 270), the view
+    // only; the page in view stays in view.
+    static QString setRotation(int degrees);
+    // Presentation on: only the sheet at index shows, on black, and
+    // goToPage changes it; off: every sheet, scrolled to that one.
+    static QString setPresenting(bool presenting, int index);
     // The index (from 0) of the page shown in the upper part of the view.
     static QString currentPage();
     // Scrolls the page's sheet to the top of the view.

@@ -41,6 +41,11 @@ const QList<Shortcuts::Entry> &Shortcuts::table()
         {"actionFindNext", QStringLiteral("Next match"), {QKeySequence(Qt::Key_F3)}},
         {"actionFindPrevious", QStringLiteral("Previous match"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}},
         {"actionFullScreen", QStringLiteral("Full screen"), {QKeySequence(Qt::Key_F11)}},
+        // Evince's and Okular's keys.
+        {"actionRotateLeft", QStringLiteral("Turn the view a quarter to the left"), {ctrl(Qt::Key_Left)}},
+        {"actionRotateRight", QStringLiteral("Turn the view a quarter to the right"), {ctrl(Qt::Key_Right)}},
+        {"actionPresentation", QStringLiteral("Presentation: one page at a time, full screen"),
+         {QKeySequence(Qt::Key_F5)}},
     };
     return entries;
 }
