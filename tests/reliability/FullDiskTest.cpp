@@ -4,19 +4,30 @@
 // so as the system does ("No space left on device"), naming what could not
 // be written: the output folder, the temporary folder and the manifest.
 // Where no namespace and tmpfs can be had (no user namespaces, no unshare),
-// the test skips; nothing outside the tmpfs is filled, and the tmpfs goes
-// with the namespace when the program ends.
+// that test skips; nothing outside the tmpfs is filled, and the tmpfs goes
+// with the namespace when the program ends. The same three writers are also
+// given ENOSPC by the writing routine they share (UnnamedFile's test
+// switch), which runs everywhere.
 
+#include "conversion/TMPManager.h"
+#include "conversion/UnnamedFile.h"
+#include "export/OutputFile.h"
+#include "export/RunManifest.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tests/shell/TestDrawings.h"
+#include "tests/support/TemporaryDirectoryOverride.h"
+
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace tessaly;
 using namespace tessaly::reliability;
 
 namespace {
@@ -47,6 +58,8 @@ private slots:
     void cleanup();
     void fullDiskIsSaidAsSuch_data();
     void fullDiskIsSaidAsSuch();
+    void writerGivenEnospcSaysSo_data();
+    void writerGivenEnospcSaysSo();
 
 private:
     QString path(const QString &relative) const { return m_root->filePath(relative); }
@@ -148,6 +161,60 @@ void FullDiskTest::fullDiskIsSaidAsSuch()
     // row converts its drawing; only the manifest cannot be written).
     if (!arguments.contains(QStringLiteral("--manifest")))
         QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void FullDiskTest::writerGivenEnospcSaysSo_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::newRow("output file") << "output";
+    QTest::newRow("bitmap in the temporary folder") << "bitmap";
+    QTest::newRow("manifest line") << "manifest";
+}
+
+// Every write we make fails as on a full disk: each writer says the
+// system's words, names what it could not write, and leaves nothing.
+void FullDiskTest::writerGivenEnospcSaysSo()
+{
+    QFETCH(QString, writer);
+    const test::TemporaryDirectoryOverride temporary(path(QStringLiteral("tmp")));
+    const QString manifestPath = path(QStringLiteral("out/run.jsonl"));
+    RunManifest manifest;
+    if (writer == QStringLiteral("manifest"))
+        QVERIFY2(manifest.open(manifestPath), qPrintable(manifest.errorString()));
+    const QString output = path(QStringLiteral("out/drawing.svg"));
+
+    tessaly::UnnamedFile::setWriteFailure(ENOSPC);
+    // Also when a check below ends the row early.
+    auto writeAgain = qScopeGuard([] { tessaly::UnnamedFile::setWriteFailure(0); });
+    QString error;
+    if (writer == QStringLiteral("output")) {
+        QVERIFY(!tessaly::OutputFile::writeFile(output, QByteArray(4096, 'x'), tessaly::ExistingOutput::Refuse,
+                                                 nullptr, &error));
+    } else if (writer == QStringLiteral("bitmap")) {
+        const unsigned char bytes[] = {'B', 'M', 0, 1, 2, 3};
+        QVERIFY(tessaly::TMPManager::instance()->saveBitmap(bytes, sizeof bytes).isNull());
+        error = tessaly::TMPManager::instance()->lastFailure();
+    } else {
+        RunManifest::Entry entry;
+        entry.input = QStringLiteral("in/drawing.cdr");
+        entry.status = QStringLiteral("converted");
+        QVERIFY(!manifest.append(entry));
+        error = manifest.errorString();
+    }
+    writeAgain.dismiss();
+    tessaly::UnnamedFile::setWriteFailure(0);
+
+    QVERIFY2(error.endsWith(QStringLiteral(": No space left on device")), qPrintable(error));
+    if (writer == QStringLiteral("output"))
+        QVERIFY2(error.contains(output), qPrintable(error));
+    else if (writer == QStringLiteral("bitmap"))
+        QVERIFY2(error.contains(path(QStringLiteral("tmp"))), qPrintable(error));
+    else
+        QCOMPARE(error, QStringLiteral("cannot write the manifest %1: No space left on device").arg(manifestPath));
+    const QStringList kept = writer == QStringLiteral("manifest") ? QStringList{QStringLiteral("run.jsonl")} : QStringList();
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden), kept);
+    if (writer == QStringLiteral("manifest"))
+        QCOMPARE(QFileInfo(manifestPath).size(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(FullDiskTest)
