@@ -94,19 +94,29 @@ void removeUnfinishedFiles(int folder)
     }
 }
 
-// Everything in the folder `name` of `parent`, then the folder itself. Only
-// files are expected; the folder is opened without following a link, so a
-// link put in its place is never entered.
-void removeTree(int parent, const QByteArray &name)
+// Deeper than anything of ours holds: the thumbnailer's folder holds the
+// private folder of the process it is (its $TMPDIR), which holds files.
+constexpr int MaximumTreeDepth = 4;
+
+// Everything in the folder `name` of `parent`, then the folder itself.
+// Folders inside (a few levels) are emptied the same way; every folder is
+// opened without following a link, so a link put in its place is never
+// entered, only removed.
+void removeTree(int parent, const QByteArray &name, int depth = 0)
 {
     const int folder = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder >= 0) {
         removeUnfinishedFiles(folder);
         if (DIR *entries = ::fdopendir(folder)) {
+            QList<QByteArray> inner;
             while (const dirent *entry = ::readdir(entries)) {
-                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                    ::unlinkat(folder, entry->d_name, 0);
+                if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+                    continue;
+                if (::unlinkat(folder, entry->d_name, 0) != 0 && errno == EISDIR && depth < MaximumTreeDepth)
+                    inner.append(QByteArray(entry->d_name));
             }
+            for (const QByteArray &innerName : inner)
+                removeTree(folder, innerName, depth + 1);
             ::closedir(entries);
         } else {
             ::close(folder);

@@ -26,6 +26,7 @@ QByteArray randomLetters(int count)
 }
 
 std::atomic<bool> available{true};
+std::atomic<int> writeFailure{0};
 
 } // namespace
 
@@ -62,12 +63,28 @@ bool UnnamedFile::link(int descriptor, int folder, const char *name)
     return ::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0;
 }
 
+void UnnamedFile::setWriteFailure(int error)
+{
+    writeFailure = error;
+}
+
+ssize_t UnnamedFile::writeOnce(int descriptor, const char *data, std::size_t size)
+{
+    if (const int failure = writeFailure.load()) {
+        errno = failure;
+        return -1;
+    }
+    ssize_t written = -1;
+    do {
+        written = ::write(descriptor, data, size);
+    } while (written < 0 && errno == EINTR);
+    return written;
+}
+
 bool UnnamedFile::writeAll(int descriptor, const char *data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
+        const ssize_t written = writeOnce(descriptor, data, size);
         if (written <= 0) {
             if (written == 0)
                 errno = ENOSPC;

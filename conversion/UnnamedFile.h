@@ -34,6 +34,13 @@ public:
     // Writes all the bytes, going on after interruptions and short writes;
     // false with errno on failure (ENOSPC when the disk took nothing).
     static bool writeAll(int descriptor, const char *data, std::size_t size);
+    // One write(), again after an interruption: what it wrote, or -1 with
+    // errno.
+    static ssize_t writeOnce(int descriptor, const char *data, std::size_t size);
+    // For tests that need a full disk (or another failure) where none can
+    // be had: every write above fails with `error`, writing nothing, until
+    // set back to 0.
+    static void setWriteFailure(int error);
 
     // "NAME.XXXXXX" made hidden ("." first) when that fits a file name of
     // 255 bytes, else ".tessaly-XXXXXX": the name a file is written under

@@ -206,10 +206,7 @@ bool RunManifest::append(const Entry &entry)
         return fail(errno);
     // One write of the whole line; a short one (a full disk) is taken back
     // after asking for the rest, whose failure says why.
-    ssize_t written = -1;
-    do {
-        written = ::write(m_descriptor, bytes.constData(), std::size_t(bytes.size()));
-    } while (written < 0 && errno == EINTR);
+    const ssize_t written = UnnamedFile::writeOnce(m_descriptor, bytes.constData(), std::size_t(bytes.size()));
     if (written == bytes.size())
         return true;
     int cause = written < 0 ? errno : 0;

@@ -2,6 +2,9 @@
 
 #include "conversion/LocalFileName.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -37,11 +40,11 @@ RuntimeFolder::Problem problemOf(const struct stat &status, uid_t uid)
     return RuntimeFolder::Problem::None;
 }
 
-} // namespace
-
-RuntimeFolder::Check RuntimeFolder::check(const QByteArray &path, uid_t uid)
+// The check, leaving `descriptor` open on the folder examined (or -1).
+RuntimeFolder::Check checkKeeping(const QByteArray &path, uid_t uid, int &descriptor)
 {
-    Check result;
+    using Problem = RuntimeFolder::Problem;
+    RuntimeFolder::Check result;
     result.path = LocalFileName::decode(path);
     if (path.isEmpty()) {
         result.problem = Problem::Unset;
@@ -53,7 +56,7 @@ RuntimeFolder::Check RuntimeFolder::check(const QByteArray &path, uid_t uid)
     }
     // O_PATH is not enough for fstat on every kernel we meet; O_RDONLY on a
     // folder reads nothing and needs only the permission the owner has.
-    const int descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    descriptor = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (descriptor < 0) {
         // A link to a folder gives ENOTDIR under O_DIRECTORY on some systems: ask.
         struct stat entry = {};
@@ -65,8 +68,54 @@ RuntimeFolder::Check RuntimeFolder::check(const QByteArray &path, uid_t uid)
     }
     struct stat status = {};
     result.problem = ::fstat(descriptor, &status) == 0 ? problemOf(status, uid) : Problem::Unreadable;
-    ::close(descriptor);
     return result;
+}
+
+} // namespace
+
+RuntimeFolder::Check RuntimeFolder::check(const QByteArray &path, uid_t uid)
+{
+    int descriptor = -1;
+    const Check result = checkKeeping(path, uid, descriptor);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return result;
+}
+
+QString RuntimeFolder::socketFolder(const Check &check)
+{
+    if (!check.isPrivate())
+        return QString();
+    // The one folder held: a new one (the variable changed, as in tests)
+    // lets the former go.
+    static QMutex mutex;
+    static QByteArray heldPath;
+    static int held = -1;
+    const QByteArray path = LocalFileName::encode(check.path);
+    QMutexLocker locker(&mutex);
+    if (held >= 0 && heldPath == path)
+        return QStringLiteral("/proc/self/fd/%1").arg(held);
+    int descriptor = -1;
+    const Check again = checkKeeping(path, ::getuid(), descriptor);
+    if (!again.isPrivate()) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return QString();
+    }
+    const QString reached = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    struct stat throughProc = {};
+    struct stat opened = {};
+    if (::stat(LocalFileName::encode(reached).constData(), &throughProc) != 0 || ::fstat(descriptor, &opened) != 0
+        || throughProc.st_dev != opened.st_dev || throughProc.st_ino != opened.st_ino) {
+        // No /proc here: the folder's own check is what there is.
+        ::close(descriptor);
+        return check.path;
+    }
+    if (held >= 0)
+        ::close(held);
+    held = descriptor;
+    heldPath = path;
+    return reached;
 }
 
 RuntimeFolder::Check RuntimeFolder::ofThisSession()

@@ -46,6 +46,15 @@ public:
     // The same for $XDG_RUNTIME_DIR and this process's user.
     static Check ofThisSession();
 
+    // Where the socket goes: a path that reaches the very folder examined,
+    // "/proc/self/fd/N", N a descriptor of it opened without following a
+    // link, checked again and kept open (one at a time, for the process's
+    // life: the socket is made, reached and removed through it). So a
+    // folder renamed away and replaced after the check is never used, even
+    // where the folder's parent lets others do that. Without /proc, the
+    // checked path itself; empty when the folder is not private.
+    static QString socketFolder(const Check &check);
+
     // "XDG_RUNTIME_DIR is not set", "PATH is a symbolic link", ...: for the
     // line that says why the viewer runs on its own.
     static QString description(const Check &check);

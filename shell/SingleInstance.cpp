@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -53,10 +54,12 @@ QString SingleInstance::defaultServerName()
 {
     // Only in a folder we have checked ourselves: Qt's fallback in /tmp is
     // a name another local user can take first.
-    const RuntimeFolder::Check folder = RuntimeFolder::ofThisSession();
-    if (!folder.isPrivate())
+    // And reached through the folder that was checked, not looked up by
+    // name again: bound, connected to and removed there.
+    const QString folder = RuntimeFolder::socketFolder(RuntimeFolder::ofThisSession());
+    if (folder.isEmpty())
         return QString();
-    return QDir(folder.path).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()));
+    return QDir(folder).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()));
 }
 
 QByteArray SingleInstance::encodeMessage(const QStringList &paths)
@@ -168,6 +171,13 @@ void SingleInstance::acceptConnections()
         // Only ever deleted from the event loop, never under its own signal.
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+        // Counted from the connection, not from its last byte: a peer that
+        // sends a byte now and then must not keep its place either. The
+        // timer goes with the socket; after forget() it finds nothing.
+        auto *deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] { forget(socket); });
+        deadline->start(m_messageDeadline);
         if (socket->bytesAvailable() > 0)
             readMessage(socket);
     }

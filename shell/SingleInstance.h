@@ -36,7 +36,10 @@ namespace tessaly {
 // messages over all of them; a connection past either is closed. The files
 // of a message are announced from the event loop once its exchange is over,
 // so whatever the receiver does (an alert's nested event loop) never runs
-// under the socket's own signal.
+// under the socket's own signal. A connection lives MessageDeadline at most
+// (its message, the answer and the hang-up take milliseconds): a peer that
+// connects and sends nothing, or too slowly, gives up its place then, so
+// idle connections cannot keep later viewers from handing over.
 //
 // Lives on the main thread.
 class SingleInstance : public QObject
@@ -45,6 +48,7 @@ class SingleInstance : public QObject
 public:
     static constexpr int MaximumConnections = 16;
     static constexpr qint64 MaximumBufferedBytes = qint64(64) * 1024 * 1024;
+    static constexpr int MessageDeadlineMilliseconds = 10000;
 
     enum class Role {
         Primary,    // listening: later viewers hand their files to this one
@@ -72,6 +76,9 @@ public:
     // are complete.
     qint64 bufferedBytes() const;
     int openConnections() const { return int(m_connections.size()); }
+    // How long a connection may stay (MessageDeadlineMilliseconds unless a
+    // test asks for less); for connections accepted after the call.
+    void setMessageDeadline(int milliseconds) { m_messageDeadline = milliseconds; }
 
     // The message format, public for tests: absolute paths as bytes.
     static QByteArray encodeMessage(const QStringList &paths);
@@ -94,6 +101,7 @@ private:
     QString m_error;
     std::unique_ptr<QLocalServer> m_server;
     QHash<QLocalSocket *, QByteArray> m_connections; // what each has sent so far
+    int m_messageDeadline = MessageDeadlineMilliseconds;
 };
 
 } // namespace tessaly

@@ -417,6 +417,9 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay_data()
     QTest::addColumn<bool>("removed");
 
     QTest::newRow("process gone") << QStringLiteral("gone") << true;
+    // The thumbnailer's folder is its $TMPDIR: it holds the private folder
+    // of the same process, with the bitmaps in there.
+    QTest::newRow("process gone, its folder holding folders") << QStringLiteral("nested") << true;
     QTest::newRow("PID reused by a later process") << QStringLiteral("reused") << true;
     QTest::newRow("process ended, not reaped yet") << QStringLiteral("zombie") << true;
     QTest::newRow("this process") << QStringLiteral("this") << false;
@@ -466,7 +469,8 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
     QString name;
     if (situation == QStringLiteral("zombie"))
         name = ProcessFolder::namePrefix(zombie, zombieStart) + QStringLiteral("Ab12Cd");
-    else if (situation == QStringLiteral("gone") || situation == QStringLiteral("link"))
+    else if (situation == QStringLiteral("gone") || situation == QStringLiteral("link")
+             || situation == QStringLiteral("nested"))
         name = ProcessFolder::namePrefix(child, ownStart) + QStringLiteral("Ab12Cd");
     else if (situation == QStringLiteral("reused"))
         name = ProcessFolder::namePrefix(getpid(), ownStart + 1) + QStringLiteral("Ab12Cd");
@@ -479,11 +483,13 @@ void TMPManagerTest::abandonedFoldersGoLiveOnesStay()
     else
         name = QStringLiteral("tessaly-cache");
     const QString folder = QDir(temporary.path()).filePath(name);
-    const QString bitmapFolder = situation == QStringLiteral("link") ? elsewhere.path() : folder;
+    QString bitmapFolder = situation == QStringLiteral("link") ? elsewhere.path() : folder;
+    if (situation == QStringLiteral("nested"))
+        bitmapFolder = QDir(folder).filePath(ProcessFolder::namePrefix(child, ownStart) + QStringLiteral("Ef34Gh"));
     if (situation == QStringLiteral("link"))
         QVERIFY(QFile::link(elsewhere.path(), folder));
     else
-        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(bitmapFolder));
     QFile bitmap(QDir(bitmapFolder).filePath(QStringLiteral("A.bmp")));
     QVERIFY(bitmap.open(QIODevice::WriteOnly));
     bitmap.close();

@@ -58,11 +58,13 @@ private slots:
     void deadViewersSocketIsReplaced();
     void silentViewerKeepsItsSocket();
     void socketIsTheUsersOwn();
+    void socketIsMadeInTheFolderThatWasChecked();
     void runtimeFolderIsCheckedBeforeUse_data();
     void runtimeFolderIsCheckedBeforeUse();
     void withoutAPrivateFolderThereIsNoHandOver();
     void connectionsPastTheLimitAreClosed();
     void unfinishedMessagesAreBoundedInTotal();
+    void idleConnectionsGiveUpTheirPlace();
 
 private:
     // Runs the program through the shell (which passes bytes that are not
@@ -157,8 +159,10 @@ void SingleInstanceTest::laterViewerHandsItsFilesOverAndEnds()
     QFETCH(QList<QByteArray>, expected);
 
     SingleInstance first;
-    QCOMPARE(first.serverName(), QDir(m_runtime->path()).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid())));
     QCOMPARE(first.start({}), SingleInstance::Role::Primary);
+    // In the runtime folder (reached through the descriptor of its check).
+    QVERIFY(QFileInfo(first.serverName()).fileName() == QStringLiteral("tessaly-%1.socket").arg(::getuid()));
+    QVERIFY(QFileInfo::exists(QDir(m_runtime->path()).filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()))));
     QSignalSpy received(&first, &SingleInstance::filesReceived);
 
     QTemporaryDir elsewhere;
@@ -257,6 +261,36 @@ void SingleInstanceTest::socketIsTheUsersOwn()
              QFile::Permissions());
 }
 
+// The folder is checked, then the socket made: a folder renamed away and
+// replaced by another in between (possible where the folder's parent lets
+// someone else rename it) must not receive the socket. It is reached
+// through the folder that was checked.
+void SingleInstanceTest::socketIsMadeInTheFolderThatWasChecked()
+{
+    const QString checked = m_runtime->filePath(QStringLiteral("run"));
+    const QString movedAway = m_runtime->filePath(QStringLiteral("run-moved"));
+    QVERIFY(QDir().mkdir(checked));
+    QVERIFY(::chmod(QFile::encodeName(checked).constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(checked));
+    const QString name = SingleInstance::defaultServerName();
+    QVERIFY(!name.isEmpty());
+    QVERIFY(QDir().rename(checked, movedAway));
+    QVERIFY(QDir().mkdir(checked));
+    QVERIFY(::chmod(QFile::encodeName(checked).constData(), 0700) == 0);
+
+    SingleInstance viewer(name);
+    QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
+
+    const QString socketName = QStringLiteral("tessaly-%1.socket").arg(::getuid());
+    QVERIFY(QFileInfo(QDir(movedAway).filePath(socketName)).exists());
+    QCOMPARE(QDir(checked).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList());
+    // Connecting by the same name reaches it there.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    QVERIFY(probe.waitForConnected(5000));
+}
+
 namespace {
 
 // Makes something at `path` for the runtime-folder rows; false when the
@@ -352,6 +386,9 @@ void SingleInstanceTest::withoutAPrivateFolderThereIsNoHandOver()
 void SingleInstanceTest::connectionsPastTheLimitAreClosed()
 {
     SingleInstance viewer;
+    // Idle connections are held on purpose here: no deadline may end them
+    // however slow the machine.
+    viewer.setMessageDeadline(24 * 3600 * 1000);
     QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
     QSignalSpy received(&viewer, &SingleInstance::filesReceived);
     std::vector<std::unique_ptr<QLocalSocket>> idle;
@@ -389,6 +426,7 @@ void SingleInstanceTest::connectionsPastTheLimitAreClosed()
 void SingleInstanceTest::unfinishedMessagesAreBoundedInTotal()
 {
     SingleInstance viewer;
+    viewer.setMessageDeadline(24 * 3600 * 1000); // unfinished messages held on purpose
     QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
     constexpr qint64 claimed = qint64(60) << 20;
     constexpr qint64 sent = qint64(40) << 20;
@@ -413,6 +451,44 @@ void SingleInstanceTest::unfinishedMessagesAreBoundedInTotal()
     QVERIFY(viewer.bufferedBytes() <= SingleInstance::MaximumBufferedBytes);
     // The one left is kept whole: it stays within the bound alone.
     QTRY_COMPARE_WITH_TIMEOUT(viewer.bufferedBytes(), header.size() + sent, 60000);
+}
+
+// The same user holding every connection open without a word once made
+// every later viewer run on its own: a connection has a deadline for its
+// message, after which it is closed and its place is free again. (The
+// deadline is made short here; the verdict waits for the closing itself.)
+void SingleInstanceTest::idleConnectionsGiveUpTheirPlace()
+{
+    SingleInstance viewer;
+    viewer.setMessageDeadline(50);
+    QCOMPARE(viewer.start({}), SingleInstance::Role::Primary);
+    QSignalSpy received(&viewer, &SingleInstance::filesReceived);
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    std::vector<std::unique_ptr<QSignalSpy>> closed;
+    for (int i = 0; i < SingleInstance::MaximumConnections; ++i) {
+        idle.push_back(std::make_unique<QLocalSocket>());
+        closed.push_back(std::make_unique<QSignalSpy>(idle.back().get(), &QLocalSocket::disconnected));
+        idle.back()->connectToServer(viewer.serverName());
+        QVERIFY(idle.back()->waitForConnected(5000));
+    }
+    // One that sent half a message is no better than one that sent nothing.
+    idle.back()->write(SingleInstance::encodeMessage({QStringLiteral("/a.cdr")}).left(6));
+
+    for (const auto &spy : closed)
+        QTRY_COMPARE_WITH_TIMEOUT(spy->size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer.openConnections(), 0, 60000);
+    QCOMPARE(received.size(), 0);
+
+    // Their places are free: a real hand-over is answered (given all the
+    // time it needs, so that no verdict depends on the machine's speed).
+    viewer.setMessageDeadline(24 * 3600 * 1000);
+    QLocalSocket later;
+    later.connectToServer(viewer.serverName());
+    later.write(SingleInstance::encodeMessage({QStringLiteral("/b.cdr")}));
+    QTRY_VERIFY_WITH_TIMEOUT(later.bytesAvailable() >= 3 || later.state() == QLocalSocket::UnconnectedState, 30000);
+    QCOMPARE(later.readAll(), QByteArray("OK\n"));
+    QTRY_COMPARE(received.size(), 1);
+    QCOMPARE(received.first().first().toStringList(), QStringList{QStringLiteral("/b.cdr")});
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)

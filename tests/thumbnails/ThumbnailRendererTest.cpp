@@ -1,16 +1,20 @@
 #include "tools/thumbnailer/ThumbnailRenderer.h"
 
+#include "conversion/ProcessFolder.h"
 #include "conversion/TMPManager.h"
 #include "tests/thumbnails/GeneratedDrawings.h"
 #include "tools/cdrgen/CmxWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include <cmath>
@@ -109,6 +113,60 @@ TEST(ThumbnailBitmaps, AreRemovedOnceThePageIsPainted)
     for (const QString &url : written)
         EXPECT_FALSE(QFileInfo::exists(QUrl(url).toLocalFile())) << qPrintable(url);
 }
+
+// Where a page's picture lies, and whether the thumbnail may show it.
+struct PageReferenceRow
+{
+    const char *name;
+    std::function<QString(const QTemporaryDir &elsewhereInTemporaryFolder)> folder;
+    bool shown;
+};
+
+void PrintTo(const PageReferenceRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class PageReferences : public ::testing::TestWithParam<PageReferenceRow>
+{};
+
+// A page may name any file; the thumbnail shows only the bitmaps of this
+// process's private folder. Other files in the temporary folder (another
+// program's, another user's in a shared /tmp) stay out of it.
+TEST_P(PageReferences, ShowOnlyPicturesOfThePrivateFolder)
+{
+    const PageReferenceRow &row = GetParam();
+    QTemporaryDir elsewhere; // in the temporary folder, beside the private one
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString folder = row.folder(elsewhere);
+    ASSERT_FALSE(folder.isEmpty());
+    QTemporaryFile picture(QDir(folder).filePath(QStringLiteral("picture-XXXXXX.png")));
+    ASSERT_TRUE(picture.open());
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(&picture, "PNG"));
+    picture.close();
+    const QByteArray href = QUrl::fromLocalFile(picture.fileName()).toString(QUrl::FullyEncoded).toUtf8();
+    const QByteArray page = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                            "width=\"100\" height=\"100\"><image x=\"0\" y=\"0\" width=\"100\" height=\"100\" "
+                            "xlink:href=\""
+        + href + "\"/></svg>\n";
+
+    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(64).fromPage(page);
+
+    ASSERT_TRUE(thumbnail.isValid()) << qPrintable(thumbnail.error);
+    const QColor middle = thumbnail.image.pixelColor(32, 32);
+    EXPECT_TRUE(isCloseTo(middle, row.shown ? QColor(Qt::blue) : QColor(Qt::white))) << qPrintable(middle.name());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, PageReferences,
+    ::testing::Values(
+        PageReferenceRow{"privateFolder", [](const QTemporaryDir &) { return tessaly::ProcessFolder::path(); }, true},
+        PageReferenceRow{"temporaryFolderItself", [](const QTemporaryDir &) { return QDir::tempPath(); }, false},
+        PageReferenceRow{"anotherFolderInTheTemporaryFolder",
+                         [](const QTemporaryDir &elsewhere) { return elsewhere.path(); }, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct UnsupportedRow
 {

@@ -3,6 +3,7 @@
 #include "tests/thumbnails/ZipBuilder.h"
 
 #include "conversion/DrawingFileCheck.h"
+#include "conversion/ProcessFolder.h"
 #include "conversion/ProcessLimits.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
@@ -13,7 +14,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -435,6 +439,93 @@ INSTANTIATE_TEST_SUITE_P(
         LimitSignalRow{"busError", SIGBUS, QStringLiteral("Reading the drawing stopped"), true},
         LimitSignalRow{"abort", SIGABRT, QStringLiteral("Reading the drawing stopped"), true}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The private folder of the thumbnailer `process` in `temporaryFolder`,
+// once it is there (the thumbnailer makes it before it reads): empty when
+// it did not come within a minute or the process ended first.
+QString waitForPrivateFolder(const QProcess &process, const QString &temporaryFolder)
+{
+    // The process is started once its ID is known; the folder comes after.
+    const QDeadlineTimer started(60000);
+    while (process.processId() <= 0 && process.state() != QProcess::NotRunning && !started.hasExpired())
+        QThread::msleep(5);
+    const pid_t pid = pid_t(process.processId());
+    quint64 startTime = 0;
+    if (pid <= 0 || !tessaly::ProcessFolder::startTimeOf(pid, &startTime))
+        return QString();
+    const QString prefix = tessaly::ProcessFolder::namePrefix(pid, startTime);
+    const QDeadlineTimer deadline(60000);
+    while (!deadline.hasExpired() && process.state() == QProcess::Running) {
+        const QStringList found =
+            QDir(temporaryFolder).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!found.isEmpty())
+            return QDir(temporaryFolder).filePath(found.first());
+        QThread::msleep(5); // polling for a state, no verdict depends on it
+    }
+    return QString();
+}
+
+// A thumbnailer reading the drawing that reads for minutes, with limits out
+// of reach; its $TMPDIR is `temporaryFolder`.
+void startSlowThumbnailer(QProcess *process, const QString &drawing, const QString &output,
+                          const QString &temporaryFolder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporaryFolder);
+    process->setProcessEnvironment(environment);
+    process->start(QStringLiteral(TESSALY_THUMBNAILER_PATH),
+                   {QStringLiteral("--time-limit=3600"), QStringLiteral("--wall-clock-limit=3600"),
+                    QStringLiteral("-s"), QStringLiteral("64"), drawing, output});
+}
+
+// SIGKILL is the one way out no handler sees: the killed thumbnailer's
+// folder stays, named for its process, and the next start of ours (here a
+// later thumbnailer) finds that process gone and removes the folder, while
+// the folder of a thumbnailer still reading stays.
+TEST(KilledThumbnailer, LeavesAFolderThatTheNextStartRemoves)
+{
+    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    ASSERT_TRUE(folder.isValid() && temporary.isValid());
+    const QString slow = folder.filePath(QStringLiteral("slow.cdr"));
+    ASSERT_TRUE(writeDrawingThenZeros(slow));
+    QProcess killed;
+    startSlowThumbnailer(&killed, slow, folder.filePath(QStringLiteral("killed.png")), temporary.path());
+    QProcess live;
+    startSlowThumbnailer(&live, slow, folder.filePath(QStringLiteral("live.png")), temporary.path());
+    const auto endBoth = qScopeGuard([&killed, &live] {
+        for (QProcess *process : {&killed, &live}) {
+            process->kill();
+            process->waitForFinished();
+        }
+    });
+    ASSERT_TRUE(killed.waitForStarted(60000));
+    ASSERT_TRUE(live.waitForStarted(60000));
+    const QString killedFolder = waitForPrivateFolder(killed, temporary.path());
+    const QString liveFolder = waitForPrivateFolder(live, temporary.path());
+    ASSERT_FALSE(killedFolder.isEmpty());
+    ASSERT_FALSE(liveFolder.isEmpty());
+    killed.kill(); // SIGKILL
+    ASSERT_TRUE(killed.waitForFinished(60000));
+    ASSERT_TRUE(QFileInfo(killedFolder).isDir()) << "SIGKILL cannot remove a folder";
+
+    const QString input = folder.filePath(QStringLiteral("later.cdr"));
+    QString error;
+    ASSERT_TRUE(GeneratedDrawing::write(GeneratedDrawing::Kind::RedRectangleOnPortraitPage, input, &error));
+    const ToolRun later = runThumbnailer(
+        {QStringLiteral("-s"), QStringLiteral("64"), input, folder.filePath(QStringLiteral("later.png"))}, 0,
+        temporary.path());
+
+    EXPECT_EQ(later.exitCode, 0) << qPrintable(later.errorOutput);
+    EXPECT_FALSE(QFileInfo::exists(killedFolder)) << qPrintable(killedFolder);
+    EXPECT_TRUE(QFileInfo(liveFolder).isDir()) << "the folder of a thumbnailer still reading was removed";
+    EXPECT_EQ(live.state(), QProcess::Running);
+    // Ended as a file manager ends it, the live one removes its own.
+    live.terminate();
+    ASSERT_TRUE(live.waitForFinished(60000));
+    EXPECT_EQ(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
+}
 
 // Groups nested past what librsvg reads (256 elements) are flattened by the
 // conversion, so the drawing still gets its thumbnail, square and all.

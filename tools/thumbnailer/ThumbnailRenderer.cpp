@@ -5,6 +5,7 @@
 #include "conversion/CorelDrawingReader.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "tools/thumbnailer/EmbeddedPreview.h"
 #include "tools/thumbnailer/FirstPageConversion.h"
 #include "export/PageSvg.h"
@@ -113,10 +114,21 @@ Thumbnail ThumbnailRenderer::fromDrawing(librevenge::RVNGInputStream &drawing) c
     if (page.isEmpty())
         return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
 
+    return fromPage(page);
+}
+
+Thumbnail ThumbnailRenderer::fromPage(const QByteArray &pageSvg) const
+{
+    // The bitmap store keeps every bitmap in this process's private folder;
+    // nothing else on the disk, nor anything else in the temporary folder,
+    // is the page's business.
+    QString folderError;
+    const QString imageFolder = ProcessFolder::path(&folderError);
+    if (imageFolder.isEmpty())
+        return failure(folderError);
     Thumbnail thumbnail;
-    // The temporary bitmap store keeps every bitmap in the temporary folder.
     thumbnail.image =
-        SvgRasterizer::render(PageSvg::withoutLineBreakNodes(page), QDir::tempPath(), m_longerSide, &thumbnail.error);
+        SvgRasterizer::render(PageSvg::withoutLineBreakNodes(pageSvg), imageFolder, m_longerSide, &thumbnail.error);
     return thumbnail;
 }
 

@@ -40,6 +40,13 @@ public:
 
     Thumbnail render(const QString &filePath) const;
 
+    // One converted page (standalone SVG) painted as the thumbnail. Its
+    // pictures are loaded only from this process's private folder
+    // (ProcessFolder), where the conversion put its bitmaps: a page that
+    // names any other file, another file in the temporary folder included,
+    // gets nothing from it.
+    Thumbnail fromPage(const QByteArray &pageSvg) const;
+
 private:
     Thumbnail fromPreview(const QImage &preview) const;
     Thumbnail fromDrawing(librevenge::RVNGInputStream &drawing) const;

@@ -1,5 +1,8 @@
 #include "tools/thumbnailer/ThumbnailerScratchFolder.h"
 
+#include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -73,8 +76,15 @@ void emptyFolder(int folder, int depth)
 
 bool ThumbnailerScratchFolder::create()
 {
-    const QByteArray parent = QFile::encodeName(QDir::tempPath());
-    QByteArray pattern = parent + "/tessaly-thumbnailer-XXXXXX";
+    const QByteArray parent = LocalFileName::encode(QDir::tempPath());
+    // Named as every process's private folder is, so that a thumbnailer
+    // killed outright (SIGKILL, which no handler sees) leaves a folder that
+    // the next program of ours to start knows for abandoned and removes.
+    quint64 startTime = 0;
+    if (!ProcessFolder::startTimeOf(::getpid(), &startTime))
+        return false;
+    QByteArray pattern =
+        parent + '/' + LocalFileName::encode(ProcessFolder::namePrefix(::getpid(), startTime)) + "XXXXXX";
     if (size_t(pattern.size()) >= sizeof scratchPath)
         return false;
     if (!::mkdtemp(pattern.data())) // mode 0700
@@ -94,7 +104,7 @@ bool ThumbnailerScratchFolder::create()
 
 QString ThumbnailerScratchFolder::path()
 {
-    return QFile::decodeName(scratchPath);
+    return LocalFileName::decode(QByteArray(scratchPath));
 }
 
 void ThumbnailerScratchFolder::remove()

@@ -11,13 +11,16 @@ namespace tessaly {
 // cannot know which bitmaps were saved when it fired, nor call anything but
 // async-signal-safe functions; it can remove this one folder with all it
 // holds, by system calls alone, and so leaves nothing in the temporary folder
-// on any way out but SIGKILL.
+// on any way out but SIGKILL. Against that one it is named as every
+// process's private folder is (ProcessFolder: "tessaly-PID-START-NS-XXXXXX"),
+// so the next thumbnailer, viewer, converter or worker to start finds its
+// process gone and removes it.
 //
 // One per process; create() on the main thread before the drawing is read.
 class ThumbnailerScratchFolder
 {
 public:
-    // Makes "tessaly-thumbnailer-XXXXXX" (mode 0700) in the temporary folder
+    // Makes "tessaly-PID-START-NS-XXXXXX" (mode 0700) in the temporary folder
     // and points $TMPDIR at it; false (and $TMPDIR untouched) when it cannot.
     static bool create();
 

@@ -1,4 +1,5 @@
 #include "conversion/LocalFileName.h"
+#include "conversion/ProcessFolder.h"
 #include "conversion/TMPManager.h"
 #include "export/InterruptionWatcher.h"
 #include "export/OutputFile.h"
@@ -66,8 +67,11 @@ int main(int argc, char *argv[])
         printError(commandLine.error);
         return BadArguments;
     }
-    // Whatever the reading writes goes below a folder of our own, which every
-    // way out removes, the limits' signal handlers included.
+    // What killed programs of ours left (a thumbnailer's folder among them)
+    // goes first; then whatever the reading writes goes below a folder of
+    // our own, which every way out removes, the limits' signal handlers
+    // included.
+    ProcessFolder::removeAbandoned();
     ThumbnailerScratchFolder::create();
     const auto removeScratchFolder = qScopeGuard([] { ThumbnailerScratchFolder::remove(); });
     ThumbnailerLimits::apply(commandLine.inputPath, commandLine.memoryLimitMegabytes, commandLine.timeLimitSeconds,
