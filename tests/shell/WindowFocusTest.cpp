@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,7 @@ private slots:
     void cleanup();
     void drawingOpenedAtLaunchComesUpInFrontOfTheBatchWindow_data();
     void drawingOpenedAtLaunchComesUpInFrontOfTheBatchWindow();
+    void drawingHandedOverComesUpInFrontWithTheKeyboard_data();
     void drawingHandedOverComesUpInFrontWithTheKeyboard();
 
 private:
@@ -155,8 +157,19 @@ void WindowFocusTest::drawingOpenedAtLaunchComesUpInFrontOfTheBatchWindow()
              "Ctrl+G did not reach the drawing's window");
 }
 
+void WindowFocusTest::drawingHandedOverComesUpInFrontWithTheKeyboard_data()
+{
+    QTest::addColumn<bool>("fromAnotherProgram");
+    QTest::newRow("the viewer's batch window had the keyboard") << false;
+    // As from a file manager: the user's last action was in another program.
+    QTest::newRow("another program had the keyboard") << true;
+}
+
 void WindowFocusTest::drawingHandedOverComesUpInFrontWithTheKeyboard()
 {
+    QFETCH(bool, fromAnotherProgram);
+    if (fromAnotherProgram && QStandardPaths::findExecutable(QStringLiteral("xlogo")).isEmpty())
+        QSKIP("xlogo is not installed (x11-apps, scripts/install-deps)");
     const QString path = writeDrawing(QStringLiteral("handed.cdr"));
     QVERIFY(!path.isEmpty());
     const QString socket = QDir(m_display.environment().value(QStringLiteral("XDG_RUNTIME_DIR")))
@@ -170,6 +183,25 @@ void WindowFocusTest::drawingHandedOverComesUpInFrontWithTheKeyboard()
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || m_viewer.state() == QProcess::NotRunning, StartTimeoutMs);
     QCOMPARE(m_viewer.state(), QProcess::Running);
 
+    QProcess other;
+    other.setProcessEnvironment(m_display.environment());
+    QString otherWindow;
+    if (fromAnotherProgram) {
+        other.start(QStringLiteral("xlogo"), QStringList());
+        // xlogo names no process on its window: found by its class.
+        const QStringList byClass{QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
+                                  QStringLiteral("xlogo")};
+        QTRY_VERIFY_WITH_TIMEOUT(!(otherWindow = QString::fromLatin1(
+                                       m_display.outputOf(QStringLiteral("xdotool"), byClass).trimmed()))
+                                      .isEmpty(),
+                                 StartTimeoutMs);
+        QVERIFY(!m_display
+                     .outputOf(QStringLiteral("xdotool"),
+                               {QStringLiteral("windowactivate"), QStringLiteral("--sync"), otherWindow})
+                     .isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(m_display.activeWindow() == otherWindow, StartTimeoutMs);
+    }
+
     QProcess later;
     later.setProcessEnvironment(m_display.environment());
     later.start(QStringLiteral(TESSALY_PROGRAM), {path});
@@ -178,7 +210,8 @@ void WindowFocusTest::drawingHandedOverComesUpInFrontWithTheKeyboard()
 
     const QString drawing = onlyWindowTitled(drawingTitle(QStringLiteral("handed.cdr")));
     QVERIFY2(!drawing.isEmpty(), "the handed drawing shows no window");
-    QTRY_VERIFY_WITH_TIMEOUT(isActiveAbove(drawing, batch), StartTimeoutMs);
+    QTRY_VERIFY_WITH_TIMEOUT(isActiveAbove(drawing, fromAnotherProgram ? otherWindow : batch), StartTimeoutMs);
+    ManagedDisplay::stopProcess(other);
 }
 
 QTEST_GUILESS_MAIN(WindowFocusTest)
