@@ -12,6 +12,7 @@
 #include "document/PdfPrint.h"
 #include "document/PresentationSteps.h"
 #include "document/FindBar.h"
+#include "document/GoToPageDialog.h"
 #include "document/LoadingPanel.h"
 #include "document/NoticeBar.h"
 #include "document/PageSizes.h"
@@ -35,7 +36,6 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLabel>
@@ -787,10 +787,7 @@ void DocumentWindow::askForPage()
     const int count = m_ui->webViewContainer->pageCount();
     if (count < 1)
         return;
-    bool ok = false;
-    const int page = QInputDialog::getInt(m_window.get(), tr("Go to Page"), tr("Page (1 to %1):").arg(count),
-                                          m_ui->webViewContainer->currentPage() + 1, 1, count, 1, &ok);
-    if (ok)
+    if (const int page = GoToPageDialog::ask(m_window.get(), count, m_ui->webViewContainer->currentPage() + 1))
         goToPage(page - 1);
 }
 

@@ -1,5 +1,6 @@
 #include "document/PngExportDialog.h"
 
+#include "controls/TitleBarWidth.h"
 #include "export/PngWriter.h"
 
 #include <QComboBox>
@@ -51,6 +52,7 @@ PngExportDialog::PngExportDialog(const RasterOptions &initial, const QSizeF &fir
 
     connect(m_dpi, &QDoubleSpinBox::valueChanged, this, &PngExportDialog::showPixelSize);
     showPixelSize();
+    TitleBarWidth::holdTitle(this);
 }
 
 RasterOptions PngExportDialog::options() const

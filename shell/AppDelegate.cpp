@@ -14,6 +14,7 @@
 #include "shell/TYBatchConverterWindowController.h"
 #include "shell/TYBatchWindow.h"
 #include "shell/TYSettingsWindowController.h"
+#include "shell/WindowOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -173,9 +174,25 @@ void AppDelegate::addShellMenus(QMenuBar *menuBar)
         addCommand(help, actionName(linkKey(command.link)), tr(command.title), this, command.slot);
 }
 
-void AppDelegate::applicationDidFinishLaunching()
+void AppDelegate::applicationDidFinishLaunching(const QStringList &files)
 {
-    OnOpenBatchConverter();
+    presentBatchWindow(WindowOrder::batchWindow(WindowOrder::Occasion::Launch, files));
+}
+
+void AppDelegate::presentBatchWindow(WindowOrder::BatchWindow order)
+{
+    switch (order) {
+    case WindowOrder::BatchWindow::Untouched:
+        return;
+    case WindowOrder::BatchWindow::ShownBehind:
+        if (!m_batchController)
+            m_batchController = std::make_unique<TYBatchConverterWindowController>();
+        m_batchController->showWindowBehind();
+        return;
+    case WindowOrder::BatchWindow::ShownInFront:
+        OnOpenBatchConverter();
+        return;
+    }
 }
 
 AboutWindowController *AppDelegate::aboutWindowController()
@@ -238,11 +255,9 @@ void AppDelegate::openSample(const QString &name)
 
 void AppDelegate::openFilesFromAnotherViewer(const QStringList &paths)
 {
-    if (paths.isEmpty()) {
-        OnOpenBatchConverter();
-        return;
-    }
-    DocumentController::sharedDocumentController()->openFiles(paths);
+    presentBatchWindow(WindowOrder::batchWindow(WindowOrder::Occasion::HandOver, paths));
+    if (!paths.isEmpty())
+        DocumentController::sharedDocumentController()->openFiles(paths);
 }
 
 void AppDelegate::OnOpenBatchConverter()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Links.h"
+#include "shell/WindowOrder.h"
 
 #include <QObject>
 #include <QString>
@@ -31,9 +32,10 @@ public:
     explicit AppDelegate(QObject *parent = nullptr);
     ~AppDelegate() override;
 
-    // Brings the application forward, shows the batch window and builds
-    // the version text unless one was set already.
-    void applicationDidFinishLaunching();
+    // Shows the batch window: in front with the keyboard when the launch
+    // opens no drawing, else behind the drawings' windows to come
+    // (WindowOrder).
+    void applicationDidFinishLaunching(const QStringList &files = {});
 
     // Once the event loop has ended: stops every conversion still running
     // or waiting, closes the documents and lets them delete their temporary
@@ -88,6 +90,7 @@ public slots:
 
 private:
     void addShellMenus(QMenuBar *menuBar);
+    void presentBatchWindow(WindowOrder::BatchWindow order);
 
     std::unique_ptr<AboutWindowController> m_aboutWindowController;
     std::unique_ptr<TYBatchConverterWindowController> m_batchController;

@@ -118,6 +118,18 @@ void TYBatchConverterWindowController::showWindow()
     shown->activateWindow();
 }
 
+void TYBatchConverterWindowController::showWindowBehind()
+{
+    TYBatchWindow *shown = window();
+    if (shown->isVisible())
+        return;
+    // Mapped with a user time of 0, which tells the window manager not to
+    // focus it; only this first show, so that later ones activate again.
+    shown->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    shown->show();
+    shown->setAttribute(Qt::WA_ShowWithoutActivating, false);
+}
+
 TYDragAndDropView *TYBatchConverterWindowController::dropView()
 {
     window();

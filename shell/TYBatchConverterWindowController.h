@@ -40,6 +40,9 @@ public:
     TYBatchWindow *window();
     bool isWindowLoaded() const { return bool(m_window); }
     void showWindow();
+    // Shown, but below the windows already shown and without the keyboard:
+    // the launch's drawings come up in front of it.
+    void showWindowBehind();
 
     BatchConverter *converter() const { return m_converter.get(); }
     TYDragAndDropView *dropView();

@@ -50,6 +50,10 @@ void TYBatchWindow::center()
     const QScreen *target = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!target)
         return;
+    // No larger than the screen, which a large scale factor would make it
+    // (its rows then go below the screen's edge); never below its minimum.
+    const QSize room = target->availableGeometry().size() - (frameGeometry().size() - size());
+    resize(size().boundedTo(room).expandedTo(minimumSize()));
     QRect placed = frameGeometry();
     placed.moveCenter(target->availableGeometry().center());
     move(placed.topLeft());

@@ -38,7 +38,8 @@ public:
     // whose top edge lies at contentTop.
     static QRect titleRect(int width, int contentTop);
 
-    // Places the window in the middle of its screen's available area.
+    // Places the window in the middle of its screen's available area, no
+    // larger than that area.
     void center();
 
     // The whole background for the window's current size.

@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
         tessaly::AppDelegate delegate;
         QObject::connect(&instance, &tessaly::SingleInstance::filesReceived, &delegate,
                          &tessaly::AppDelegate::openFilesFromAnotherViewer);
-        delegate.applicationDidFinishLaunching();
+        delegate.applicationDidFinishLaunching(files);
 
         auto *documents = tessaly::DocumentController::sharedDocumentController();
         if (!files.isEmpty())

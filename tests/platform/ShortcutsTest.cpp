@@ -1,7 +1,7 @@
 // The one table of the viewer's keys: the menus take their shortcuts from
-// it, and the help page and the manual page list exactly its keys with
-// their commands (so neither promises a key that does nothing, nor leaves
-// one out).
+// it, and the help page, the manual page and the README's viewer section
+// list exactly its keys with their commands (so none promises a key that
+// does nothing, nor leaves one out).
 
 #include "platform/MainMenu.h"
 #include "platform/Shortcuts.h"
@@ -60,6 +60,7 @@ private slots:
     void keysAreUniqueAndSpelledAsPeopleWriteThem();
     void theHelpPageListsTheTable();
     void theManualPageListsTheTable();
+    void theReadmeListsTheTable();
 };
 
 void ShortcutsTest::theMenusTakeTheirKeysFromTheTable()
@@ -116,6 +117,17 @@ void ShortcutsTest::theManualPageListsTheTable()
     QCOMPARE(matches(keys, QStringLiteral("\\*([^*\\n]+)\\*")), tableKeys());
     for (const Shortcuts::Entry &entry : Shortcuts::table())
         QVERIFY2(keys.contains(QStringLiteral("\t%1.").arg(entry.command)), qPrintable(entry.command));
+}
+
+void ShortcutsTest::theReadmeListsTheTable()
+{
+    const QString readme = readText(QStringLiteral(TESSALY_SOURCE_DIR "/README.md"));
+    const QString viewer = section(readme, QStringLiteral("## The viewer"), QStringLiteral("\n## "));
+    const QString table = section(viewer, QStringLiteral("| Command | Keys |"), QStringLiteral("\n\n"));
+    QVERIFY(!table.isEmpty());
+    QCOMPARE(matches(table, QStringLiteral("`([^`]+)`")), tableKeys());
+    for (const Shortcuts::Entry &entry : Shortcuts::table())
+        QVERIFY2(table.contains(QStringLiteral("| %1 |").arg(entry.command)), qPrintable(entry.command));
 }
 
 QTEST_MAIN(ShortcutsTest)

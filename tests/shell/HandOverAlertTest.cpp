@@ -7,13 +7,13 @@
 // is dismissed by a key, as a user does it; no other test's window can
 // take the focus from it.
 #include "shell/SingleInstance.h"
+#include "tests/shell/ManagedDisplay.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,62 +22,12 @@
 #include <memory>
 
 using namespace tessaly;
+using tessaly::test::ManagedDisplay;
 
 namespace {
 
 constexpr int StartTimeoutMs = 60000;
 constexpr int ProgramTimeoutMs = 120000;
-
-// Runs a short program to its end, or kills it after the timeout; the
-// standard output, or a null array when it failed or timed out.
-QByteArray outputOf(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(ProgramTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return QByteArray();
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QByteArray();
-    const QByteArray output = process.readAllStandardOutput();
-    return output.isNull() ? QByteArray("") : output;
-}
-
-// The shown windows of the process whose title is exactly `title` (the
-// window manager's search by name misses some of Qt's titles, so each is
-// asked for its own).
-QStringList windowsTitled(qint64 pid, const QString &title, const QProcessEnvironment &environment)
-{
-    const QByteArray found = outputOf(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
-        environment);
-    QStringList titled;
-    for (const QByteArray &window : found.trimmed().split('\n')) {
-        if (window.isEmpty())
-            continue;
-        const QByteArray name = outputOf(QStringLiteral("xdotool"),
-                                         {QStringLiteral("getwindowname"), QString::fromLatin1(window)}, environment);
-        if (QString::fromUtf8(name.trimmed()) == title)
-            titled.append(QString::fromLatin1(window));
-    }
-    return titled;
-}
-
-// Asked first, so that the X server removes its lock and socket files.
-void stop(QProcess &process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (process.waitForFinished(10000))
-        return;
-    process.kill();
-    process.waitForFinished();
-}
 
 } // namespace
 
@@ -91,22 +41,16 @@ private slots:
     void viewerSurvivesTheAlertForAHandedOverMissingFile();
 
 private:
-    QString startDisplay(); // empty, or what failed
-    QString startDisplayOnce();
-
     std::unique_ptr<QTemporaryDir> m_home;
     QProcessEnvironment m_environment;
-    QProcess m_server;
-    QProcess m_windowManager;
+    ManagedDisplay m_display;
     QProcess m_viewer;
 };
 
 void HandOverAlertTest::init()
 {
-    for (const char *program : {"Xvfb", "openbox", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(QLatin1String(program))));
-    }
+    if (const QString missing = ManagedDisplay::missingProgram(); !missing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(missing)));
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
@@ -121,59 +65,9 @@ void HandOverAlertTest::init()
 
 void HandOverAlertTest::cleanup()
 {
-    stop(m_viewer);
-    stop(m_windowManager);
-    stop(m_server);
+    ManagedDisplay::stopProcess(m_viewer);
+    m_display.stop();
     m_home.reset();
-}
-
-QString HandOverAlertTest::startDisplay()
-{
-    // A display number that another program on the machine takes at the
-    // same moment leaves this server unreachable: try again on another.
-    QString problem;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        problem = startDisplayOnce();
-        if (problem.isEmpty())
-            return problem;
-        stop(m_windowManager);
-        stop(m_server);
-    }
-    return problem;
-}
-
-QString HandOverAlertTest::startDisplayOnce()
-{
-    // The server picks a free display and says which on its output.
-    m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QByteArray number;
-    while (!number.endsWith('\n')) {
-        if (!m_server.waitForReadyRead(StartTimeoutMs))
-            return QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
-        number += m_server.readAllStandardOutput();
-    }
-    m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(number.trimmed()));
-    // This server takes no cookie; the suite's own one is for another.
-    m_environment.remove(QStringLiteral("XAUTHORITY"));
-    m_windowManager.setProcessEnvironment(m_environment);
-    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
-    m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    // The window manager says which desktop is current once it manages the
-    // screen; before, the question fails.
-    const bool managed = QTest::qWaitFor(
-        [this] {
-            return m_windowManager.state() == QProcess::NotRunning
-                || !outputOf(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}, m_environment).isNull();
-        },
-        StartTimeoutMs);
-    if (!managed || m_windowManager.state() == QProcess::NotRunning)
-        return QStringLiteral("openbox did not start on %1: %2 (Xvfb: %3)")
-            .arg(m_environment.value(QStringLiteral("DISPLAY")), QString::fromLocal8Bit(m_windowManager.readAll()),
-                 QString::fromLocal8Bit(m_server.readAllStandardError()));
-    return QString();
 }
 
 void HandOverAlertTest::viewerSurvivesTheAlertForAHandedOverMissingFile_data()
@@ -186,8 +80,9 @@ void HandOverAlertTest::viewerSurvivesTheAlertForAHandedOverMissingFile_data()
 void HandOverAlertTest::viewerSurvivesTheAlertForAHandedOverMissingFile()
 {
     QFETCH(QString, key);
-    const QString displayProblem = startDisplay();
+    const QString displayProblem = m_display.start(m_environment);
     QVERIFY2(displayProblem.isEmpty(), qPrintable(displayProblem));
+    m_environment = m_display.environment();
     const QString socket = QDir(m_environment.value(QStringLiteral("XDG_RUNTIME_DIR")))
                                .filePath(QStringLiteral("tessaly-%1.socket").arg(::getuid()));
 
@@ -209,15 +104,15 @@ void HandOverAlertTest::viewerSurvivesTheAlertForAHandedOverMissingFile()
     // focus, and the user answers it.
     QStringList alerts;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !(alerts = windowsTitled(m_viewer.processId(), QStringLiteral("Tessaly"), m_environment)).isEmpty(),
+        !(alerts = m_display.windowsTitled(m_viewer.processId(), QStringLiteral("Tessaly"))).isEmpty(),
         StartTimeoutMs);
-    QVERIFY(!outputOf(QStringLiteral("xdotool"),
-                      {QStringLiteral("windowactivate"), QStringLiteral("--sync"), alerts.first(),
-                       QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key},
-                      m_environment)
+    QVERIFY(!m_display
+                 .outputOf(QStringLiteral("xdotool"),
+                           {QStringLiteral("windowactivate"), QStringLiteral("--sync"), alerts.first(),
+                            QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key})
                  .isNull());
     // Answered: no window of that title is left.
-    QTRY_VERIFY_WITH_TIMEOUT(windowsTitled(m_viewer.processId(), QStringLiteral("Tessaly"), m_environment).isEmpty(),
+    QTRY_VERIFY_WITH_TIMEOUT(m_display.windowsTitled(m_viewer.processId(), QStringLiteral("Tessaly")).isEmpty(),
                              StartTimeoutMs);
 
     // Whatever the alert's return did to the viewer has happened before it
