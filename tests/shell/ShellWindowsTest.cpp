@@ -780,8 +780,12 @@ void ShellWindowsTest::anotherViewersFilesOpenHere()
     const double zoom = document->webViewContainer()->magnification();
     QVERIFY(zoom > 1.5);
     QWebEnginePage *page = document->webViewContainer()->page();
-    page->runJavaScript(QStringLiteral("window.scrollTo(70, 90)"));
-    QTRY_VERIFY_WITH_TIMEOUT(page->scrollPosition().y() > 0, 10000);
+    // The page lays its sheets out at the new zoom on its own time; a scroll
+    // asked for before that is undone by it, so it is asked for until it
+    // holds.
+    QTRY_VERIFY_WITH_TIMEOUT((page->runJavaScript(QStringLiteral("window.scrollTo(70, 90)")),
+                              page->scrollPosition().y() > 0),
+                             10000);
     const QPointF scrolled = page->scrollPosition();
     QSignalSpy stateChanges(document.data(), &Document::stateChanged);
 
