@@ -309,6 +309,55 @@ void checkText(const Drawing &drawing, const RecordingDrawingInterface &recorder
     EXPECT_EQ(read, written);
 }
 
+// The frame comes back at its place and size, each paragraph with its
+// alignment and runs, the line break inside the first one as its own call.
+void checkParagraphFrame(const Drawing &drawing, const RecordingDrawingInterface &recorder)
+{
+    const Shape &shape = onlyShape(drawing);
+    const auto frames = recorder.callsNamed("startTextObject");
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_NEAR(frames[0].number("svg:x"), inches(shape.x), Tolerance);
+    EXPECT_NEAR(frames[0].number("svg:y"), inches(shape.y), Tolerance);
+    EXPECT_NEAR(frames[0].number("svg:width"), inches(shape.width), Tolerance);
+    EXPECT_NEAR(frames[0].number("svg:height"), inches(shape.height), Tolerance);
+
+    const std::vector<std::string> alignments{"left", "center", "end", "justify"};
+    std::vector<std::string> seenAlignments;
+    std::vector<std::string> paragraphs;
+    std::vector<RecordedCall> spans;
+    for (const RecordedCall &call : recorder.calls()) {
+        if (call.name == "openParagraph") {
+            seenAlignments.push_back(call.get("fo:text-align"));
+            paragraphs.emplace_back();
+        } else if (call.name == "openSpan") {
+            spans.push_back(call);
+        } else if (!paragraphs.empty() && call.name == "insertText") {
+            paragraphs.back() += call.text;
+        } else if (!paragraphs.empty() && call.name == "insertLineBreak") {
+            paragraphs.back() += "\n";
+        } else if (!paragraphs.empty() && call.name == "insertSpace") {
+            paragraphs.back() += " ";
+        }
+    }
+    EXPECT_EQ(seenAlignments, alignments);
+    std::vector<std::string> written;
+    std::vector<TextRun> runs;
+    for (const TextParagraph &paragraph : shape.paragraphs) {
+        written.emplace_back();
+        for (const TextRun &run : paragraph.runs) {
+            written.back() += run.text;
+            runs.push_back(run);
+        }
+    }
+    EXPECT_EQ(paragraphs, written);
+    ASSERT_EQ(spans.size(), runs.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].get("style:font-name"), runs[i].font) << "run " << i;
+        EXPECT_NEAR(spans[i].number("fo:font-size"), runs[i].sizePoints, 0.5) << "run " << i;
+        EXPECT_EQ(spans[i].get("fo:color"), colourText(runs[i].color)) << "run " << i;
+    }
+}
+
 // The BMP libcdr hands out: 32-bit, bottom-up rows, B G R A.
 Rgb bmpPixel(const QByteArray &bmp, int width, int height, int x, int y)
 {
@@ -372,6 +421,7 @@ const RoundTripCase cases[] = {
     {"PaintOrderWithinALayer", &fixtures::paintOrder, &checkPaintOrder},
     {"PaintOrderAcrossLayers", &fixtures::twoLayers, &checkPaintOrder},
     {"TextRuns", &fixtures::textRuns, &checkText},
+    {"ParagraphFrame", &fixtures::paragraphFrame, &checkParagraphFrame},
     {"BitmapPixels", &fixtures::bitmap, &checkBitmap},
     {"BitmapFill", &fixtures::bitmapFill, &checkBitmapFill},
 };

@@ -48,6 +48,7 @@ std::vector<ConversionCase> allCases()
                                          {"GroupOfTwo", &fixtures::groupOfTwo},
                                          {"TwoLayers", &fixtures::twoLayers},
                                          {"TextRuns", &fixtures::textRuns},
+                                         {"ParagraphFrame", &fixtures::paragraphFrame},
                                          {"Bitmap", &fixtures::bitmap},
                                          {"BitmapFill", &fixtures::bitmapFill}};
     for (const samples::SampleEntry &entry : samples::SampleCatalog::entries()) {

@@ -146,6 +146,31 @@ const InvalidCase invalidCases[] = {
          return withShape(s);
      },
      "run"},
+    {"FrameWithoutParagraphs",
+     [] {
+         Shape s = rectangle();
+         s.kind = Shape::Kind::ParagraphText;
+         return withShape(s);
+     },
+     "paragraph"},
+    {"FrameOfNoHeight",
+     [] {
+         Shape s = rectangle();
+         s.kind = Shape::Kind::ParagraphText;
+         s.height = 0;
+         s.paragraphs = {TextParagraph{TextParagraph::Alignment::Left, {TextRun{"a", "Arial", 12, {}}}}};
+         return withShape(s);
+     },
+     "size"},
+    {"ParagraphWithoutRuns",
+     [] {
+         Shape s = rectangle();
+         s.kind = Shape::Kind::ParagraphText;
+         s.paragraphs = {TextParagraph{TextParagraph::Alignment::Left, {TextRun{"a", "Arial", 12, {}}}},
+                         TextParagraph{}};
+         return withShape(s);
+     },
+     "run"},
     {"BitmapOfMissingImage",
      [] {
          Shape s = rectangle();

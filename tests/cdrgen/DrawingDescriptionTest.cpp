@@ -136,6 +136,27 @@ const ValidCase validCases[] = {
          EXPECT_EQ(runs[1].font, "Serif");
          EXPECT_DOUBLE_EQ(runs[1].sizePoints, 8);
      }},
+    {"FrameOfParagraphs",
+     "page 100 100\nframe 5 6 40 30 paragraph center run Sans 12 #112233 \"one\\ntwo\" run Serif 9 #000000 x"
+     " paragraph right run Sans 10 #ffffff y paragraph justify run Sans 10 #ffffff z paragraph left run Sans 8 "
+     "#000000 w\n",
+     [](const Drawing &d) {
+         const Shape &frame = shapesOf(d).at(0);
+         ASSERT_EQ(frame.kind, Shape::Kind::ParagraphText);
+         EXPECT_DOUBLE_EQ(frame.x, 5);
+         EXPECT_DOUBLE_EQ(frame.y, 6);
+         EXPECT_DOUBLE_EQ(frame.width, 40);
+         EXPECT_DOUBLE_EQ(frame.height, 30);
+         ASSERT_EQ(frame.paragraphs.size(), 4u);
+         EXPECT_EQ(frame.paragraphs[0].alignment, TextParagraph::Alignment::Centre);
+         ASSERT_EQ(frame.paragraphs[0].runs.size(), 2u);
+         EXPECT_EQ(frame.paragraphs[0].runs[0].text, "one\ntwo");
+         EXPECT_EQ(frame.paragraphs[0].runs[1].font, "Serif");
+         EXPECT_EQ(frame.paragraphs[1].alignment, TextParagraph::Alignment::Right);
+         EXPECT_EQ(frame.paragraphs[2].alignment, TextParagraph::Alignment::Justify);
+         EXPECT_EQ(frame.paragraphs[3].alignment, TextParagraph::Alignment::Left);
+         EXPECT_EQ(frame.paragraphs[3].runs.at(0).text, "w");
+     }},
     {"RadiusAndRotation", "page 10 10\nrect 1 1 8 4 radius 1.5 rotate 30\nellipse 5 5 2 1 rotate -45\n",
      [](const Drawing &d) {
          const auto &shapes = shapesOf(d);
@@ -206,6 +227,17 @@ const InvalidCase invalidCases[] = {
     {"OneColourGradient", "page 10 10\nfill linear 0 #ffffff\n", "line 2: a gradient needs at least two colours"},
     {"HugePage", "page 9000 10\n", "line 1: page sides run"},
     {"TextWithoutRun", "page 10 10\ntext 1 1\n", "line 2: a text needs at least one run"},
+    {"TextWithAStrayWord", "page 10 10\ntext 1 1 run Sans 12 #000000 a stray\n",
+     "line 2: text runs start with \"run\""},
+    {"FrameWithoutParagraph", "page 10 10\nframe 1 1 5 5\n", "line 2: a frame needs at least one paragraph"},
+    {"FrameOfNoWidth", "page 10 10\nframe 1 1 0 5 paragraph left run Sans 12 #000000 a\n",
+     "line 2: a frame needs a positive width and height"},
+    {"ParagraphWithoutRun", "page 10 10\nframe 1 1 5 5 paragraph left paragraph left run Sans 12 #000000 a\n",
+     "line 2: text runs start with \"run\""},
+    {"UnknownAlignment", "page 10 10\nframe 1 1 5 5 paragraph middle run Sans 12 #000000 a\n",
+     "line 2: a paragraph is aligned left, center, right or justify, not \"middle\""},
+    {"RunsBeforeAParagraph", "page 10 10\nframe 1 1 5 5 run Sans 12 #000000 a\n",
+     "line 2: frame paragraphs start with \"paragraph\""},
 };
 
 class InvalidDescription : public ::testing::TestWithParam<InvalidCase>

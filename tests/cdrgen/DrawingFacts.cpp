@@ -38,6 +38,15 @@ void visit(const Shape &shape, DrawingFacts *facts)
             addWords(run.text, &facts->words);
         }
         return;
+    case Shape::Kind::ParagraphText:
+        ++facts->texts;
+        for (const TextParagraph &paragraph : shape.paragraphs) {
+            for (const TextRun &run : paragraph.runs) {
+                facts->solidColours.insert(colourText(run.color));
+                addWords(run.text, &facts->words);
+            }
+        }
+        return;
     default:
         if (shape.fill.kind == Fill::Kind::Solid)
             facts->solidColours.insert(colourText(shape.fill.color));

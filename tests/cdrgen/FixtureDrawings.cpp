@@ -199,6 +199,19 @@ Drawing textRuns()
     return b.takeDrawing();
 }
 
+Drawing paragraphFrame()
+{
+    DrawingBuilder b = a4();
+    using Alignment = TextParagraph::Alignment;
+    b.paragraphText(20, 30, 80, 45,
+                    {{Alignment::Left, {TextRun{"Settings:\nWidth 20 mm", "DejaVu Sans", 12, Red}}},
+                     {Alignment::Centre, {TextRun{"centred", "DejaVu Serif", 14, Green}}},
+                     {Alignment::Right,
+                      {TextRun{"to the ", "DejaVu Sans", 10, Blue}, TextRun{"right", "DejaVu Sans Mono", 16, Gold}}},
+                     {Alignment::Justify, {TextRun{"set even on both sides", "DejaVu Sans", 12, Red}}}});
+    return b.takeDrawing();
+}
+
 Drawing bitmap()
 {
     DrawingBuilder b = a4();

@@ -31,7 +31,10 @@ Drawing groupOfTwo();
 Drawing paintOrder(); // red, then green, then blue, overlapping
 Drawing twoLayers();  // bottom layer green, top layer red
 Drawing textRuns();   // three runs: fonts, sizes, colours, a line break, accents
-Drawing bitmap();     // a 5 x 3 picture with distinct pixels
+// A frame of paragraph text with a paragraph of each alignment, one with a
+// line break, one of two runs.
+Drawing paragraphFrame();
+Drawing bitmap(); // a 5 x 3 picture with distinct pixels
 Drawing bitmapFill();
 
 // Writes the drawing into dir as name.cdr; returns the path, or an empty

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -190,6 +191,64 @@ void paintText(QPainter &painter, const Shape &shape)
     painter.restore();
 }
 
+Qt::Alignment alignmentOf(cdrgen::TextParagraph::Alignment alignment)
+{
+    switch (alignment) {
+    case cdrgen::TextParagraph::Alignment::Centre:
+        return Qt::AlignHCenter;
+    case cdrgen::TextParagraph::Alignment::Right:
+        return Qt::AlignRight;
+    case cdrgen::TextParagraph::Alignment::Left:
+    case cdrgen::TextParagraph::Alignment::Justify: // set flush left, as the page writer does
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+// Each paragraph wrapped at the frame's width by Qt's own layout, the next
+// one starting below it.
+void paintParagraphText(QPainter &painter, const Shape &shape)
+{
+    painter.save();
+    painter.translate(shape.x, shape.y);
+    painter.scale(1.0 / PointsPerMm, 1.0 / PointsPerMm);
+    const double width = shape.width * PointsPerMm;
+    double top = 0.0;
+    for (const cdrgen::TextParagraph &paragraph : shape.paragraphs) {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        QFont firstFont;
+        for (const cdrgen::TextRun &run : paragraph.runs) {
+            QFont font(QString::fromStdString(run.font));
+            font.setPointSizeF(run.sizePoints);
+            if (text.isEmpty())
+                firstFont = font;
+            QTextCharFormat format;
+            format.setFont(font);
+            format.setForeground(colourOf(run.color));
+            const QString runText = QString::fromStdString(run.text).replace(QLatin1Char('\n'), QChar::LineSeparator);
+            formats.append({int(text.size()), int(runText.size()), format});
+            text += runText;
+        }
+        QTextLayout layout(text, firstFont, painter.device());
+        QTextOption option(alignmentOf(paragraph.alignment));
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        double y = 0.0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0.0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0.0, top));
+        top += y;
+    }
+    painter.restore();
+}
+
 void paintShape(QPainter &painter, const Shape &shape, const cdrgen::Drawing &drawing)
 {
     painter.save();
@@ -218,6 +277,9 @@ void paintShape(QPainter &painter, const Shape &shape, const cdrgen::Drawing &dr
     }
     case Shape::Kind::Text:
         paintText(painter, shape);
+        break;
+    case Shape::Kind::ParagraphText:
+        paintParagraphText(painter, shape);
         break;
     case Shape::Kind::Bitmap:
         if (shape.imageIndex >= 0 && shape.imageIndex < int(drawing.images.size())) {

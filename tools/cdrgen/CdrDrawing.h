@@ -81,6 +81,15 @@ struct TextRun
     Rgb color;
 };
 
+// A paragraph of frame text: its runs, and where its lines sit across the
+// frame. Each paragraph starts a line; "\n" in a run breaks a line inside it.
+struct TextParagraph
+{
+    enum class Alignment { Left, Centre, Right, Justify };
+    Alignment alignment = Alignment::Left;
+    std::vector<TextRun> runs;
+};
+
 // 24-bit picture, rows top to bottom, three bytes (R, G, B) per pixel.
 struct Image
 {
@@ -91,22 +100,24 @@ struct Image
 
 struct Shape
 {
-    enum class Kind { Rectangle, Ellipse, Curve, Text, Bitmap, Group };
+    enum class Kind { Rectangle, Ellipse, Curve, Text, ParagraphText, Bitmap, Group };
     Kind kind = Kind::Rectangle;
     Fill fill;
     Outline outline;
     // Rectangle and Bitmap: top-left corner and size. Ellipse: bounding box.
-    // Text: top-left of the text frame, and its width.
+    // Text: top-left of the text frame, and its width. ParagraphText: the
+    // frame its paragraphs are set in (CorelDRAW's paragraph text).
     double x = 0.0;
     double y = 0.0;
     double width = 0.0;
     double height = 0.0;
-    double cornerRadius = 0.0;    // Rectangle
-    double rotationDegrees = 0.0; // Rectangle, Ellipse, Bitmap: counter-clockwise about the centre
-    std::vector<PathNode> path;   // Curve
-    std::vector<TextRun> runs;    // Text
-    int imageIndex = -1;          // Bitmap
-    std::vector<Shape> children;  // Group, in paint order
+    double cornerRadius = 0.0;             // Rectangle
+    double rotationDegrees = 0.0;          // Rectangle, Ellipse, Bitmap: counter-clockwise about the centre
+    std::vector<PathNode> path;            // Curve
+    std::vector<TextRun> runs;             // Text
+    std::vector<TextParagraph> paragraphs; // ParagraphText
+    int imageIndex = -1;                   // Bitmap
+    std::vector<Shape> children;           // Group, in paint order
 };
 
 struct Layer

@@ -47,6 +47,33 @@ constexpr std::uint32_t ObjectEllipse = 2;
 constexpr std::uint32_t ObjectCurve = 3;
 constexpr std::uint32_t ObjectArtisticText = 4;
 constexpr std::uint32_t ObjectBitmap = 5;
+constexpr std::uint32_t ObjectParagraphText = 6;
+
+// Paragraph alignment as the paragraph styles of stlt keep it.
+std::uint32_t alignmentCode(TextParagraph::Alignment alignment)
+{
+    switch (alignment) {
+    case TextParagraph::Alignment::Left:
+        return 1;
+    case TextParagraph::Alignment::Centre:
+        return 2;
+    case TextParagraph::Alignment::Right:
+        return 3;
+    case TextParagraph::Alignment::Justify:
+        return 4;
+    }
+    return 1;
+}
+
+constexpr TextParagraph::Alignment AllAlignments[] = {TextParagraph::Alignment::Left, TextParagraph::Alignment::Centre,
+                                                      TextParagraph::Alignment::Right,
+                                                      TextParagraph::Alignment::Justify};
+
+// Each alignment has a paragraph style of its own, numbered after its code.
+std::uint32_t paragraphStyleId(TextParagraph::Alignment alignment)
+{
+    return alignmentCode(alignment);
+}
 
 // curve node kinds
 constexpr std::uint8_t NodeMove = 0x00;
@@ -126,6 +153,8 @@ private:
     void writeGroup(const Shape &group);
     void writeObject(const Shape &shape);
     void writeText(const Shape &shape);
+    void writeParagraphText(const Shape &shape);
+    void writeParagraphStyles();
 
     QByteArray loda(std::uint32_t objectType, const std::vector<std::pair<std::uint32_t, QByteArray>> &args) const;
     QByteArray styleArgsLoda(std::uint32_t objectType, const QByteArray &geometry, const Shape &shape);
@@ -137,6 +166,9 @@ private:
     QByteArray trfd(const Placement &placement) const;
     Placement placementOf(const Shape &shape) const;
     QByteArray textBody(const Shape &shape, std::uint32_t textId);
+    QByteArray paragraphTextBody(const Shape &shape, std::uint32_t textId);
+    void writeTextHeader(ByteWriter &out, std::uint32_t frameFlag, std::uint32_t textId) const;
+    void writeParagraph(ByteWriter &out, const std::vector<TextRun> &runs, std::uint32_t styleId);
     QByteArray bbox(const Shape &shape) const;
 
     double pageX(double xMm) const { return xMm - m_pageWidth / 2.0; }
@@ -151,6 +183,7 @@ private:
     std::map<std::string, std::uint16_t> m_fontIds;
     std::vector<std::string> m_fontOrder;
     bool m_needsArrow = false;
+    bool m_hasParagraphText = false;
     double m_pageWidth = 0.0;
     double m_pageHeight = 0.0;
     std::uint32_t m_nextTextId = 1;
@@ -193,6 +226,16 @@ void Session::collectShape(const Shape &shape)
         for (const TextRun &run : shape.runs) {
             fontId(run.font);
             solidFillId(run.color);
+        }
+        return;
+    }
+    if (shape.kind == Shape::Kind::ParagraphText) {
+        m_hasParagraphText = true;
+        for (const TextParagraph &paragraph : shape.paragraphs) {
+            for (const TextRun &run : paragraph.runs) {
+                fontId(run.font);
+                solidFillId(run.color);
+            }
         }
         return;
     }
@@ -427,7 +470,45 @@ void Session::writeDocument()
         m_riff.record("outl", body);
     }
     m_riff.endList();
+    if (m_hasParagraphText)
+        writeParagraphStyles();
     m_riff.endList();
+}
+
+// The paragraph styles text refers to: one per alignment, nothing else set.
+// They must come before the text that uses them.
+void Session::writeParagraphStyles()
+{
+    ByteWriter out;
+    out.u32(std::uint32_t(std::size(AllAlignments))); // styles
+    out.u32(0);                                       // fill records
+    out.u32(0);                                       // outline records
+    out.u32(0);                                       // font records
+    out.u32(std::uint32_t(std::size(AllAlignments))); // alignment records
+    for (TextParagraph::Alignment alignment : AllAlignments) {
+        out.u32(paragraphStyleId(alignment));
+        out.zeros(4);
+        out.u32(alignmentCode(alignment));
+    }
+    // Line spacing, set 5, tabs, bullets, indents, hyphenation, drop caps
+    // and set 11: none.
+    for (int table = 0; table < 8; ++table)
+        out.u32(0);
+    for (TextParagraph::Alignment alignment : AllAlignments) {
+        out.u32(2); // parts: names and ids, then the paragraph's record ids
+        out.u32(paragraphStyleId(alignment));
+        out.u32(0); // no parent style
+        out.zeros(8);
+        out.u32(0); // name length: unnamed
+        out.u32(0); // fill
+        out.u32(0); // outline
+        out.u32(0); // font
+        out.u32(paragraphStyleId(alignment));
+        out.u32(0); // line spacing
+        out.u32(0); // set 5
+        out.u32(0); // set 11
+    }
+    m_riff.record("stlt", out.data());
 }
 
 QByteArray Session::loda(std::uint32_t objectType, const std::vector<std::pair<std::uint32_t, QByteArray>> &args) const
@@ -521,6 +602,9 @@ void Session::writeShape(const Shape &shape)
         break;
     case Shape::Kind::Text:
         writeText(shape);
+        break;
+    case Shape::Kind::ParagraphText:
+        writeParagraphText(shape);
         break;
     default:
         writeObject(shape);
@@ -758,25 +842,79 @@ void Session::writeText(const Shape &shape)
     m_riff.endList();
 }
 
-QByteArray Session::textBody(const Shape &shape, std::uint32_t textId)
+void Session::writeParagraphText(const Shape &shape)
 {
-    ByteWriter out;
-    out.u32(0xffffffff); // artistic text, not a paragraph frame
+    const std::uint32_t textId = m_nextTextId++;
+    m_riff.beginList("LIST", "obj ");
+    ByteWriter spnd;
+    spnd.u32(textId);
+    m_riff.record("spnd", spnd.data());
+    ByteWriter flags;
+    flags.u32(ObjectFlags);
+    m_riff.record("flgs", flags.data());
+    m_riff.record("bbox", bbox(shape));
+    m_riff.beginList("LIST", "lgob");
+    // The frame reaches right and down from its transform's origin.
+    ByteWriter frame;
+    frame.zeros(4);
+    frame.s32(units(shape.width));
+    frame.s32(units(shape.height));
+    m_riff.record("loda", loda(ObjectParagraphText, {{ArgGeometry, frame.data()}}));
+    m_riff.beginList("LIST", "trfl");
+    Placement placement;
+    placement.tx = units(pageX(shape.x));
+    placement.ty = units(pageY(shape.y));
+    m_riff.record("trfd", trfd(placement));
+    m_riff.endList();
+    m_riff.endList();
+    m_riff.record("txsm", paragraphTextBody(shape, textId));
+    m_riff.endList();
+}
+
+void Session::writeTextHeader(ByteWriter &out, std::uint32_t frameFlag, std::uint32_t textId) const
+{
+    out.u32(frameFlag);
     out.zeros(32);
     out.u32(1);
     out.u32(textId);
     for (double value : {1.0, 0.0, 0.0, 0.0, 1.0, 0.0})
         out.f64(value);
     out.u32(0); // not fitted to a path
-    out.u32(1); // one paragraph record; line breaks are CRs inside it
-    out.u32(0); // no paragraph style
+}
+
+QByteArray Session::textBody(const Shape &shape, std::uint32_t textId)
+{
+    ByteWriter out;
+    writeTextHeader(out, 0xffffffff, textId); // artistic text, not a paragraph frame
+    out.u32(1);                               // one paragraph record; line breaks are CRs inside it
+    writeParagraph(out, shape.runs, 0);
+    return out.data();
+}
+
+QByteArray Session::paragraphTextBody(const Shape &shape, std::uint32_t textId)
+{
+    ByteWriter out;
+    writeTextHeader(out, 0, textId); // a paragraph frame
+    // A zero where artistic text has its one record says a count follows.
+    out.zeros(34);
+    out.u32(std::uint32_t(shape.paragraphs.size()));
+    for (const TextParagraph &paragraph : shape.paragraphs)
+        writeParagraph(out, paragraph.runs, paragraphStyleId(paragraph.alignment));
+    return out.data();
+}
+
+// One paragraph record: its style, its runs' fonts, sizes and colours, and
+// its characters, each naming its run.
+void Session::writeParagraph(ByteWriter &out, const std::vector<TextRun> &runs, std::uint32_t styleId)
+{
+    out.u32(styleId);
     out.zeros(1);
-    out.u32(std::uint32_t(shape.runs.size()));
+    out.u32(std::uint32_t(runs.size()));
 
     QByteArray text;
     std::vector<std::uint64_t> descriptors;
-    for (std::size_t index = 0; index < shape.runs.size(); ++index) {
-        const TextRun &run = shape.runs[index];
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        const TextRun &run = runs[index];
         std::string content = run.text;
         for (char &c : content)
             if (c == '\n')
@@ -802,7 +940,6 @@ QByteArray Session::textBody(const Shape &shape, std::uint32_t textId)
     out.u32(std::uint32_t(text.size()));
     out.bytes(text);
     out.u8(0);
-    return out.data();
 }
 
 QString validateFill(const Fill &fill, const Drawing &drawing)
@@ -818,6 +955,16 @@ QString validateFill(const Fill &fill, const Drawing &drawing)
         if (fill.tileWidthMm <= 0.0 || fill.tileHeightMm <= 0.0)
             return QStringLiteral("a bitmap fill needs a positive tile size");
     }
+    return {};
+}
+
+QString validateRuns(const std::vector<TextRun> &runs)
+{
+    if (runs.empty())
+        return QStringLiteral("a text needs at least one run");
+    for (const TextRun &run : runs)
+        if (run.text.empty() || run.sizePoints <= 0.0)
+            return QStringLiteral("every text run needs text and a positive size");
     return {};
 }
 
@@ -843,11 +990,15 @@ QString validateShape(const Shape &shape, const Drawing &drawing)
             return QStringLiteral("a curve must start with a move");
         break;
     case Shape::Kind::Text:
-        if (shape.runs.empty())
-            return QStringLiteral("a text needs at least one run");
-        for (const TextRun &run : shape.runs)
-            if (run.text.empty() || run.sizePoints <= 0.0)
-                return QStringLiteral("every text run needs text and a positive size");
+        return validateRuns(shape.runs);
+    case Shape::Kind::ParagraphText:
+        if (shape.width <= 0.0 || shape.height <= 0.0)
+            return QStringLiteral("a paragraph text frame needs a positive size");
+        if (shape.paragraphs.empty())
+            return QStringLiteral("a paragraph text frame needs at least one paragraph");
+        for (const TextParagraph &paragraph : shape.paragraphs)
+            if (QString problem = validateRuns(paragraph.runs); !problem.isEmpty())
+                return problem;
         break;
     case Shape::Kind::Bitmap:
         if (shape.imageIndex < 0 || std::size_t(shape.imageIndex) >= drawing.images.size())

@@ -179,6 +179,19 @@ Shape &DrawingBuilder::text(double x, double y, const std::vector<TextRun> &runs
     return append(std::move(shape));
 }
 
+Shape &DrawingBuilder::paragraphText(double x, double y, double width, double height,
+                                     const std::vector<TextParagraph> &paragraphs)
+{
+    Shape shape;
+    shape.kind = Shape::Kind::ParagraphText;
+    shape.x = x;
+    shape.y = y;
+    shape.width = width;
+    shape.height = height;
+    shape.paragraphs = paragraphs;
+    return append(std::move(shape));
+}
+
 Shape &DrawingBuilder::bitmap(int imageIndex, double x, double y, double width, double height)
 {
     Shape shape;

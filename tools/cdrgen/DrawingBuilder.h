@@ -40,6 +40,8 @@ public:
     Shape &ellipse(double centreX, double centreY, double radiusX, double radiusY);
     Shape &curve(const PathBuilder &path);
     Shape &text(double x, double y, const std::vector<TextRun> &runs, double frameWidth = 0.0);
+    // A frame of paragraph text: the lines wrap at its width.
+    Shape &paragraphText(double x, double y, double width, double height, const std::vector<TextParagraph> &paragraphs);
     Shape &bitmap(int imageIndex, double x, double y, double width, double height);
 
     int openGroupCount() const { return int(m_groupStack.size()); }

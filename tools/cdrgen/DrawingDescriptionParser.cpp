@@ -338,27 +338,78 @@ void readPath(LineReader &reader, Context &context)
         context.builder.curve(path);
 }
 
-void readText(LineReader &reader, Context &context)
+// "run FONT SIZE #rrggbb TEXT", as long as the next word is "run".
+std::vector<TextRun> readRuns(LineReader &reader)
 {
-    const double x = reader.number("x");
-    const double y = reader.number("y");
     std::vector<TextRun> runs;
-    while (!reader.atEnd() && !reader.failed()) {
-        if (reader.word("run") != QLatin1String("run"))
-            return reader.fail(QStringLiteral("text runs start with \"run\""));
+    while (!reader.failed() && reader.peek() == QLatin1String("run")) {
+        reader.word("run");
         TextRun run;
         run.font = reader.word("font name").toStdString();
         run.sizePoints = reader.number("font size");
         run.color = reader.color("text colour");
         run.text = reader.word("text").toStdString();
-        if (!reader.failed() && (run.sizePoints <= 0.0 || run.text.empty()))
-            return reader.fail(QStringLiteral("a run needs a positive size and some text"));
+        if (!reader.failed() && (run.sizePoints <= 0.0 || run.text.empty())) {
+            reader.fail(QStringLiteral("a run needs a positive size and some text"));
+            break;
+        }
         runs.push_back(run);
     }
     if (!reader.failed() && runs.empty())
-        return reader.fail(QStringLiteral("a text needs at least one run"));
+        reader.fail(reader.atEnd() ? QStringLiteral("a text needs at least one run")
+                                   : QStringLiteral("text runs start with \"run\""));
+    return runs;
+}
+
+void readText(LineReader &reader, Context &context)
+{
+    const double x = reader.number("x");
+    const double y = reader.number("y");
+    const std::vector<TextRun> runs = readRuns(reader);
+    if (!reader.failed() && !reader.atEnd())
+        return reader.fail(QStringLiteral("text runs start with \"run\""));
     if (!reader.failed())
         context.builder.text(x, y, runs);
+}
+
+TextParagraph::Alignment readAlignment(LineReader &reader)
+{
+    const QString word = reader.word("paragraph alignment");
+    if (word == QLatin1String("left"))
+        return TextParagraph::Alignment::Left;
+    if (word == QLatin1String("center"))
+        return TextParagraph::Alignment::Centre;
+    if (word == QLatin1String("right"))
+        return TextParagraph::Alignment::Right;
+    if (word == QLatin1String("justify"))
+        return TextParagraph::Alignment::Justify;
+    if (!reader.failed())
+        reader.fail(QStringLiteral("a paragraph is aligned left, center, right or justify, not \"%1\"").arg(word));
+    return TextParagraph::Alignment::Left;
+}
+
+void readFrame(LineReader &reader, Context &context)
+{
+    const double x = reader.number("x");
+    const double y = reader.number("y");
+    const double width = reader.number("frame width");
+    const double height = reader.number("frame height");
+    if (!reader.failed() && (width <= 0.0 || height <= 0.0))
+        return reader.fail(QStringLiteral("a frame needs a positive width and height"));
+    std::vector<TextParagraph> paragraphs;
+    while (!reader.failed() && !reader.atEnd()) {
+        if (reader.word("paragraph") != QLatin1String("paragraph"))
+            return reader.fail(QStringLiteral("frame paragraphs start with \"paragraph\""));
+        TextParagraph paragraph;
+        paragraph.alignment = readAlignment(reader);
+        if (!reader.failed())
+            paragraph.runs = readRuns(reader);
+        paragraphs.push_back(std::move(paragraph));
+    }
+    if (!reader.failed() && paragraphs.empty())
+        return reader.fail(QStringLiteral("a frame needs at least one paragraph"));
+    if (!reader.failed())
+        context.builder.paragraphText(x, y, width, height, paragraphs);
 }
 
 void readBitmap(LineReader &reader, Context &context)
@@ -443,6 +494,8 @@ bool DrawingDescriptionParser::parse(const QString &description, Drawing *drawin
                 readPath(reader, context);
             } else if (command == QLatin1String("text")) {
                 readText(reader, context);
+            } else if (command == QLatin1String("frame")) {
+                readFrame(reader, context);
             } else if (command == QLatin1String("bitmap")) {
                 readBitmap(reader, context);
             } else {
@@ -539,6 +592,11 @@ QString DrawingDescriptionParser::descriptionHelp()
         "  ellipse CX CY RX RY [rotate DEG]\n"
         "  path M X Y L X Y C X1 Y1 X2 Y2 X Y Z ...   lines and cubic Beziers, Z closes\n"
         "  text X Y run FONT SIZE_PT #rrggbb \"TEXT\" [run ...]\n"
+        "                              artistic text: one line per line of TEXT, never wrapped\n"
+        "  frame X Y W H paragraph ALIGN run FONT SIZE_PT #rrggbb \"TEXT\" [run ...] [paragraph ...]\n"
+        "                              paragraph text in a W x H mm frame: each paragraph starts\n"
+        "                              a line, lines wrap at the frame's width; ALIGN is left,\n"
+        "                              center, right or justify\n"
         "  bitmap IMAGE X Y W H [rotate DEG]\n"
         "\n"
         "Shapes take the fill and outline set last; text takes its colours from its runs.\n"

@@ -342,6 +342,7 @@ bool keepOnPage(Shape *shape, const Page &page)
         return !children.empty();
     }
     case Shape::Kind::Text:
+    case Shape::Kind::ParagraphText:
     case Shape::Kind::Bitmap:
         if (!frameInside(*shape, usableArea(page, Outline{})))
             moveOnto(shape, page);
