@@ -2,7 +2,7 @@
 
 #include "PreviewDistance.h"
 
-#include "tools/thumbnailer/ZipDirectory.h"
+#include "conversion/ZipDirectory.h"
 
 #include <QDir>
 #include <QFile>

@@ -634,11 +634,19 @@ SVGFontMetrics &RVNGSVGDrawingGenerator::textMetrics()
     return m_textMetrics ? *m_textMetrics : FontconfigMetrics::shared();
 }
 
+void RVNGSVGDrawingGenerator::setTextFrameListener(TextFrameListener listener)
+{
+    m_textFrameListener = std::move(listener);
+}
+
 void RVNGSVGDrawingGenerator::finishTextFrame()
 {
-    if (m_state->textFrame->isOpen())
-        m_state->textFrame->finish(m_state->pageSink, m_state->elementPrefix, textMetrics(),
-                                   m_estimatedMetrics ? *m_estimatedMetrics : EstimatedFontMetrics::shared());
+    if (!m_state->textFrame->isOpen())
+        return;
+    if (m_textFrameListener)
+        m_textFrameListener(*m_state->textFrame);
+    m_state->textFrame->finish(m_state->pageSink, m_state->elementPrefix, textMetrics(),
+                               m_estimatedMetrics ? *m_estimatedMetrics : EstimatedFontMetrics::shared());
 }
 
 void RVNGSVGDrawingGenerator::startTextObject(const RVNGPropertyList &propList)

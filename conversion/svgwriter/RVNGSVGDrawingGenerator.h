@@ -14,6 +14,7 @@ namespace tessaly {
 
 class BitmapStore;
 class SVGFontMetrics;
+class SVGTextFrame;
 class SVGWriterState;
 
 // Turns the drawing calls of one conversion into one SVG text per page and
@@ -44,6 +45,11 @@ public:
     // EstimatedFontMetrics for the others, unless a test sets its own for
     // both (or one of each); the writer owns neither.
     void setTextMetrics(SVGFontMetrics *measured, SVGFontMetrics *estimated = nullptr);
+
+    // Shown every text frame, whole, just before it is laid out and
+    // written (the benchmarks' census of frames counts what they hold).
+    using TextFrameListener = std::function<void(const SVGTextFrame &frame)>;
+    void setTextFrameListener(TextFrameListener listener);
 
     RVNGSVGDrawingGenerator(const RVNGSVGDrawingGenerator &) = delete;
     RVNGSVGDrawingGenerator &operator=(const RVNGSVGDrawingGenerator &) = delete;
@@ -124,6 +130,7 @@ private:
     SVGFontMetrics *m_textMetrics = nullptr;
     SVGFontMetrics *m_estimatedMetrics = nullptr;
     PageListener m_pageListener;
+    TextFrameListener m_textFrameListener;
 };
 
 } // namespace tessaly

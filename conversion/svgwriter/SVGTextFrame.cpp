@@ -430,25 +430,39 @@ void SVGTextFrame::lineBreak()
     m_needsNewRun = true;
 }
 
-void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMetrics &measured,
-                          SVGFontMetrics &estimated)
+// The frame's inner box and what kind of frame it is, from its lines as
+// the estimated faces set them unwrapped.
+struct SVGTextFrame::Box
 {
-    double defaultSize = DefaultSizePoints;
-    bool sizeFound = false;
+    double innerWidth = 0;
+    double innerHeight = 0;
+    double top = 0;
+    std::vector<LaidLine> unwrapped;
+    bool ownBox = false;
+    bool turnedBox = false;
+    bool mayWrap = false;
+};
+
+double SVGTextFrame::defaultSize() const
+{
     for (const Paragraph &paragraph : m_paragraphs) {
         for (const SourceLine &line : paragraph.lines) {
             for (const Run &run : line.runs) {
-                if (!sizeFound && run.sizePoints > 0) {
-                    defaultSize = run.sizePoints;
-                    sizeFound = true;
-                }
+                if (run.sizePoints > 0)
+                    return run.sizePoints;
             }
         }
     }
-    const double innerWidth = std::max(0.0, m_width - m_paddingLeft - m_paddingRight);
-    const double innerHeight = m_height - m_paddingTop - m_paddingBottom;
-    const double blockTop = m_top + m_paddingTop;
-    std::vector<LaidLine> lines = layOut(m_paragraphs, estimated, defaultSize, 0);
+    return DefaultSizePoints;
+}
+
+SVGTextFrame::Box SVGTextFrame::boxOf(SVGFontMetrics &estimated) const
+{
+    Box box;
+    box.innerWidth = std::max(0.0, m_width - m_paddingLeft - m_paddingRight);
+    box.innerHeight = m_height - m_paddingTop - m_paddingBottom;
+    box.top = m_top + m_paddingTop;
+    box.unwrapped = layOut(m_paragraphs, estimated, defaultSize(), 0);
     // A frame less than half a line taller than its lines holds just those
     // lines: it is the text's own box (as libcdr reports every artistic
     // text), as wide as the text in the face it was drawn in. Text set in a
@@ -456,13 +470,47 @@ void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMe
     // A frame taller than wide whose width is about the height of its lines
     // is the box of a text turned by a quarter (libcdr reports turned text
     // unturned, in the box of its turned frame): its lines do not wrap either.
+    const std::vector<LaidLine> &lines = box.unwrapped;
     const double unwrappedHeight = blockHeightOf(lines);
     const double halfLine = lines.empty() ? 0.0 : LineHeightFactor * lines.back().size / 2;
-    const bool ownBox = m_height > 0 && innerHeight < unwrappedHeight + halfLine;
-    const bool turnedBox = innerHeight > innerWidth && unwrappedHeight >= TurnedBoxShare * innerWidth;
-    if (innerWidth > 0 && !lines.empty() && !ownBox && !turnedBox) {
+    box.ownBox = m_height > 0 && box.innerHeight < unwrappedHeight + halfLine;
+    box.turnedBox = box.innerHeight > box.innerWidth && unwrappedHeight >= TurnedBoxShare * box.innerWidth;
+    box.mayWrap = box.innerWidth > 0 && !lines.empty() && !box.ownBox && !box.turnedBox;
+    return box;
+}
+
+SVGTextFrame::WrapFacts SVGTextFrame::wrapFacts(SVGFontMetrics &measured, SVGFontMetrics &estimated) const
+{
+    const Box box = boxOf(estimated);
+    WrapFacts facts;
+    facts.ownBox = box.ownBox;
+    facts.turnedBox = box.turnedBox;
+    facts.mayWrap = box.mayWrap;
+    facts.sourceLines = int(box.unwrapped.size());
+    if (box.innerWidth <= 0 || box.unwrapped.empty()) {
+        facts.lines = facts.linesAtWidth = facts.linesAtWidthWithoutTolerance = facts.sourceLines;
+        return facts;
+    }
+    const double tolerated = box.innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints;
+    facts.linesAtWidth = int(layOut(m_paragraphs, measured, defaultSize(), tolerated).size());
+    facts.linesAtWidthWithoutTolerance = int(layOut(m_paragraphs, measured, defaultSize(), box.innerWidth).size());
+    facts.lines = box.mayWrap ? facts.linesAtWidth : facts.sourceLines;
+    return facts;
+}
+
+void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMetrics &measured,
+                          SVGFontMetrics &estimated)
+{
+    Box box = boxOf(estimated);
+    const double innerWidth = box.innerWidth;
+    const double innerHeight = box.innerHeight;
+    const double blockTop = box.top;
+    const bool ownBox = box.ownBox;
+    const double unwrappedHeight = blockHeightOf(box.unwrapped);
+    std::vector<LaidLine> lines = std::move(box.unwrapped);
+    if (box.mayWrap) {
         lines =
-            layOut(m_paragraphs, measured, defaultSize, innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
+            layOut(m_paragraphs, measured, defaultSize(), innerWidth * (1 + WrapToleranceShare) + WrapTolerancePoints);
     }
 
     // An own box may be the box of the lines (ascent to descent) or of their
@@ -473,7 +521,7 @@ void SVGTextFrame::finish(std::string &out, const std::string &prefix, SVGFontMe
         largestSize = std::max(largestSize, line.size);
     const double inkMiss = lines.empty() ? 0.0 : std::abs(innerHeight - inkHeightOf(lines));
     const bool inkBox = ownBox && !lines.empty() && inkMiss <= InkBoxToleranceEms * largestSize
-                        && inkMiss < std::abs(innerHeight - unwrappedHeight);
+        && inkMiss < std::abs(innerHeight - unwrappedHeight);
     const std::vector<double> baselines =
         inkBox ? inkFittedBaselines(lines, blockTop, innerHeight) : stackedBaselines(lines, blockTop);
     double shift = 0;

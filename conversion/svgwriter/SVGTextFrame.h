@@ -74,6 +74,21 @@ public:
     // its own bounding box) in the estimated ones, which cost nothing.
     void finish(std::string &out, const std::string &prefix, SVGFontMetrics &measured, SVGFontMetrics &estimated);
 
+    // How the frame's lines come out, and how they would at its width if
+    // the frame were laid out whatever its kind: what the frame census of
+    // the benchmarks counts (a frame that is its own box must not wrap).
+    struct WrapFacts
+    {
+        bool ownBox = false;
+        bool turnedBox = false;
+        bool mayWrap = false; // neither, and a width to wrap at
+        int sourceLines = 0;  // paragraphs and line breaks
+        int lines = 0;        // as finish writes them
+        int linesAtWidth = 0; // wrapped at the width with the tolerance
+        int linesAtWidthWithoutTolerance = 0;
+    };
+    WrapFacts wrapFacts(SVGFontMetrics &measured, SVGFontMetrics &estimated) const;
+
     struct Run
     {
         std::string openTag; // empty for text outside any span
@@ -92,6 +107,10 @@ public:
     };
 
 private:
+    struct Box;
+    Box boxOf(SVGFontMetrics &estimated) const;
+    double defaultSize() const;
+
     SourceLine &currentLine();
 
     bool m_open = false;
