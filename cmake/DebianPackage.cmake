@@ -28,7 +28,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE_URL}")
 # .cdr files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-symbola, libfontconfig1, libharfbuzz0b, shared-mime-info")
+  "fonts-liberation2, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-symbola, fonts-dancingscript, fonts-wqy-microhei, libfontconfig1, libharfbuzz0b, shared-mime-info")
 # Menus, icons and the MIME association are refreshed by the triggers of
 # desktop-file-utils and hicolor-icon-theme; no maintainer scripts needed.
 # Printing hands the PDF to CUPS through lp (cups-client); without it the

@@ -65,6 +65,8 @@ QString matchedFamily(const Fontconfig &fc, const QString &family)
         return QString();
     const QByteArray name = family.toUtf8();
     fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+    if (const char *standIn = SVGFontFamily::standInFamily(name.toStdString()))
+        fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(standIn));
     const char *generic = SVGFontFamily::genericFamily(name.toStdString());
     fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic));
     fc.configSubstitute(nullptr, pattern, FcMatchPattern);

@@ -90,8 +90,11 @@ FontconfigMetrics::Face *FontconfigMetrics::matchFace(const std::string &family,
     auto *config = static_cast<FcConfig *>(m_config);
     const FontLibraries &fc = *FontLibraries::instance();
     FcPattern *pattern = fc.patternCreate();
+    // The families in the order the page lists them (SVGFontFamily::cssValue).
     if (!family.empty())
         fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.c_str()));
+    if (const char *standIn = SVGFontFamily::standInFamily(family))
+        fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(standIn));
     fc.patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(generic.c_str()));
     fc.patternAddInteger(pattern, FC_WEIGHT, font.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     fc.patternAddInteger(pattern, FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -135,12 +138,13 @@ FontconfigMetrics::Face *FontconfigMetrics::faceFor(const FontRequest &font)
         ++m_matchedFamilies;
         face = matchFace(font.family, generic, font);
     } else {
-        // Past the bound, a name costs one look-up of its generic family's face.
-        FontRequest genericRequest = font;
-        genericRequest.family.clear();
-        const std::string genericKey = requestKey(generic, font);
+        // Past the bound, a name costs one look-up of its generic family's
+        // face (or of the face that stands in for its kind).
+        const char *standIn = SVGFontFamily::standInFamily(font.family);
+        const std::string standInName = standIn ? standIn : "";
+        const std::string genericKey = requestKey(standIn ? standInName : generic, font);
         const auto genericKnown = m_byRequest.find(genericKey);
-        face = genericKnown != m_byRequest.end() ? genericKnown->second : matchFace("", generic, font);
+        face = genericKnown != m_byRequest.end() ? genericKnown->second : matchFace(standInName, generic, font);
         m_byRequest[genericKey] = face;
     }
     m_byRequest[key] = face;

@@ -17,7 +17,8 @@ struct FamilyKind
 
 // First match wins: the typewriter faces, then names that call themselves
 // sans or gothic (so "MS Sans Serif" and "Century Gothic" are not taken
-// for serif faces), then the serif faces drawings commonly name.
+// for serif faces), then the serif faces drawings commonly name, then the
+// script and handwriting faces.
 constexpr FamilyKind FamilyKinds[] = {
     {"courier", "monospace"},     {"mono", "monospace"},
     {"consolas", "monospace"},    {"lucida console", "monospace"},
@@ -42,7 +43,17 @@ constexpr FamilyKind FamilyKinds[] = {
     {"cooper", "serif"},          {"charter", "serif"},
     {"utopia", "serif"},          {"schoolbook", "serif"},
     {"mincho", "serif"},          {"batang", "serif"},
+    {" script", "cursive"},       {"script bt", "cursive"},
+    {"brush", "cursive"},         {"handwriting", "cursive"},
+    {"bradley hand", "cursive"},  {"pristina", "cursive"},
+    {"freestyle", "cursive"},     {"chancery", "cursive"},
+    {"calligraph", "cursive"},    {"kunstler", "cursive"},
+    {"vivaldi", "cursive"},       {"edwardian", "cursive"},
+    {"mistral", "cursive"},       {"segoe print", "cursive"},
+    {"lucida hand", "cursive"},
 };
+
+constexpr const char *ScriptStandIn = "Dancing Script";
 
 std::string lowerCase(std::string_view text)
 {
@@ -98,6 +109,15 @@ const char *SVGFontFamily::genericFamily(std::string_view fontName)
     return "sans-serif";
 }
 
+const char *SVGFontFamily::standInFamily(std::string_view fontName)
+{
+    if (SymbolFontText::encodingOf(fontName) != SymbolFontText::Encoding::None)
+        return SymbolFontText::StandInFamily;
+    if (std::string_view(genericFamily(fontName)) == "cursive")
+        return ScriptStandIn;
+    return nullptr;
+}
+
 bool SVGFontFamily::isPlainName(std::string_view fontName)
 {
     // Words separated by single spaces, each a CSS identifier.
@@ -113,31 +133,39 @@ bool SVGFontFamily::isPlainName(std::string_view fontName)
     return true;
 }
 
+// The name as it stands in a font-family list: plain, or quoted.
+std::string SVGFontFamily::listedName(std::string_view fontName)
+{
+    if (isPlainName(fontName))
+        return std::string(fontName);
+    if (fontName.empty())
+        return {};
+    std::string value = "'";
+    for (const char c : fontName) {
+        // A line break cannot stand in a CSS string, even escaped.
+        if (c == '\n' || c == '\r' || c == '\f') {
+            value += ' ';
+            continue;
+        }
+        if (c == '\'' || c == '\\')
+            value += '\\';
+        value += c;
+    }
+    value += '\'';
+    return value;
+}
+
 std::string SVGFontFamily::cssValue(std::string_view fontName)
 {
-    std::string value;
-    if (isPlainName(fontName)) {
-        value += fontName;
-    } else if (!fontName.empty()) {
-        value += '\'';
-        for (const char c : fontName) {
-            // A line break cannot stand in a CSS string, even escaped.
-            if (c == '\n' || c == '\r' || c == '\f') {
-                value += ' ';
-                continue;
-            }
-            if (c == '\'' || c == '\\')
-                value += '\\';
-            value += c;
-        }
-        value += '\'';
-    }
+    std::string value = listedName(fontName);
     if (!value.empty())
         value += ", ";
     // A symbol face's text is written as the Unicode characters it draws
-    // (SymbolFontText): the face that has them comes before the generic one.
-    if (SymbolFontText::encodingOf(fontName) != SymbolFontText::Encoding::None) {
-        value += SymbolFontText::StandInFamily;
+    // (SymbolFontText): the face that has them comes before the generic one;
+    // so does the face that stands in for script faces.
+    const char *standIn = standInFamily(fontName);
+    if (standIn && lowerCase(standIn) != lowerCase(fontName)) {
+        value += listedName(standIn);
         value += ", ";
     }
     value += genericFamily(fontName);

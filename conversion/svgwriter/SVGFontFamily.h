@@ -14,12 +14,26 @@ class SVGFontFamily
 {
 public:
     // "serif" for the Times / Garamond / Georgia kind, "monospace" for the
-    // Courier kind, "sans-serif" for everything else.
+    // Courier kind, "cursive" for script and handwriting faces, "sans-serif"
+    // for everything else.
     static const char *genericFamily(std::string_view fontName);
 
+    // The free face the installed program brings for a kind of face that
+    // fontconfig's generic families do not stand in for well: Symbola for
+    // the characters of the symbol faces, Dancing Script for script faces
+    // (fontconfig's cursive face is a chancery italic, or any sans-serif).
+    // Null for every other name.
+    static const char *standInFamily(std::string_view fontName);
+
     // "Arial, sans-serif"; a name that is not a plain run of CSS identifiers
-    // is quoted ("'Arial (TT)', sans-serif"). Not yet XML-escaped.
+    // is quoted ("'Arial (TT)', sans-serif"); a stand-in
+    // comes between them ("'Brush Script MT', 'Dancing Script', cursive").
+    // Not yet XML-escaped.
     static std::string cssValue(std::string_view fontName);
+
+    // The name alone as a font-family list item: as it is when plain,
+    // else quoted; empty for an empty name.
+    static std::string listedName(std::string_view fontName);
 
     // Whether fontName can stand in a font-family list without quotes.
     static bool isPlainName(std::string_view fontName);

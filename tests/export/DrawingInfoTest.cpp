@@ -74,6 +74,7 @@ private slots:
     void bitmapSizesFromHeaders();
     void faceKinds_data();
     void faceKinds();
+    void scriptFacesAreToldInTheirStandIn();
     void factsSurviveTheWorkersRecord();
     void drawingNamingAMissingFontIsToldSo();
     void exchangeFileIsDescribed();
@@ -220,6 +221,15 @@ void DrawingInfoTest::faceKinds()
     QFETCH(QString, face);
     QFETCH(QString, kind);
     QCOMPARE(FontMatcher::kindName(FontMatcher::kindOf(family, face)), kind);
+}
+
+// The face a script family is drawn in is the stand-in the page names
+// after it, not fontconfig's sans-serif.
+void DrawingInfoTest::scriptFacesAreToldInTheirStandIn()
+{
+    const FontMatcher::Match match = FontMatcher::match(QStringLiteral("Brush Script MT"));
+    QCOMPARE(match.face, QStringLiteral("Dancing Script"));
+    QCOMPARE(match.kind, FontMatcher::Kind::Fallback);
 }
 
 void DrawingInfoTest::factsSurviveTheWorkersRecord()

@@ -310,6 +310,20 @@ TEST(FontMetrics, MeasureTheFaceFontconfigPicks)
     EXPECT_EQ(metrics.advanceEms(arial, "Hello"), metrics.advanceEms(arial, std::string("Hel") + "lo"));
 }
 
+// A script face nobody has is measured in the face the page names after
+// it, Dancing Script, as the renderers draw it; past the bound of matched
+// names too.
+TEST(FontMetrics, ScriptFacesAreMeasuredInTheirStandIn)
+{
+    FontconfigMetrics metrics;
+    const FontRequest brush{"Brush Script MT", false, false};
+    EXPECT_NE(metrics.matchedFile(brush).find("DancingScript"), std::string::npos) << metrics.matchedFile(brush);
+    for (int i = 0; i < FontconfigMetrics::MaximumMatchedFamilies; ++i)
+        metrics.advanceEms({"No Such Family " + std::to_string(i), false, false}, "x");
+    const FontRequest late{"Late Script", false, false};
+    EXPECT_NE(metrics.matchedFile(late).find("DancingScript"), std::string::npos) << metrics.matchedFile(late);
+}
+
 // A drawing naming thousands of families costs a bounded number of
 // fontconfig matches: past the bound a name is measured in its generic
 // family's face.

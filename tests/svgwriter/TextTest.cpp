@@ -299,7 +299,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FamilyCase{"doubledSpaceQuoted", "Arial  Black", "&apos;Arial  Black&apos;, sans-serif"},
                       FamilyCase{"genericNameQuoted", "serif", "&apos;serif&apos;, serif"},
                       FamilyCase{"quoteAndBackslashEscaped", "it's\\", "&apos;it\\&apos;s\\\\&apos;, sans-serif"},
-                      FamilyCase{"emptyNameGenericOnly", "", "sans-serif"}),
+                      FamilyCase{"emptyNameGenericOnly", "", "sans-serif"},
+                      // Script faces: Dancing Script stands in before the generic family.
+                      FamilyCase{"brushScript", "Brush Script MT", "Brush Script MT, Dancing Script, cursive"},
+                      FamilyCase{"scriptJoinedToItsName", "CommercialScript BT",
+                                 "CommercialScript BT, Dancing Script, cursive"},
+                      FamilyCase{"handwriting", "Lucida Handwriting", "Lucida Handwriting, Dancing Script, cursive"},
+                      FamilyCase{"pristina", "Pristina", "Pristina, Dancing Script, cursive"},
+                      FamilyCase{"standInItself", "Dancing Script", "Dancing Script, cursive"},
+                      FamilyCase{"scriptInsideAWordIsNotScript", "Manuscripta", "Manuscripta, sans-serif"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CharacterStyles, OutliveThePage)
