@@ -280,6 +280,17 @@ void checkPaintOrder(const Drawing &drawing, const RecordingDrawingInterface &re
     EXPECT_EQ(seen, expected);
 }
 
+// Each run comes back as a span with its font, size and colour.
+void checkSpans(const std::vector<RecordedCall> &spans, const std::vector<TextRun> &runs)
+{
+    ASSERT_EQ(spans.size(), runs.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_EQ(spans[i].get("style:font-name"), runs[i].font) << "run " << i;
+        EXPECT_NEAR(spans[i].number("fo:font-size"), runs[i].sizePoints, 0.5) << "run " << i;
+        EXPECT_EQ(spans[i].get("fo:color"), colourText(runs[i].color)) << "run " << i;
+    }
+}
+
 void checkText(const Drawing &drawing, const RecordingDrawingInterface &recorder)
 {
     const Shape &shape = onlyShape(drawing);
@@ -287,13 +298,7 @@ void checkText(const Drawing &drawing, const RecordingDrawingInterface &recorder
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_NEAR(frames[0].number("svg:x"), inches(shape.x), Tolerance);
     EXPECT_NEAR(frames[0].number("svg:y"), inches(shape.y), Tolerance);
-    const auto spans = recorder.callsNamed("openSpan");
-    ASSERT_EQ(spans.size(), shape.runs.size());
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        EXPECT_EQ(spans[i].get("style:font-name"), shape.runs[i].font) << "run " << i;
-        EXPECT_NEAR(spans[i].number("fo:font-size"), shape.runs[i].sizePoints, 0.5) << "run " << i;
-        EXPECT_EQ(spans[i].get("fo:color"), colourText(shape.runs[i].color)) << "run " << i;
-    }
+    checkSpans(recorder.callsNamed("openSpan"), shape.runs);
     // The text comes back whole, with the line break as its own call.
     std::string written, read;
     for (const TextRun &run : shape.runs)
@@ -350,12 +355,7 @@ void checkParagraphFrame(const Drawing &drawing, const RecordingDrawingInterface
         }
     }
     EXPECT_EQ(paragraphs, written);
-    ASSERT_EQ(spans.size(), runs.size());
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        EXPECT_EQ(spans[i].get("style:font-name"), runs[i].font) << "run " << i;
-        EXPECT_NEAR(spans[i].number("fo:font-size"), runs[i].sizePoints, 0.5) << "run " << i;
-        EXPECT_EQ(spans[i].get("fo:color"), colourText(runs[i].color)) << "run " << i;
-    }
+    checkSpans(spans, runs);
 }
 
 // The BMP libcdr hands out: 32-bit, bottom-up rows, B G R A.

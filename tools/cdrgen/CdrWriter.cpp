@@ -154,6 +154,9 @@ private:
     void writeObject(const Shape &shape);
     void writeText(const Shape &shape);
     void writeParagraphText(const Shape &shape);
+    using TextBodyWriter = QByteArray (Session::*)(const Shape &shape, std::uint32_t textId);
+    void writeTextObject(const Shape &shape, std::uint32_t objectKind, const QByteArray &geometryBytes,
+                         const Placement &placement, TextBodyWriter body);
     void writeParagraphStyles();
 
     QByteArray loda(std::uint32_t objectType, const std::vector<std::pair<std::uint32_t, QByteArray>> &args) const;
@@ -819,30 +822,29 @@ QByteArray Session::bbox(const Shape &shape) const
 
 void Session::writeText(const Shape &shape)
 {
-    const std::uint32_t textId = m_nextTextId++;
-    m_riff.beginList("LIST", "obj ");
-    ByteWriter spnd;
-    spnd.u32(textId);
-    m_riff.record("spnd", spnd.data());
-    ByteWriter flags;
-    flags.u32(ObjectFlags);
-    m_riff.record("flgs", flags.data());
-    // Without a box libcdr would place the text at a zero-size frame.
-    m_riff.record("bbox", bbox(shape));
-    m_riff.beginList("LIST", "lgob");
     ByteWriter position;
     position.s32(units(pageX(shape.x)));
     position.s32(units(pageY(shape.y)));
-    m_riff.record("loda", loda(ObjectArtisticText, {{ArgGeometry, position.data()}}));
-    m_riff.beginList("LIST", "trfl");
-    m_riff.record("trfd", trfd(Placement{}));
-    m_riff.endList();
-    m_riff.endList();
-    m_riff.record("txsm", textBody(shape, textId));
-    m_riff.endList();
+    // The box places the text; without it libcdr would make a zero-size frame.
+    writeTextObject(shape, ObjectArtisticText, position.data(), Placement{}, &Session::textBody);
 }
 
 void Session::writeParagraphText(const Shape &shape)
+{
+    // The frame reaches right and down from its transform's origin.
+    ByteWriter frame;
+    frame.zeros(4);
+    frame.s32(units(shape.width));
+    frame.s32(units(shape.height));
+    Placement placement;
+    placement.tx = units(pageX(shape.x));
+    placement.ty = units(pageY(shape.y));
+    writeTextObject(shape, ObjectParagraphText, frame.data(), placement, &Session::paragraphTextBody);
+}
+
+// A text object: its text id, box, geometry and placement, then its text.
+void Session::writeTextObject(const Shape &shape, std::uint32_t objectKind, const QByteArray &geometryBytes,
+                              const Placement &placement, TextBodyWriter body)
 {
     const std::uint32_t textId = m_nextTextId++;
     m_riff.beginList("LIST", "obj ");
@@ -854,20 +856,12 @@ void Session::writeParagraphText(const Shape &shape)
     m_riff.record("flgs", flags.data());
     m_riff.record("bbox", bbox(shape));
     m_riff.beginList("LIST", "lgob");
-    // The frame reaches right and down from its transform's origin.
-    ByteWriter frame;
-    frame.zeros(4);
-    frame.s32(units(shape.width));
-    frame.s32(units(shape.height));
-    m_riff.record("loda", loda(ObjectParagraphText, {{ArgGeometry, frame.data()}}));
+    m_riff.record("loda", loda(objectKind, {{ArgGeometry, geometryBytes}}));
     m_riff.beginList("LIST", "trfl");
-    Placement placement;
-    placement.tx = units(pageX(shape.x));
-    placement.ty = units(pageY(shape.y));
     m_riff.record("trfd", trfd(placement));
     m_riff.endList();
     m_riff.endList();
-    m_riff.record("txsm", paragraphTextBody(shape, textId));
+    m_riff.record("txsm", (this->*body)(shape, textId));
     m_riff.endList();
 }
 
