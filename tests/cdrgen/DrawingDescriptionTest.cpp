@@ -343,7 +343,8 @@ TEST(CdrgenTool, WritesADrawingLibcdrReads)
     RecordingDrawingInterface recorder;
     ASSERT_TRUE(parseWithLibcdr(written.readAll(), &recorder));
     EXPECT_EQ(recorder.callsNamed("startPage").size(), expected.pages.size());
-    EXPECT_EQ(recorder.callsNamed("startTextObject").size(), 2u);
+    EXPECT_EQ(recorder.callsNamed("startTextObject").size(), 3u);
+    EXPECT_EQ(recorder.callsNamed("openParagraph").size(), 4u); // two texts, and the frame's two paragraphs
     EXPECT_EQ(recorder.callsNamed("startLayer").size(), 1u); // the one group
 }
 
