@@ -239,7 +239,8 @@ void Document::watchFile()
     connect(m_fileWatch.get(), &DrawingFileWatch::changed, this, &Document::reload);
     connect(m_fileWatch.get(), &DrawingFileWatch::disappeared, this, [this] {
         if (m_state == State::Shown)
-            emit noticeChanged(tr("%1 is no longer on disk. The drawing shows as it was last read.").arg(displayName()));
+            emit noticeChanged(
+                tr("%1 is no longer on disk. The drawing shows as it was last read.").arg(displayName()));
     });
 }
 

@@ -174,8 +174,8 @@ DocumentWindow::DocumentWindow(Document *document)
     , m_zoom(new ZoomModel(this))
 {
     m_ui->setupUi(m_window.get());
-    m_exports = new ExportCommands(document, m_window.get(), [this] { return webViewContainer()->currentPage() + 1; });
-    m_exports->setParent(this);
+    m_exports = new ExportCommands(
+        document, m_window.get(), [this] { return webViewContainer()->currentPage() + 1; }, this);
     m_zoomPercentLabel = m_ui->zoomPercentLabel;
     m_pageLabel = m_ui->pageLabel;
     m_window->installEventFilter(new WindowCloseWatcher(document, m_window.get()));
@@ -452,12 +452,12 @@ void DocumentWindow::showDocument()
 void DocumentWindow::drawingRead(bool shownPagesKept)
 {
     hideLoadingPanel();
-    if (!shownPagesKept)
-        present(m_document->windowTitle());
-    if (shownPagesKept)
+    if (shownPagesKept) {
         completeDrawing();
-    else
+    } else {
+        present(m_document->windowTitle());
         displayDrawing(m_document->svgData());
+    }
     if (!m_document->storedPictureNotice().isEmpty())
         showStoredPictureNotice(m_document->storedPictureNotice());
 }

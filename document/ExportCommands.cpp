@@ -14,8 +14,9 @@
 
 namespace tessaly {
 
-ExportCommands::ExportCommands(Document *document, QWidget *window, std::function<int()> currentPage)
-    : m_document(document)
+ExportCommands::ExportCommands(Document *document, QWidget *window, std::function<int()> currentPage, QObject *parent)
+    : QObject(parent)
+    , m_document(document)
     , m_window(window)
     , m_currentPage(std::move(currentPage))
 {

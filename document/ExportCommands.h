@@ -27,7 +27,7 @@ class ExportCommands : public QObject
     Q_OBJECT
 public:
     // currentPage: the page in view, from 1, that the save panel offers.
-    ExportCommands(Document *document, QWidget *window, std::function<int()> currentPage);
+    ExportCommands(Document *document, QWidget *window, std::function<int()> currentPage, QObject *parent = nullptr);
 
     void saveAsSVG();
     void saveAsPDF();

@@ -22,8 +22,7 @@ Popover *show(Document *document, Which which)
     auto *button = windowFor(document)->window()->findChild<QPushButton *>(
         which == Which::Mobile ? QStringLiteral("iosPopoverButton") : QStringLiteral("proPopoverButton"));
     button->click();
-    return which == Which::Mobile ? windowFor(document)->iosPopover()
-                                  : windowFor(document)->pdfPopover();
+    return which == Which::Mobile ? windowFor(document)->iosPopover() : windowFor(document)->pdfPopover();
 }
 
 } // namespace

@@ -56,8 +56,10 @@ void watch(Document *document, Opening &opening)
         opening.states.append(state);
         if (state != Document::State::PartlyShown)
             return;
-        opening.windowShownWhenPartlyShown = windowFor(document)->window() && windowFor(document)->window()->isVisible();
-        opening.panelHiddenWhenPartlyShown = !windowFor(document)->loadingPanel() || !windowFor(document)->loadingPanel()->isVisible();
+        opening.windowShownWhenPartlyShown =
+            windowFor(document)->window() && windowFor(document)->window()->isVisible();
+        opening.panelHiddenWhenPartlyShown =
+            !windowFor(document)->loadingPanel() || !windowFor(document)->loadingPanel()->isVisible();
     });
     QObject::connect(document, &Document::drawingLoaded, &opening.context,
                      [&opening](bool ok) { opening.loaded = ok; });
@@ -164,14 +166,15 @@ void ProgressiveTest::theWholeResultKeepsZoomAndScrolling()
     QVERIFY(document);
     // As soon as the first pages show, the user zooms in and scrolls down.
     bool zoomed = false;
-    QObject::connect(windowFor(document)->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context, [&](bool ok) {
-        if (!ok || zoomed)
-            return;
-        zoomed = true;
-        windowFor(document)->chooseZoom(3.0);
-        windowFor(document)->webViewContainer()->page()->runJavaScript(
-            QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
-    });
+    QObject::connect(windowFor(document)->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context,
+                     [&](bool ok) {
+                         if (!ok || zoomed)
+                             return;
+                         zoomed = true;
+                         windowFor(document)->chooseZoom(3.0);
+                         windowFor(document)->webViewContainer()->page()->runJavaScript(
+                             QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
+                     });
     QVERIFY(QTest::qWaitFor([&] { return !document || opening.loaded; }, ConversionTimeoutMs));
     QVERIFY(document && zoomed);
 

@@ -59,7 +59,8 @@ void SettingsTableTest::savedSettingsOfEarlierVersionsReadTheSame_data()
     QTest::newRow("export folder, not UTF-8")
         << "export/lastFolder" << QVariant(folderBytes) << QVariant(latin1Folder());
     QTest::newRow("export folder never saved") << "export/lastFolder" << QVariant() << QVariant(QString());
-    QTest::newRow("batch format") << "batch/format" << QVariant(QStringLiteral("pdf")) << QVariant(QStringLiteral("pdf"));
+    QTest::newRow("batch format") << "batch/format" << QVariant(QStringLiteral("pdf"))
+                                  << QVariant(QStringLiteral("pdf"));
     QTest::newRow("batch format never chosen") << "batch/format" << QVariant() << QVariant(QString());
     QTest::newRow("batch folder") << "batch/outputFolder" << QVariant(QByteArray("/home/u/out"))
                                   << QVariant(QStringLiteral("/home/u/out"));
@@ -107,8 +108,9 @@ void SettingsTableTest::settingsAreWrittenAsEarlierVersionsWroteThem()
     QStringList keys;
     for (const QList<QVariant> &signal : std::as_const(changed))
         keys.append(signal.at(0).toString());
-    QCOMPARE(keys, (QStringList{QStringLiteral("export/lastFolder"), QStringLiteral("export/lastFolder"),
-                                QStringLiteral("documentWindow/size"), QStringLiteral("batch/format")}));
+    QCOMPARE(keys,
+             (QStringList{QStringLiteral("export/lastFolder"), QStringLiteral("export/lastFolder"),
+                          QStringLiteral("documentWindow/size"), QStringLiteral("batch/format")}));
 }
 
 void SettingsTableTest::everyRowIsWellFormed()

@@ -392,7 +392,7 @@ void ShellWindowsTest::windowMenuListsTheOpenDocuments()
                  QStringList({QStringLiteral("Preview of first.cdr *"), QStringLiteral("Preview of second.cdr")}));
     }
     windowFor(documents.last())->window()->close();
-    QTRY_VERIFY(!documents.last() || !windowFor(documents.last())->window() || !windowFor(documents.last())->window()->isVisible());
+    QTRY_VERIFY(!documents.last() || !windowFor(documents.last())->window()->isVisible());
     QMetaObject::invokeMethod(menu, "aboutToShow");
     QCOMPARE(entries(), QStringList({QStringLiteral("Preview of first.cdr *")}));
 }
@@ -781,7 +781,7 @@ void ShellWindowsTest::anotherViewersFilesOpenHere()
     auto *documents = DocumentController::sharedDocumentController();
     QCOMPARE(documentsFor(QUrl::fromLocalFile(path)).size(), 1);
     QPointer<Document> document = documentsFor(QUrl::fromLocalFile(path)).first();
-    QTRY_VERIFY_WITH_TIMEOUT(windowFor(document)->webViewContainer() && windowFor(document)->webViewContainer()->isDrawingLoaded(), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(windowFor(document)->webViewContainer()->isDrawingLoaded(), 120000);
     windowFor(document)->scaleSliderAction(0.5);
     const double zoom = windowFor(document)->webViewContainer()->magnification();
     QVERIFY(zoom > 1.5);
