@@ -3,7 +3,7 @@
 #include "conversion/ConversionError.h"
 #include "conversion/IsolatedConversion.h"
 #include "document/ReloadSchedule.h"
-#include "export/ConversionOptions.h"
+#include "export/DrawingWriter.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,15 +14,11 @@
 #include <memory>
 
 class QEventLoopLocker;
-class QMainWindow;
 class QThreadPool;
 
 namespace tessaly {
 
-class CDRWebViewContainer;
-class DocumentWindow;
 class DrawingFileWatch;
-class LoadingPanel;
 
 // One open CorelDRAW file: its URL, its state, the result of its conversion
 // and the temporary bitmaps that result refers to, which it deletes when it
@@ -34,9 +30,12 @@ class LoadingPanel;
 // pages are those shown, and only then can the drawing be exported or
 // printed. The conversion runs in a child process, so a
 // drawing that crashes or hangs the reader fails like any unreadable one
-// and leaves the other documents open. What is shown (window, loading
-// panel, zoom, popovers) is its DocumentWindow, made when the document is
-// first shown.
+// and leaves the other documents open.
+//
+// It knows no window: what shows it (DocumentWindow, with the loading
+// panel, zoom, popovers and the questions an export asks) follows its
+// signals, and the document controller lets it go when it closes. A
+// failure to read is told through AlertPresenter, which needs no window.
 //
 // Lives on the main thread and is owned through a shared_ptr (the document
 // controller's, the queued operation's and its queued reports'). Everything
@@ -57,9 +56,9 @@ public:
     // conversion; what it finds is reported later. Must be called on a
     // document owned by a shared_ptr.
     void readFromURL(const QUrl &url);
-    // Makes the window (hidden until converted) and shows the loading
-    // panel; once shown, brings the window to the front instead.
-    void showWindows();
+    // Its loading panel shows it: a document only read so far now waits
+    // for its turn on the queue (Waiting).
+    void showWhileReading();
     void close();
     // The user no longer wants the drawing while it is read: its conversion
     // stops (the reader is ended and its bitmaps removed) and the document
@@ -74,9 +73,6 @@ public:
     // pictures CorelDRAW stored of its pages instead (StoredPicturePages):
     // the notice above them, the reason every export is refused.
     QString storedPictureNotice() const { return m_storedPictureNotice; }
-    // True, after telling the user why, when the document shows stored
-    // pictures: they are not the drawing, so nothing is exported or printed.
-    bool refuseExportOfStoredPictures();
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
@@ -86,12 +82,8 @@ public:
     // Where each page lies in svgData(); empty until shown.
     const QList<CDR2SVG::PageRange> &pageRanges() const { return m_pageRanges; }
     QList<QUrl> tempURLs() const { return m_tempURLs; }
-
-    // What shows the document; null until it is first shown.
-    DocumentWindow *windowController() const { return m_windowController.get(); }
-    QMainWindow *window() const;
-    LoadingPanel *loadingPanel() const;
-    CDRWebViewContainer *webViewContainer() const;
+    // What exports and printing write: the text, its pages and bitmaps.
+    ConvertedDrawing drawing() const { return ConvertedDrawing{m_svgData, m_pageRanges, m_tempURLs}; }
 
     // The serial queue on which every document's conversion runs.
     static QThreadPool *convertOperationQueue();
@@ -108,13 +100,10 @@ public:
     void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
-    // Export: ask for a destination and write the drawing there, as
-    // tessaly-convert writes it (DrawingWriter): SVG and PNG one file per
-    // page (NAME-1.svg ... for several pages), PDF one vector page per page.
-    void saveAsSVG();
-    void saveAsPDF();
-    // Asks for the resolution and background first.
-    void exportAsPNG();
+    // What shows the document tells it that the drawing finished loading
+    // into its view (ok false on failure): the bitmaps of a version read
+    // again and replaced go, and drawingLoaded follows.
+    void drawingDisplayed(bool ok);
 
     // Reads the file again, as when it changes on disk (DrawingFileWatch):
     // the new version replaces the drawing at the same page and zoom; one
@@ -127,12 +116,24 @@ signals:
     void reloaded(bool read);
     // The drawing finished loading into the web view (ok false on failure).
     void drawingLoaded(bool ok);
-    // An export finished: written is false when it failed or was cancelled.
-    void exportFinished(const QString &path, bool written);
+
+    // What shows the document follows these. The first page read, as the
+    // XHTML of a drawing of one page: shown at once, titled windowTitle().
+    void firstPageRead(const QByteArray &xhtml);
+    // Each later page while the drawing is read, as svgData() will hold it.
+    void pageRead(const QByteArray &page);
+    // The whole drawing is read (svgData()), with the state still as it
+    // was: shownPagesKept when the pages shown so far are all of it, so
+    // what shows stays; else svgData() replaces it, titled windowTitle().
+    void drawingRead(bool shownPagesKept);
+    // The file was read again and svgData() is its new version.
+    void drawingReplaced();
+    // A line to show above the drawing (the file is gone, its new version
+    // unreadable); empty: none.
+    void noticeChanged(const QString &text);
 
 private:
     void setState(State state);
-    DocumentWindow &makeWindowController();
     void removeTemporaryFiles();
     // For a refused drawing with stored page pictures: shows them under the
     // notice; false when there are none to show.
@@ -143,10 +144,6 @@ private:
     void reloadDidFail(const IsolatedConversion::Result &result);
     void reloadEnded(bool read);
     bool showsPagesOf(const IsolatedConversion::Result &result) const;
-    void presentExportFailure(const QString &path, const QString &reason);
-    void askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,
-                           const RasterOptions &raster);
-    void writeExport(const QString &path, ExportFormat format, const RasterOptions &raster, const QString &pages);
 
     QUrl m_fileURL;
     DrawingFacts m_facts;
@@ -158,10 +155,7 @@ private:
     QList<CDR2SVG::PageRange> m_pageRanges;
     // The pages shown while the drawing is read, until its result comes.
     QList<QByteArray> m_shownPages;
-    // What Export as PNG offered last, for the next time.
-    RasterOptions m_pngOptions;
     QList<QUrl> m_tempURLs;
-    std::unique_ptr<DocumentWindow> m_windowController;
     // Reading again after the file changed; the reader before it lives
     // until the queue has let go of it (the next reading starts).
     std::unique_ptr<DrawingFileWatch> m_fileWatch;

@@ -5,6 +5,8 @@
 #include "conversion/DrawingFileTypes.h"
 #include "conversion/LocalFileName.h"
 #include "document/Document.h"
+#include "document/DocumentWindow.h"
+#include "document/ExportCommands.h"
 #include "document/ExportLocation.h"
 #include "platform/AlertPresenter.h"
 #include "platform/MainMenu.h"
@@ -63,17 +65,44 @@ DocumentController::DocumentController()
     MainMenu::setOpenRecentCommand([this](const QString &path) { openFiles({path}); });
 }
 
-void DocumentController::rememberUse(Document *document)
+void DocumentController::rememberUse(Document *document, DocumentWindow *window)
 {
     // A drawing shown is worth opening again; one that failed is not.
     connect(document, &Document::stateChanged, this, [document](Document::State state) {
         if (state == Document::State::Shown)
             RecentDocuments::add(document->fileURL().toLocalFile());
     });
-    connect(document, &Document::exportFinished, this, [](const QString &path, bool written) {
+    connect(window->exports(), &ExportCommands::exportFinished, this, [](const QString &path, bool written) {
         if (written)
             ExportLocation::rememberWritten(path);
     });
+}
+
+DocumentWindow *DocumentController::makeWindow(Document *document)
+{
+    // A child of the document, so that it lives as long as the document
+    // (what is queued for a closed document still finds it) and goes only
+    // once nothing can call the document any more.
+    auto *window = new DocumentWindow(document);
+    window->setParent(document);
+    // Connected after the window, so that a closing document's window hides
+    // before the controller announces that it lets the document go.
+    connect(document, &Document::stateChanged, this, [this, document](Document::State state) {
+        if (state == Document::State::Closed)
+            removeDocument(document);
+    });
+    return window;
+}
+
+DocumentWindow *DocumentController::windowFor(const Document *document) const
+{
+    return document ? document->findChild<DocumentWindow *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void DocumentController::showDocument(Document *document)
+{
+    if (DocumentWindow *window = windowFor(document))
+        window->showDocument();
 }
 
 DocumentController *DocumentController::sharedDocumentController()
@@ -117,7 +146,7 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
 
     if (Document *open = documentForURL(url)) {
         if (display)
-            open->showWindows();
+            showDocument(open);
         completion(open, true, nullptr);
         return;
     }
@@ -128,12 +157,12 @@ void DocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool dis
     }
 
     std::shared_ptr<Document> document(new Document, &deleteOnMainThread);
-    rememberUse(document.get());
+    rememberUse(document.get(), makeWindow(document.get()));
     document->readFromURL(QUrl::fromLocalFile(comparablePath(url)));
     m_documents.push_back(document);
     emit documentAdded(document.get());
     if (display)
-        document->showWindows();
+        showDocument(document.get());
     completion(document.get(), false, nullptr);
 }
 

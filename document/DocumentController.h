@@ -13,17 +13,19 @@ class QWidget;
 namespace tessaly {
 
 class Document;
+class DocumentWindow;
 struct ConversionError;
 
 // Keeps the open documents of the process: opens files as documents (from
 // the Open dialog, File > Open Recent, the command line, another viewer
-// started later, the shell's samples), records each drawing shown in the
-// recent files, answers which
-// document shows a file, and lets documents go when they close. One per
-// process, main thread only.
+// started later, the shell's samples), makes the window that shows each
+// (DocumentWindow), records each drawing shown in the recent files and
+// each export's folder, answers which document shows a file, and lets
+// documents go when they close. One per process, main thread only.
 //
 // A document stays alive while it is open or while its conversion still
-// holds it; it is destroyed on the main thread afterwards.
+// holds it; it is destroyed on the main thread afterwards, and its window
+// with it.
 class DocumentController : public QObject
 {
     Q_OBJECT
@@ -54,12 +56,14 @@ public:
 
     Document *documentForURL(const QUrl &url) const;
     QList<Document *> documents() const;
+    // What shows the document, from its opening until it is destroyed (also
+    // when closed meanwhile); null for a document this controller did not open.
+    DocumentWindow *windowFor(const Document *document) const;
+    // Shows the document in its window (DocumentWindow::showDocument).
+    void showDocument(Document *document);
 
     // Closes every open document (at quit).
     void closeAllDocuments();
-
-    // For Document: it has closed and the controller lets it go.
-    void removeDocument(Document *document);
 
 signals:
     void documentAdded(tessaly::Document *document);
@@ -69,7 +73,11 @@ private:
     DocumentController();
     // Records what the document does for next time: the recent files, the
     // last export folder.
-    void rememberUse(Document *document);
+    void rememberUse(Document *document, DocumentWindow *window);
+    // Makes the document's window, which goes when the document does.
+    DocumentWindow *makeWindow(Document *document);
+    // The document has closed: the controller lets it go.
+    void removeDocument(Document *document);
 
     std::vector<std::shared_ptr<Document>> m_documents;
 };

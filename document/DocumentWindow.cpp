@@ -9,6 +9,7 @@
 #include "document/DocumentController.h"
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
+#include "document/ExportCommands.h"
 #include "document/PdfPrint.h"
 #include "document/PresentationSteps.h"
 #include "document/FindBar.h"
@@ -31,6 +32,7 @@
 #include "ui_Document.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -172,6 +174,8 @@ DocumentWindow::DocumentWindow(Document *document)
     , m_zoom(new ZoomModel(this))
 {
     m_ui->setupUi(m_window.get());
+    m_exports = new ExportCommands(
+        document, m_window.get(), [this] { return webViewContainer()->currentPage() + 1; }, this);
     m_zoomPercentLabel = m_ui->zoomPercentLabel;
     m_pageLabel = m_ui->pageLabel;
     m_window->installEventFilter(new WindowCloseWatcher(document, m_window.get()));
@@ -188,6 +192,7 @@ DocumentWindow::DocumentWindow(Document *document)
         m_window->resize(remembered.isValid() ? remembered.boundedTo(screen->availableSize())
                                               : (QSizeF(screen->availableSize()) * ScreenShare).toSize());
     }
+    connectDocument();
     connectControls();
     installReadingCommands();
     installPageKeys();
@@ -240,12 +245,12 @@ void DocumentWindow::connectControls()
 {
     // The menu commands reach the document and this window only while they
     // exist; a menu bar can outlive both for a moment at close.
-    QPointer<Document> document(m_document);
     QPointer<DocumentWindow> self(this);
-    auto onDocument = [document](void (Document::*action)()) {
-        return [document, action] {
-            if (document)
-                (document.data()->*action)();
+    QPointer<ExportCommands> exports(m_exports);
+    auto onExports = [exports](void (ExportCommands::*action)()) {
+        return [exports, action] {
+            if (exports)
+                (exports.data()->*action)();
         };
     };
     auto onWindow = [self](void (DocumentWindow::*action)()) {
@@ -255,8 +260,8 @@ void DocumentWindow::connectControls()
         };
     };
     MenuHandlers handlers;
-    handlers.saveAsSVG = onDocument(&Document::saveAsSVG);
-    handlers.saveAsPDF = onDocument(&Document::saveAsPDF);
+    handlers.saveAsSVG = onExports(&ExportCommands::saveAsSVG);
+    handlers.saveAsPDF = onExports(&ExportCommands::saveAsPDF);
     handlers.zoomIn = onWindow(&DocumentWindow::zoomIn);
     handlers.zoomOut = onWindow(&DocumentWindow::zoomOut);
     handlers.actualSize = onWindow(&DocumentWindow::actualSize);
@@ -277,15 +282,15 @@ void DocumentWindow::connectControls()
             self->m_findBar->findPrevious();
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
-    handlers.exportAsPNG = onDocument(&Document::exportAsPNG);
+    handlers.exportAsPNG = onExports(&ExportCommands::exportAsPNG);
     handlers.properties = [self] {
         if (self && self->m_document)
             PropertiesWindow::show(*self->m_document, self->m_window.get());
     };
     MainMenu::install(m_window.get(), handlers);
 
-    connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_document, &Document::saveAsSVG);
-    connect(m_ui->saveAsPDFButton, &QPushButton::clicked, m_document, &Document::saveAsPDF);
+    connect(m_ui->saveAsSVGButton, &QPushButton::clicked, m_exports, &ExportCommands::saveAsSVG);
+    connect(m_ui->saveAsPDFButton, &QPushButton::clicked, m_exports, &ExportCommands::saveAsPDF);
     connect(m_ui->iosPopoverButton, &QPushButton::clicked, this,
             [this] { showiOSPopoverAction(m_ui->iosPopoverButton); });
     connect(m_ui->proPopoverButton, &QPushButton::clicked, this,
@@ -394,6 +399,81 @@ void DocumentWindow::createDetachedWindow()
     detachedContent->textLabel()->setPalette(white);
     auto *detachedLayout = new QVBoxLayout(m_detachedWindow.get());
     detachedLayout->addWidget(detachedContent);
+}
+
+// Following the document ----------------------------------------------------
+
+void DocumentWindow::connectDocument()
+{
+    Document *document = m_document;
+    connect(document, &Document::stateChanged, this, [this](Document::State state) {
+        if (state == Document::State::Failed || state == Document::State::Closed)
+            hideAll();
+    });
+    connect(document, &Document::firstPageRead, this, [this, document](const QByteArray &xhtml) {
+        hideLoadingPanel();
+        present(document->windowTitle());
+        displayFirstPages(xhtml);
+    });
+    connect(document, &Document::pageRead, this, &DocumentWindow::appendPage);
+    connect(document, &Document::drawingRead, this, &DocumentWindow::drawingRead);
+    connect(document, &Document::drawingReplaced, this, [this, document] {
+        clearNotice();
+        reloadDrawing(document->svgData());
+    });
+    connect(document, &Document::noticeChanged, this, [this](const QString &text) {
+        if (text.isEmpty())
+            clearNotice();
+        else
+            showNotice(text);
+    });
+    connect(this, &DocumentWindow::drawingLoaded, document, &Document::drawingDisplayed);
+}
+
+void DocumentWindow::showDocument()
+{
+    const Document::State state = m_document->state();
+    if (state == Document::State::Closed)
+        return;
+    if (state == Document::State::Shown || state == Document::State::PartlyShown) {
+        present(m_document->windowTitle());
+        return;
+    }
+    if (m_loadingPanel || state == Document::State::Failed) {
+        // Still reading: the loading panel is what shows the document.
+        if (m_loadingPanel && m_loadingPanel->isVisible())
+            m_loadingPanel->raise();
+        return;
+    }
+    m_document->showWhileReading();
+    showLoadingPanel(m_document->displayName());
+}
+
+void DocumentWindow::drawingRead(bool shownPagesKept)
+{
+    hideLoadingPanel();
+    if (shownPagesKept) {
+        completeDrawing();
+    } else {
+        present(m_document->windowTitle());
+        displayDrawing(m_document->svgData());
+    }
+    if (!m_document->storedPictureNotice().isEmpty())
+        showStoredPictureNotice(m_document->storedPictureNotice());
+}
+
+void DocumentWindow::showStoredPictureNotice(const QString &text)
+{
+    // A plain line above the pictures, so that nobody takes them for the
+    // drawing.
+    auto *layout = qobject_cast<QBoxLayout *>(m_window->centralWidget()->layout());
+    if (!layout || m_window->findChild<QLabel *>(QStringLiteral("storedPictureNotice")))
+        return;
+    auto *notice = new QLabel(text, m_window->centralWidget());
+    notice->setObjectName(QStringLiteral("storedPictureNotice"));
+    notice->setWordWrap(true);
+    notice->setMargin(8);
+    layout->insertWidget(0, notice);
 }
 
 // Loading panel and window --------------------------------------------------
@@ -829,7 +909,7 @@ bool DocumentWindow::printJob(const PrintJob &job, QString *error)
 
 void DocumentWindow::print()
 {
-    if (m_document->svgData().isEmpty() || m_document->refuseExportOfStoredPictures())
+    if (m_document->svgData().isEmpty() || m_exports->refuseExportOfStoredPictures())
         return;
     const int pageCount = int(m_document->pageRanges().size());
     QPrinter printer(QPrinter::HighResolution);

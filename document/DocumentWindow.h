@@ -26,6 +26,7 @@ namespace tessaly {
 
 class CDRWebViewContainer;
 class Document;
+class ExportCommands;
 class FindBar;
 class LoadingPanel;
 class NoticeBar;
@@ -38,9 +39,10 @@ class ZoomModel;
 // pinch and the fits all move, the page indicator and page keys, the find
 // bar, full screen, printing, files dropped on it, the loading panel shown
 // while the drawing converts, and the promotional popovers with their
-// detached window. Made by its document when the
-// document is first shown; the document keeps the file, the state and the
-// conversion's result and decides, this object only shows.
+// detached window, and the questions of its exports (ExportCommands). Made
+// by the document controller with its document, it follows the document's
+// signals; the document keeps the file, the state and the conversion's
+// result and decides, this object only shows.
 //
 // Main thread only. Closing the window closes the document.
 class DocumentWindow : public QObject
@@ -53,6 +55,11 @@ public:
     QMainWindow *window() const;
     CDRWebViewContainer *webViewContainer() const;
     LoadingPanel *loadingPanel() const;
+    ExportCommands *exports() const { return m_exports; }
+
+    // Shows the document: its loading panel while it is read (raised when
+    // shown already), its window in front once the drawing shows.
+    void showDocument();
 
     void showLoadingPanel(const QString &documentName);
     void hideLoadingPanel();
@@ -143,6 +150,9 @@ signals:
     void drawingLoaded(bool ok);
 
 private:
+    void connectDocument();
+    void drawingRead(bool shownPagesKept);
+    void showStoredPictureNotice(const QString &text);
     void connectControls();
     void installReadingCommands();
     void showRotation();
@@ -167,6 +177,7 @@ private:
     QSizeF shownPageSize(int page) const;
 
     Document *m_document;
+    ExportCommands *m_exports = nullptr;
     std::unique_ptr<Ui::Document> m_ui;
     std::unique_ptr<QMainWindow> m_window;
     QPointer<LoadingPanel> m_loadingPanel;

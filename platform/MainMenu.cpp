@@ -1,6 +1,9 @@
 #include "platform/MainMenu.h"
 
+#include "platform/PreferenceChanges.h"
+#include "platform/Preferences.h"
 #include "platform/RecentDocuments.h"
+#include "platform/SettingsTable.h"
 #include "platform/Shortcuts.h"
 
 #include <QAction>
@@ -11,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <utility>
 #include <vector>
 
 namespace tessaly {
@@ -93,6 +97,7 @@ void addViewMenu(QMenuBar *bar, const MenuHandlers &handlers)
     menu->addSeparator();
     QAction *fullScreen = addCommand(menu, "actionFullScreen", QObject::tr("F&ull Screen"), handlers.fullScreen);
     fullScreen->setCheckable(true);
+    MainMenu::addSettingEntries(menu, SettingsTable::rows());
 }
 
 } // namespace
@@ -132,6 +137,33 @@ void MainMenu::fillRecentMenu(QMenu *menu)
     clear->setEnabled(!paths.isEmpty());
     QObject::connect(clear, &QAction::triggered, clear, [] { RecentDocuments::clear(); });
     menu->setEnabled(true);
+}
+
+void MainMenu::addSettingEntries(QMenu *menu, const QList<Setting> &rows)
+{
+    bool first = true;
+    for (const Setting &row : rows) {
+        if (row.place != Setting::Place::ViewMenu)
+            continue;
+        if (std::exchange(first, false))
+            menu->addSeparator();
+        QAction *entry = menu->addAction(QCoreApplication::translate("SettingsTable", row.text));
+        entry->setObjectName(QLatin1String(row.action));
+        entry->setShortcuts(Shortcuts::keysFor(row.action));
+        entry->setCheckable(true);
+        entry->setChecked(Preferences::value(row).toBool());
+        // The row outlives every menu: it is the table's (or the test's).
+        const Setting *setting = &row;
+        QObject::connect(entry, &QAction::toggled, entry, [setting](bool on) {
+            if (Preferences::value(*setting).toBool() != on)
+                Preferences::setValue(*setting, on);
+        });
+        QObject::connect(Preferences::changes(), &PreferenceChanges::changed, entry,
+                         [entry, setting](const QString &key) {
+                             if (key == QLatin1StringView(setting->key))
+                                 entry->setChecked(Preferences::value(*setting).toBool());
+                         });
+    }
 }
 
 void MainMenu::clearExtensions()

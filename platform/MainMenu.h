@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,8 @@ class QMenuBar;
 class QWidget;
 
 namespace tessaly {
+
+struct Setting;
 
 // What the commands of the File and View menus do in one window. A command
 // without a handler is shown disabled (e.g. Save as SVG in the batch window).
@@ -35,7 +38,8 @@ struct MenuHandlers
 // The one place the menu bar is built. Every top-level window carries its
 // own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Export
 // as PNG, Print, Properties (Alt+Return), Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
-// Page, Find, Find Next, Find Previous, Full Screen, which is checkable), then
+// Page, Find, Find Next, Find Previous, Full Screen, which is checkable,
+// then a checkable entry for each setting SettingsTable places there), then
 // whatever the registered extensions add (the shell's Window and Help
 // menus). Actions are named "action<Name>"
 // (actionOpen, actionSaveAsSVG, ...) and menus "menu<Title>".
@@ -59,6 +63,10 @@ public:
     static void setOpenRecentCommand(OpenRecentCommand command);
     // Fills a File > Open Recent menu from RecentDocuments; public for tests.
     static void fillRecentMenu(QMenu *menu);
+    // Adds a checkable entry for each row placed in the View menu: checked
+    // as the setting is, setting it when toggled, following it when it
+    // changes elsewhere (another window's entry). Public for tests.
+    static void addSettingEntries(QMenu *menu, const QList<Setting> &rows);
     static void clearExtensions();
 
     // Builds the menu bar and sets it on the window.

@@ -1,71 +1,135 @@
 #include "platform/Preferences.h"
 
 #include "conversion/LocalFileName.h"
+#include "platform/Log.h"
+#include "platform/PreferenceChanges.h"
+#include "platform/SettingsTable.h"
 
 #include <QSettings>
 
 namespace tessaly {
 
 namespace {
-const QString documentWindowSizeKey = QStringLiteral("documentWindow/size");
-const QString lastExportFolderKey = QStringLiteral("export/lastFolder");
-const QString batchFormatKey = QStringLiteral("batch/format");
-const QString batchOutputFolderKey = QStringLiteral("batch/outputFolder");
 
-QString storedPath(const QString &key)
+const char DocumentWindowSizeKey[] = "documentWindow/size";
+const char LastExportFolderKey[] = "export/lastFolder";
+const char BatchFormatKey[] = "batch/format";
+const char BatchOutputFolderKey[] = "batch/outputFolder";
+
+const Setting *rowFor(QAnyStringView key)
 {
-    return Preferences::pathFromBytes(QSettings().value(key).toByteArray());
+    const Setting *row = SettingsTable::find(key);
+    if (!row)
+        logError(QStringLiteral("No setting is named %1").arg(key.toString()));
+    return row;
 }
 
-void storePath(const QString &key, const QString &path)
+QVariant stored(const Setting &setting, const QVariant &value)
+{
+    switch (setting.type) {
+    case Setting::Type::Flag:
+        return value.toBool();
+    case Setting::Type::Text:
+        return value.toString();
+    case Setting::Type::Path:
+        return Preferences::pathFromBytes(value.toByteArray());
+    case Setting::Type::Size:
+        return value.toSize();
+    }
+    return value;
+}
+
+} // namespace
+
+QVariant Preferences::value(const Setting &setting)
+{
+    const QVariant value = QSettings().value(QLatin1StringView(setting.key));
+    return value.isValid() ? stored(setting, value) : setting.defaultValue;
+}
+
+void Preferences::setValue(const Setting &setting, const QVariant &value)
 {
     QSettings settings;
-    if (path.isEmpty())
-        settings.remove(key);
-    else
-        settings.setValue(key, Preferences::pathBytes(path));
+    const QString key = QLatin1StringView(setting.key);
+    switch (setting.type) {
+    case Setting::Type::Flag:
+        settings.setValue(key, value.toBool());
+        break;
+    case Setting::Type::Text:
+        settings.setValue(key, value.toString());
+        break;
+    case Setting::Type::Path:
+        if (value.toString().isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, pathBytes(value.toString()));
+        break;
+    case Setting::Type::Size:
+        // A window not yet laid out has no size worth keeping.
+        if (!value.toSize().isValid())
+            return;
+        settings.setValue(key, value.toSize());
+        break;
+    }
+    emit changes()->changed(key);
 }
-} // namespace
+
+QVariant Preferences::value(QAnyStringView key)
+{
+    const Setting *row = rowFor(key);
+    return row ? value(*row) : QVariant();
+}
+
+void Preferences::setValue(QAnyStringView key, const QVariant &value)
+{
+    if (const Setting *row = rowFor(key))
+        setValue(*row, value);
+}
+
+PreferenceChanges *Preferences::changes()
+{
+    static PreferenceChanges *const notifier = new PreferenceChanges;
+    return notifier;
+}
 
 QSize Preferences::documentWindowSize()
 {
-    return QSettings().value(documentWindowSizeKey).toSize();
+    return value(DocumentWindowSizeKey).toSize();
 }
 
 void Preferences::setDocumentWindowSize(const QSize &size)
 {
-    if (size.isValid())
-        QSettings().setValue(documentWindowSizeKey, size);
+    setValue(DocumentWindowSizeKey, size);
 }
 
 QString Preferences::lastExportFolder()
 {
-    return storedPath(lastExportFolderKey);
+    return value(LastExportFolderKey).toString();
 }
 
 void Preferences::setLastExportFolder(const QString &folder)
 {
-    storePath(lastExportFolderKey, folder);
+    setValue(LastExportFolderKey, folder);
 }
 
 QString Preferences::batchFormatName()
 {
-    return QSettings().value(batchFormatKey).toString();
+    return value(BatchFormatKey).toString();
 }
 
 void Preferences::setBatchFormatName(const QString &name)
 {
-    QSettings().setValue(batchFormatKey, name);
+    setValue(BatchFormatKey, name);
 }
 
 QString Preferences::batchOutputFolder()
 {
-    return storedPath(batchOutputFolderKey);
+    return value(BatchOutputFolderKey).toString();
 }
 
 void Preferences::setBatchOutputFolder(const QString &folder)
 {
-    storePath(batchOutputFolderKey, folder);
+    setValue(BatchOutputFolderKey, folder);
 }
 
 QByteArray Preferences::pathBytes(const QString &path)

@@ -1,20 +1,35 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QSize>
 #include <QString>
+#include <QVariant>
 
 namespace tessaly {
 
+class PreferenceChanges;
+struct Setting;
+
 // What the viewer remembers between runs, other than the recent files: the
-// size of the last document window, the folder of the last export, and the
-// batch window's output format and folder. Kept with QSettings under the
-// organisation and application names main() sets, so a test points it
-// elsewhere with QSettings::setPath(). Folders are kept as the bytes of
-// their names (LocalFileName), so names that are not UTF-8 come back.
-// Stateless; main thread.
+// settings of SettingsTable (the size of the last document window, the
+// folder of the last export, the batch window's output format and folder,
+// and whatever a row adds), each read and written as its row says. Kept
+// with QSettings under the organisation and application names main() sets,
+// so a test points it elsewhere with QSettings::setPath(). Main thread.
 class Preferences
 {
 public:
+    // A setting by its key, in its row's type; its default while unset. A
+    // key the table does not hold (a mistyped one) is logged, reads as an
+    // invalid QVariant and is never written.
+    static QVariant value(QAnyStringView key);
+    static void setValue(QAnyStringView key, const QVariant &value);
+    // The same for a row given, SettingsTable's or a test's own.
+    static QVariant value(const Setting &setting);
+    static void setValue(const Setting &setting, const QVariant &value);
+    // Tells of every setValue, by key.
+    static PreferenceChanges *changes();
+
     // Invalid until a document window was closed once.
     static QSize documentWindowSize();
     static void setDocumentWindowSize(const QSize &size);

@@ -7,6 +7,7 @@
 #include "platform/Bundle.h"
 #include "document/ConversionQueue.h"
 #include "document/DocumentController.h"
+#include "document/DocumentWindow.h"
 #include "platform/Log.h"
 #include "platform/MainMenu.h"
 #include "platform/UrlOpener.h"
@@ -93,17 +94,19 @@ void AppDelegate::listOpenDocuments(QMenu *menu)
     QWidget *owner = menu->window();
     if (auto *bar = qobject_cast<QMenuBar *>(menu->parentWidget()))
         owner = bar->window();
-    for (Document *document : DocumentController::sharedDocumentController()->documents()) {
-        if (!document->window() || !document->window()->isVisible())
+    DocumentController *documents = DocumentController::sharedDocumentController();
+    for (Document *document : documents->documents()) {
+        const DocumentWindow *shows = documents->windowFor(document);
+        if (!shows || !shows->window()->isVisible())
             continue;
         QAction *entry = menu->addAction(document->windowTitle());
         entry->setProperty(DocumentEntryProperty, true);
         entry->setCheckable(true);
-        entry->setChecked(document->window() == owner);
+        entry->setChecked(shows->window() == owner);
         QPointer<Document> shown(document);
-        connect(entry, &QAction::triggered, entry, [shown] {
+        connect(entry, &QAction::triggered, entry, [documents, shown] {
             if (shown)
-                shown->showWindows();
+                documents->showDocument(shown);
         });
     }
 }

@@ -157,6 +157,12 @@ tessaly::Document *openDrawing(const QString &path)
     return document;
 }
 
+// The window the document shows in.
+tessaly::DocumentWindow *shownBy(const tessaly::Document *document)
+{
+    return tessaly::DocumentController::sharedDocumentController()->windowFor(document);
+}
+
 // Opens the drawing as a user would, then zooms through the slider's range
 // and pans down the whole drawing, watching the user-interface thread.
 ViewerRun viewerRun(const QString &path, StallWatch &watch)
@@ -174,20 +180,20 @@ ViewerRun viewerRun(const QString &path, StallWatch &watch)
     QObject::connect(document, &tessaly::Document::drawingLoaded, &receiver, [&](bool ok) { loaded = ok; });
     if (!waitUntil([&] { return loaded; }, PaintTimeoutMilliseconds))
         return run;
-    QWebEnginePage *page = document->webViewContainer()->webView()->page();
+    QWebEnginePage *page = shownBy(document)->webViewContainer()->webView()->page();
     if (!waitForPaint(page))
         return run;
     run.firstPaintMilliseconds = clock.elapsed();
     run.openStall = watch.longestGapMilliseconds();
     run.longestBusy = watch.longestBusyMilliseconds();
-    run.viewSize = document->webViewContainer()->webView()->size();
+    run.viewSize = shownBy(document)->webViewContainer()->webView()->size();
 
     watch.restart();
     for (double slider = -1.0; slider <= 1.0001; slider += 0.25) {
-        document->windowController()->scaleSliderAction(slider);
+        shownBy(document)->scaleSliderAction(slider);
         waitForPaint(page);
     }
-    document->windowController()->actualSize();
+    shownBy(document)->actualSize();
     waitForPaint(page);
     run.zoomStall = watch.longestGapMilliseconds();
     run.longestBusy = std::max(run.longestBusy, watch.longestBusyMilliseconds());
@@ -233,9 +239,9 @@ PagesRun pagesRun(const QString &path)
     QObject::connect(document, &tessaly::Document::stateChanged, &receiver, [&](tessaly::Document::State state) {
         failed = failed || state == tessaly::Document::State::Failed || state == tessaly::Document::State::Closed;
     });
-    if (!waitUntil([&] { return failed || document->windowController(); }, PaintTimeoutMilliseconds) || failed)
+    if (!waitUntil([&] { return failed || shownBy(document); }, PaintTimeoutMilliseconds) || failed)
         return run;
-    tessaly::CDRWebViewContainer *container = document->webViewContainer();
+    tessaly::CDRWebViewContainer *container = shownBy(document)->webViewContainer();
     if (!waitUntil([&] { return failed || container->isDrawingShown(); }, PaintTimeoutMilliseconds) || failed)
         return run;
     if (!waitForPaint(container->webView()->page()))

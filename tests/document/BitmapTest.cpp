@@ -55,7 +55,7 @@ void BitmapTest::bitmapsLiveExactlyAsLongAsTheirDocument()
     QCOMPARE(otherFiles.size(), 1);
     QVERIFY(!files.contains(otherFiles.first()));
 
-    document->window()->close();
+    windowFor(document)->window()->close();
     QVERIFY(waitForDocumentsGone({document}));
     for (const QUrl &file : files)
         QVERIFY2(!QFileInfo::exists(file.toLocalFile()), qPrintable(file.toString()));

@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentWindow.h"
+#include "document/ExportCommands.h"
 #include "platform/AlertPresenter.h"
 #include "document/DocumentController.h"
 #include "tests/support/RecordingAlertPresenter.h"
@@ -105,6 +106,12 @@ public:
     ScriptedSavePanel savePanel;
     RecordingUrlOpener urls;
 };
+
+// What shows the document: its window, made with it by the controller.
+inline DocumentWindow *windowFor(const Document *document)
+{
+    return DocumentController::sharedDocumentController()->windowFor(document);
+}
 
 inline Document *open(const QString &path)
 {

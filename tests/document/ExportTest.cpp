@@ -36,7 +36,7 @@ PngExportDialog *pngDialogOf(Document *document)
 {
     PngExportDialog *dialog = nullptr;
     const bool shown = QTest::qWaitFor([&] {
-        dialog = document->window()->findChild<PngExportDialog *>();
+        dialog = windowFor(document)->window()->findChild<PngExportDialog *>();
         return dialog && dialog->isVisible();
     });
     return shown ? dialog : nullptr;
@@ -47,13 +47,13 @@ void startExport(Document *document, Format format)
 {
     switch (format) {
     case Format::SVG:
-        document->saveAsSVG();
+        windowFor(document)->exports()->saveAsSVG();
         break;
     case Format::PDF:
-        document->saveAsPDF();
+        windowFor(document)->exports()->saveAsPDF();
         break;
     case Format::PNG:
-        document->exportAsPNG();
+        windowFor(document)->exports()->exportAsPNG();
         if (PngExportDialog *dialog = pngDialogOf(document))
             dialog->accept();
         break;
@@ -190,8 +190,8 @@ void ExportTest::svgReferencesItsOwnBitmapsByName()
     const QString svgPath = target.filePath(QStringLiteral("drawing.svg"));
     seams.savePanel.setAnswer(svgPath);
     for (int round = 0; round < (saveTwice ? 2 : 1); ++round) {
-        QSignalSpy finished(document, &Document::exportFinished);
-        document->saveAsSVG();
+        QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+        windowFor(document)->exports()->saveAsSVG();
         QVERIFY(waitForExport(finished));
         QCOMPARE(finished.first().at(1).toBool(), true);
         QCOMPARE(finished.first().at(0).toString(), target.filePath(pageFiles.first()));
@@ -256,12 +256,12 @@ void ExportTest::pdfHasEveryPageAtItsSize()
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesMm, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    document->windowController()->scaleSliderAction(sliderPosition / 100.0);
+    windowFor(document)->scaleSliderAction(sliderPosition / 100.0);
 
     const QString pdfPath = folder.filePath(QStringLiteral("print.pdf"));
     seams.savePanel.setAnswer(pdfPath);
-    QSignalSpy finished(document, &Document::exportFinished);
-    document->saveAsPDF();
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+    windowFor(document)->exports()->saveAsPDF();
     QVERIFY(waitForExport(finished));
     QCOMPARE(finished.first().at(1).toBool(), true);
     QCOMPARE(seams.savePanel.requests().last().defaultSuffix, QStringLiteral("pdf"));
@@ -292,8 +292,8 @@ void ExportTest::pngAsksForResolutionAndBackground()
 
     const QString pngPath = folder.filePath(QStringLiteral("picture.png"));
     seams.savePanel.setAnswer(pngPath);
-    QSignalSpy finished(document, &Document::exportFinished);
-    document->exportAsPNG();
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+    windowFor(document)->exports()->exportAsPNG();
     PngExportDialog *dialog = pngDialogOf(document);
     QVERIFY(dialog);
     QVERIFY(seams.savePanel.requests().isEmpty());
@@ -339,7 +339,7 @@ void ExportTest::cancelledPanelWritesNothing()
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     seams.savePanel.setCancel();
-    QSignalSpy finished(document, &Document::exportFinished);
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
     startExport(document, format);
     QVERIFY(waitForExport(finished));
     QCOMPARE(finished.first().at(1).toBool(), false);
@@ -358,8 +358,8 @@ void ExportTest::pngDialogCancelledWritesNothing()
     Document *document = openShown(path);
     QVERIFY(document);
 
-    QSignalSpy finished(document, &Document::exportFinished);
-    document->exportAsPNG();
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+    windowFor(document)->exports()->exportAsPNG();
     PngExportDialog *dialog = pngDialogOf(document);
     QVERIFY(dialog);
     dialog->reject();
@@ -398,7 +398,7 @@ void ExportTest::failedExportIsReported()
 
     const QString target = folder.filePath(destination);
     seams.savePanel.setAnswer(target);
-    QSignalSpy finished(document, &Document::exportFinished);
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
     startExport(document, format);
     QVERIFY(waitForExport(finished));
     QCOMPARE(finished.first().at(1).toBool(), false);
@@ -446,8 +446,8 @@ void ExportTest::pagePastThePaintingLimitsIsReported()
 
     const QString target = folder.filePath(QStringLiteral("drawing.png"));
     seams.savePanel.setAnswer(target);
-    QSignalSpy finished(document, &Document::exportFinished);
-    document->exportAsPNG();
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+    windowFor(document)->exports()->exportAsPNG();
     PngExportDialog *dialog = pngDialogOf(document);
     QVERIFY(dialog);
     auto *resolution = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("resolution"));

@@ -89,7 +89,7 @@ void FirstViewTest::theFirstFrameIsAtTheFittedZoom()
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesMm, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    CDRWebViewContainer *view = document->windowController()->webViewContainer();
+    CDRWebViewContainer *view = windowFor(document)->webViewContainer();
     const double zoom = view->magnification();
     QVERIFY2(qAbs(zoom - 1.0) > 0.05, "the fit must differ from 100 % for the test to tell");
     const QVariant firstWidth = evaluate(view->webView()->page(), QStringLiteral("window.tessalyFirstShownWidth || 0"));
@@ -124,12 +124,12 @@ void FirstViewTest::aFitBringsTheCurrentPageIntoView()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(400, 300), QSizeF(120, 90), QSizeF(400, 300)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *window = document->windowController();
+    DocumentWindow *window = windowFor(document);
     CDRWebViewContainer *view = window->webViewContainer();
     QWebEnginePage *page = view->webView()->page();
 
     // Page 2 zoomed in, scrolled into its middle.
-    auto *zoomIn = document->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"));
+    auto *zoomIn = windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"));
     QVERIFY(zoomIn);
     for (int step = 0; step < 3; ++step)
         zoomIn->trigger();
@@ -142,7 +142,7 @@ void FirstViewTest::aFitBringsTheCurrentPageIntoView()
     // The command its key (F, W) stands for in the one table of keys; a
     // key press would need the window active, which a display without a
     // window manager does not promise.
-    auto *fit = document->window()->findChild<QAction *>(action);
+    auto *fit = windowFor(document)->window()->findChild<QAction *>(action);
     QVERIFY(fit);
     QCOMPARE(fit->shortcuts(), QList<QKeySequence>{QKeySequence(key)});
     fit->trigger();

@@ -98,9 +98,9 @@ void LifetimeTest::applicationRunsUntilTheLoadingDrawingIsClosed()
         QTimer::singleShot(0, stalling, [&] { stalling->cancelLoading(); });
     });
     QObject::connect(document, &Document::drawingLoaded, document, [&](bool) {
-        documentWindowWasShown = document->window()->isVisible();
+        documentWindowWasShown = windowFor(document)->window()->isVisible();
         // The user closes the drawing: now nothing holds the application.
-        document->window()->close();
+        windowFor(document)->window()->close();
     });
     QMetaObject::Connection atQuit = QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] {
         stateAtQuit = document ? document->state() : Document::State::Closed;
@@ -126,8 +126,8 @@ void LifetimeTest::loadingPanelIsAToolWindowNotOnTop()
     const QString path = folder.filePath(QStringLiteral("stalling.cdr"));
     QVERIFY(writeStallingDrawing(path));
     QPointer<Document> document = open(path);
-    QVERIFY(document && document->loadingPanel());
-    LoadingPanel *panel = document->loadingPanel();
+    QVERIFY(document && windowFor(document)->loadingPanel());
+    LoadingPanel *panel = windowFor(document)->loadingPanel();
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->windowType(), Qt::Tool);
     QVERIFY(!panel->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -179,7 +179,7 @@ void LifetimeTest::cancelStopsTheReaderAndLeavesNothing()
     QCOMPARE(next->state(), Document::State::Waiting);
 
     QPointer<Document> cancelled = whileWaiting ? next : stalling;
-    LoadingPanel *panel = cancelled->loadingPanel();
+    LoadingPanel *panel = windowFor(cancelled)->loadingPanel();
     QVERIFY(panel && panel->isVisible());
     if (byButton)
         QTest::mouseClick(panel->cancelButton(), Qt::LeftButton);

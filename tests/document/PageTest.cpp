@@ -92,11 +92,11 @@ void PageTest::pageIndicatorFollowsScrolling()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(200, 150), QSizeF(200, 150), QSizeF(200, 150)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
+    DocumentWindow *shown = windowFor(document);
     QCOMPARE(shown->pageText(), QStringLiteral("Page 1 of 3"));
-    QCOMPARE(document->window()->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(),
+    QCOMPARE(windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(),
              QStringLiteral("Page 1 of 3"));
-    QWebEnginePage *page = document->webViewContainer()->page();
+    QWebEnginePage *page = windowFor(document)->webViewContainer()->page();
     for (int index : {1, 2, 0}) {
         // The user scrolls the sheet to the top of the view.
         evaluate(page,
@@ -116,12 +116,12 @@ void PageTest::pageKeysWorkWithoutAClickIntoTheDrawing()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(200, 150), QSizeF(200, 150), QSizeF(200, 30)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
-    QVERIFY(activate(document->window()));
+    DocumentWindow *shown = windowFor(document);
+    QVERIFY(activate(windowFor(document)->window()));
     // Nobody clicked: the keys go to whatever has the focus in the window.
     auto press = [&](Qt::Key key) {
-        QVERIFY(activate(document->window())); // another program may have taken the focus meanwhile
-        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : document->window();
+        QVERIFY(activate(windowFor(document)->window())); // another program may have taken the focus meanwhile
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : windowFor(document)->window();
         QTest::keyClick(focus, key);
     };
     press(Qt::Key_PageDown);
@@ -146,12 +146,12 @@ void PageTest::propertiesTellTheFontsAndPages()
     QVERIFY(writeTextDrawing(path, {QSizeF(200, 150)}, {QStringLiteral("Harbour")}));
     Document *document = openShown(path);
     QVERIFY(document);
-    QAction *properties = document->window()->findChild<QAction *>(QStringLiteral("actionProperties"));
+    QAction *properties = windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionProperties"));
     QVERIFY(properties && properties->isEnabled());
     QCOMPARE(properties->shortcut(), QKeySequence(Qt::ALT | Qt::Key_Return));
     properties->trigger();
     PropertiesWindow *window = nullptr;
-    QTRY_VERIFY((window = document->window()->findChild<PropertiesWindow *>()) && window->isVisible());
+    QTRY_VERIFY((window = windowFor(document)->window()->findChild<PropertiesWindow *>()) && window->isVisible());
     QCOMPARE(window->windowTitle(), QStringLiteral("Properties of harbour.cdr"));
 
     QStringList lines;
@@ -169,7 +169,7 @@ void PageTest::propertiesTellTheFontsAndPages()
     QVERIFY2(lines.contains(QStringLiteral("Pages | Page 1 | 200 × 150 mm (566.93 × 425.2 pt)")),
              qPrintable(lines.join(u'\n')));
     window->close();
-    QTRY_VERIFY(!document->window()->findChild<PropertiesWindow *>());
+    QTRY_VERIFY(!windowFor(document)->window()->findChild<PropertiesWindow *>());
 }
 
 void PageTest::findFindsTheDrawingsText()
@@ -181,10 +181,10 @@ void PageTest::findFindsTheDrawingsText()
                              {QStringLiteral("Harbour"), QString(), QStringLiteral("Harbour lights")}));
     Document *document = openShown(path);
     QVERIFY(document);
-    QVERIFY(activate(document->window()));
-    FindBar *bar = document->windowController()->findBar();
+    QVERIFY(activate(windowFor(document)->window()));
+    FindBar *bar = windowFor(document)->findBar();
     QVERIFY(!bar->isVisible());
-    document->window()->findChild<QAction *>(QStringLiteral("actionFind"))->trigger();
+    windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionFind"))->trigger();
     QVERIFY(bar->isVisible());
     QTRY_VERIFY(bar->field()->hasFocus());
 
@@ -273,7 +273,7 @@ void PageTest::printingToAPdfFileGivesOneSheetPerPage()
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
     printer.setOutputFileName(pdf);
     QString error;
-    QVERIFY2(document->windowController()->printTo(&printer, PrintLayout::Scaling(scaling), &error), qPrintable(error));
+    QVERIFY2(windowFor(document)->printTo(&printer, PrintLayout::Scaling(scaling), &error), qPrintable(error));
     const QList<QSizeF> sheets = pdfPageSizes(pdf);
     QCOMPARE(sheets.size(), 3);
     // A4 paper throughout, turned for the landscape page.
@@ -341,7 +341,7 @@ void PageTest::droppingADrawingOnTheWindowOpensIt()
     QVERIFY(writeDrawing(second, DrawingRecipe{{QSizeF(100, 100)}, 0}));
     Document *document = openShown(first);
     QVERIFY(document);
-    QMainWindow *window = document->window();
+    QMainWindow *window = windowFor(document)->window();
     QVERIFY(window->acceptDrops());
 
     QMimeData data;

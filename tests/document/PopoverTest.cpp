@@ -19,11 +19,10 @@ enum class Which { Mobile, Pro };
 
 Popover *show(Document *document, Which which)
 {
-    auto *button = document->window()->findChild<QPushButton *>(
+    auto *button = windowFor(document)->window()->findChild<QPushButton *>(
         which == Which::Mobile ? QStringLiteral("iosPopoverButton") : QStringLiteral("proPopoverButton"));
     button->click();
-    return which == Which::Mobile ? document->windowController()->iosPopover()
-                                  : document->windowController()->pdfPopover();
+    return which == Which::Mobile ? windowFor(document)->iosPopover() : windowFor(document)->pdfPopover();
 }
 
 } // namespace
@@ -102,7 +101,7 @@ void PopoverTest::closingOneDiscardsBoth()
     QTRY_VERIFY(pro->isVisible());
     pro->close();
     QTRY_VERIFY(!pro && !mobile);
-    QVERIFY(!m_document->windowController()->iosPopover() && !m_document->windowController()->pdfPopover());
+    QVERIFY(!windowFor(m_document)->iosPopover() && !windowFor(m_document)->pdfPopover());
 }
 
 void PopoverTest::draggingDetachesIntoTheOneWindow_data()
@@ -115,7 +114,7 @@ void PopoverTest::draggingDetachesIntoTheOneWindow_data()
 void PopoverTest::draggingDetachesIntoTheOneWindow()
 {
     QFETCH(Which, which);
-    QWidget *detached = m_document->windowController()->detachedWindow();
+    QWidget *detached = windowFor(m_document)->detachedWindow();
     QVERIFY(detached);
     detached->hide();
 
@@ -130,7 +129,7 @@ void PopoverTest::draggingDetachesIntoTheOneWindow()
 
     QTRY_VERIFY(detached->isVisible());
     QTRY_VERIFY(!popover);
-    QCOMPARE(m_document->windowController()->detachableWindowForPopover(nullptr), detached);
+    QCOMPARE(windowFor(m_document)->detachableWindowForPopover(nullptr), detached);
     // The detached window shows the mobile content, its text in white.
     auto *content = detached->findChild<PromotionView *>();
     QVERIFY(content);

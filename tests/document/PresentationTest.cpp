@@ -103,9 +103,9 @@ void PresentationTest::onePageAtATimeFullScreen()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(200, 150), QSizeF(200, 150), QSizeF(200, 150)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
-    CDRWebViewContainer *container = document->webViewContainer();
-    QMainWindow *window = document->window();
+    DocumentWindow *shown = windowFor(document);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
+    QMainWindow *window = windowFor(document)->window();
     QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
     shown->chooseZoom(1.5);
     QTRY_COMPARE(shownSheets(container->page()), 3);

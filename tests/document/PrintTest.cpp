@@ -316,7 +316,7 @@ void PrintTest::printingToAFileWritesTheChosenPagesAsVectors()
     printer.setPrintRange(QPrinter::PageRange);
     const PrintJob job = PrintJob::fromPrinter(printer, 3, 1, PrintLayout::Scaling::FitToPaper);
     QString error;
-    QVERIFY2(document->windowController()->printJob(job, &error), qPrintable(error));
+    QVERIFY2(windowFor(document)->printJob(job, &error), qPrintable(error));
     verifyPdfPages(pdf, sheets);
     document->close();
 }
@@ -338,7 +338,7 @@ void PrintTest::printingHandsTheChosenPagesToCups()
     job.copies = 2;
     job.pages = {3, 1};
     QString error;
-    QVERIFY2(document->windowController()->printJob(job, &error), qPrintable(error));
+    QVERIFY2(windowFor(document)->printJob(job, &error), qPrintable(error));
     // CUPS makes the copies: the PDF holds each page once.
     verifyPdfPages(spooler.filePath(QStringLiteral("spooled.pdf")), {3, 1});
     QFile arguments(spooler.filePath(QStringLiteral("arguments")));
@@ -365,10 +365,10 @@ void PrintTest::aRefusedJobSaysWhy()
     job.printerName = QStringLiteral("Nowhere");
     job.pages = {1};
     QString error;
-    QVERIFY(!document->windowController()->printJob(job, &error));
+    QVERIFY(!windowFor(document)->printJob(job, &error));
     QCOMPARE(error, QStringLiteral("lp: The printer or class does not exist."));
     job.pages = {};
-    QVERIFY(!document->windowController()->printJob(job, &error));
+    QVERIFY(!windowFor(document)->printJob(job, &error));
     QCOMPARE(error, QStringLiteral("The drawing has no page to print."));
     document->close();
 }

@@ -56,8 +56,10 @@ void watch(Document *document, Opening &opening)
         opening.states.append(state);
         if (state != Document::State::PartlyShown)
             return;
-        opening.windowShownWhenPartlyShown = document->window() && document->window()->isVisible();
-        opening.panelHiddenWhenPartlyShown = !document->loadingPanel() || !document->loadingPanel()->isVisible();
+        opening.windowShownWhenPartlyShown =
+            windowFor(document)->window() && windowFor(document)->window()->isVisible();
+        opening.panelHiddenWhenPartlyShown =
+            !windowFor(document)->loadingPanel() || !windowFor(document)->loadingPanel()->isVisible();
     });
     QObject::connect(document, &Document::drawingLoaded, &opening.context,
                      [&opening](bool ok) { opening.loaded = ok; });
@@ -65,23 +67,21 @@ void watch(Document *document, Opening &opening)
 
 void watchWindow(Document *document, Opening &opening)
 {
-    auto *label = document->window()->findChild<QLabel *>(QStringLiteral("pageLabel"));
-    QObject::connect(document->webViewContainer(), &CDRWebViewContainer::pageCountChanged, &opening.context,
+    auto *label = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("pageLabel"));
+    QObject::connect(windowFor(document)->webViewContainer(), &CDRWebViewContainer::pageCountChanged, &opening.context,
                      [label, &opening] { opening.pageTexts.append(label->text()); });
-    QObject::connect(document->webViewContainer()->page(), &QWebEnginePage::loadStarted, &opening.context,
+    QObject::connect(windowFor(document)->webViewContainer()->page(), &QWebEnginePage::loadStarted, &opening.context,
                      [&opening] { ++opening.loadsStarted; });
 }
 
-// Opens the drawing and watches it, then its window once it has one; null
-// when the document went before showing a window.
+// Opens the drawing and watches it and its window (made with it, before
+// any page is read); null when it could not be opened.
 QPointer<Document> openWatched(const QString &path, Opening &opening)
 {
     QPointer<Document> document = open(path);
     if (!document)
         return nullptr;
     watch(document, opening);
-    if (!QTest::qWaitFor([&] { return !document || document->window(); }, ConversionTimeoutMs) || !document)
-        return nullptr;
     watchWindow(document, opening);
     return document;
 }
@@ -137,19 +137,19 @@ void ProgressiveTest::pagesAppearAsTheyAreRead()
         QVERIFY2(count > counted, qPrintable(opening.pageTexts.join(QStringLiteral(", "))));
         counted = count;
     }
-    QCOMPARE(document->windowController()->pageText(), QStringLiteral("Page 1 of %1").arg(pages));
-    QCOMPARE(document->webViewContainer()->pageCount(), pages);
-    QCOMPARE(sheetCount(document->webViewContainer()->page()), pages);
+    QCOMPARE(windowFor(document)->pageText(), QStringLiteral("Page 1 of %1").arg(pages));
+    QCOMPARE(windowFor(document)->webViewContainer()->pageCount(), pages);
+    QCOMPARE(sheetCount(windowFor(document)->webViewContainer()->page()), pages);
     QCOMPARE(document->pageRanges().size(), pages);
     // Each sheet's size is the one its page declares.
     QVERIFY(!document->svgData().isEmpty());
-    const QList<QSizeF> sizes = document->webViewContainer()->pageSizes();
+    const QList<QSizeF> sizes = windowFor(document)->webViewContainer()->pageSizes();
     QCOMPARE(sizes.size(), pages);
     for (int index = 1; index < pages; ++index)
         QVERIFY(sizes.at(index).width() > sizes.at(index - 1).width());
     // The window's first fit was the first page's.
-    QCOMPARE(document->windowController()->zoomModel()->zoom(),
-             ZoomModel::fitPageZoom(sizes.first(), document->webViewContainer()->viewportSize()));
+    QCOMPARE(windowFor(document)->zoomModel()->zoom(),
+             ZoomModel::fitPageZoom(sizes.first(), windowFor(document)->webViewContainer()->viewportSize()));
 }
 
 // Whatever the user did to the first pages holds when the drawing is whole:
@@ -166,26 +166,27 @@ void ProgressiveTest::theWholeResultKeepsZoomAndScrolling()
     QVERIFY(document);
     // As soon as the first pages show, the user zooms in and scrolls down.
     bool zoomed = false;
-    QObject::connect(document->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context, [&](bool ok) {
-        if (!ok || zoomed)
-            return;
-        zoomed = true;
-        document->windowController()->chooseZoom(3.0);
-        document->webViewContainer()->page()->runJavaScript(
-            QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
-    });
+    QObject::connect(windowFor(document)->webViewContainer(), &CDRWebViewContainer::drawingLoaded, &opening.context,
+                     [&](bool ok) {
+                         if (!ok || zoomed)
+                             return;
+                         zoomed = true;
+                         windowFor(document)->chooseZoom(3.0);
+                         windowFor(document)->webViewContainer()->page()->runJavaScript(
+                             QStringLiteral("window.tessalyMark = 'kept'; window.scrollTo(0, 120)"));
+                     });
     QVERIFY(QTest::qWaitFor([&] { return !document || opening.loaded; }, ConversionTimeoutMs));
     QVERIFY(document && zoomed);
 
-    QWebEnginePage *page = document->webViewContainer()->page();
+    QWebEnginePage *page = windowFor(document)->webViewContainer()->page();
     QCOMPARE(document->state(), Document::State::Shown);
     QCOMPARE(opening.loadsStarted, 1);
     QCOMPARE(evaluate(page, QStringLiteral("window.tessalyMark")).toString(), QStringLiteral("kept"));
-    QCOMPARE(document->windowController()->zoomModel()->zoom(), 3.0);
-    QCOMPARE(document->webViewContainer()->magnification(), 3.0);
+    QCOMPARE(windowFor(document)->zoomModel()->zoom(), 3.0);
+    QCOMPARE(windowFor(document)->webViewContainer()->magnification(), 3.0);
     QCOMPARE(evaluate(page, QStringLiteral("Math.round(window.scrollY)")).toInt(), 120);
     QCOMPARE(sheetCount(page), ManyPages);
-    QCOMPARE(document->webViewContainer()->pageCount(), ManyPages);
+    QCOMPARE(windowFor(document)->webViewContainer()->pageCount(), ManyPages);
 }
 
 // The bitmap of the second page cannot be written: the first page was
@@ -260,9 +261,9 @@ void ProgressiveTest::closingWhilePagesComeLeavesNothing()
     QObject::connect(document, &Document::stateChanged, &context, [&](Document::State state) {
         if (state != Document::State::PartlyShown)
             return;
-        QVERIFY(document->window()->isVisible());
+        QVERIFY(windowFor(document)->window()->isVisible());
         readerRanAtClose = !workersReadingFrom(folder.path()).isEmpty();
-        QVERIFY(document->window()->close());
+        QVERIFY(windowFor(document)->window()->close());
         QCOMPARE(document->state(), Document::State::Closed);
     });
     QVERIFY(waitForDocumentsGone({document}));

@@ -62,7 +62,7 @@ void QueueTest::documentsConvertOneAfterAnotherInOrder()
             for (qsizetype later = 1; later < documents.size(); ++later) {
                 Document *next = documents.at(later);
                 laterOnesWaited = laterOnesWaited && next && next->state() == Document::State::Waiting
-                    && next->loadingPanel() && next->loadingPanel()->isVisible();
+                    && windowFor(next)->loadingPanel() && windowFor(next)->loadingPanel()->isVisible();
             }
         });
     }

@@ -136,8 +136,8 @@ void ReloadTest::newVersionKeepsPageZoomAndTurn()
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(3), 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
-    CDRWebViewContainer *container = document->webViewContainer();
+    DocumentWindow *shown = windowFor(document);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     shown->chooseZoom(1.5);
     shown->rotateClockwise();
     shown->goToPage(2);
@@ -170,7 +170,7 @@ void ReloadTest::goneOrUnreadableFileKeepsTheView()
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(2), 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
+    DocumentWindow *shown = windowFor(document);
     const QByteArray asRead = document->svgData();
     QVERIFY(shown->noticeText().isEmpty());
 
@@ -189,7 +189,7 @@ void ReloadTest::goneOrUnreadableFileKeepsTheView()
     QVERIFY(QFile::remove(path));
     QTRY_VERIFY_WITH_TIMEOUT(shown->noticeText().contains(QStringLiteral("no longer on disk")), 30000);
     QCOMPARE(document->svgData(), asRead);
-    QVERIFY(document->window()->isVisible());
+    QVERIFY(windowFor(document)->window()->isVisible());
 
     // Back with a readable version: shown, the notice gone.
     QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(4), 0}));

@@ -93,8 +93,8 @@ void ReplaceTest::everyFileThatExistsIsAskedAboutOnce()
 
     seams.savePanel.setAnswer(target.filePath(QStringLiteral("plan.svg")));
     seams.savePanel.setReplaceAnswer(replace);
-    QSignalSpy finished(document, &Document::exportFinished);
-    document->saveAsSVG();
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+    windowFor(document)->exports()->saveAsSVG();
     QVERIFY(waitForExport(finished));
 
     QCOMPARE(seams.savePanel.replaceQuestions().size(), asked.isEmpty() ? 0 : 1);
@@ -156,15 +156,15 @@ void ReplaceTest::thePanelSaysWhatTheNameBecomes()
     const QString suffix = QStringList{"svg", "png", "pdf"}.at(format);
     seams.savePanel.setAnswer(target.filePath(QStringLiteral("plan.") + suffix));
     seams.savePanel.setPagesAnswer(pages);
-    QSignalSpy finished(document, &Document::exportFinished);
+    QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
     if (format == 0) {
-        document->saveAsSVG();
+        windowFor(document)->exports()->saveAsSVG();
     } else if (format == 2) {
-        document->saveAsPDF();
+        windowFor(document)->exports()->saveAsPDF();
     } else {
-        document->exportAsPNG();
-        QTRY_VERIFY(document->window()->findChild<QDialog *>(QStringLiteral("pngExportDialog")));
-        document->window()->findChild<QDialog *>(QStringLiteral("pngExportDialog"))->accept();
+        windowFor(document)->exports()->exportAsPNG();
+        QTRY_VERIFY(windowFor(document)->window()->findChild<QDialog *>(QStringLiteral("pngExportDialog")));
+        windowFor(document)->window()->findChild<QDialog *>(QStringLiteral("pngExportDialog"))->accept();
     }
     QVERIFY(waitForExport(finished));
     QVERIFY2(finished.first().at(1).toBool(), qPrintable(seams.alerts.alerts().value(0).informative));
@@ -188,8 +188,8 @@ void ReplaceTest::aPageBeyondTheDrawingIsReported()
         seams.alerts.clear();
         seams.savePanel.setAnswer(target.filePath(QStringLiteral("plan.svg")));
         seams.savePanel.setPagesAnswer(pages);
-        QSignalSpy finished(document, &Document::exportFinished);
-        document->saveAsSVG();
+        QSignalSpy finished(windowFor(document)->exports(), &ExportCommands::exportFinished);
+        windowFor(document)->exports()->saveAsSVG();
         QVERIFY(waitForExport(finished));
         QCOMPARE(finished.first().at(1).toBool(), false);
         QCOMPARE(seams.alerts.alerts().size(), 1);

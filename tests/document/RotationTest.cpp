@@ -130,11 +130,11 @@ void RotationTest::keysTurnTheSheetsAndTheirDrawing()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(240, 120), QSizeF(240, 120)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
-    CDRWebViewContainer *container = document->webViewContainer();
+    DocumentWindow *shown = windowFor(document);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     const QByteArray textAsRead = document->svgData();
     QVERIFY(!textAsRead.isEmpty());
-    QVERIFY(QTest::qWaitForWindowExposed(document->window(), 60000));
+    QVERIFY(QTest::qWaitForWindowExposed(windowFor(document)->window(), 60000));
 
     const QRectF upright = firstSheet(container->page());
     QVERIFY(upright.width() > upright.height() * 1.5);
@@ -149,7 +149,7 @@ void RotationTest::keysTurnTheSheetsAndTheirDrawing()
                               qPrintable(QStringLiteral("%1 %2").arg(green.x()).arg(green.y())), 30000);
 
     auto turn = [&](Qt::Key key) {
-        QWidget *window = document->window();
+        QWidget *window = windowFor(document)->window();
         // Under a bare X server nobody activates the window but the test.
         QVERIFY(QTest::qWaitFor([window] {
             if (window->isActiveWindow())
@@ -158,7 +158,7 @@ void RotationTest::keysTurnTheSheetsAndTheirDrawing()
             QApplication::setActiveWindow(window);
             return false;
         }));
-        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : document->window();
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : windowFor(document)->window();
         QTest::keyClick(focus, key, Qt::ControlModifier);
     };
     // Where a point of the upright sheet (0..1 across and down) shows on
@@ -208,7 +208,7 @@ void RotationTest::keysTurnTheSheetsAndTheirDrawing()
     // Both commands are in the View menu with their keys.
     for (const auto &[name, key] :
          {std::pair{"actionRotateLeft", "Ctrl+Left"}, std::pair{"actionRotateRight", "Ctrl+Right"}}) {
-        auto *action = document->window()->findChild<QAction *>(QLatin1String(name));
+        auto *action = windowFor(document)->window()->findChild<QAction *>(QLatin1String(name));
         QVERIFY(action);
         QCOMPARE(action->shortcut().toString(), QLatin1String(key));
     }

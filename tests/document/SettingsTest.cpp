@@ -213,7 +213,7 @@ void SettingsTest::saveDialogSuggestsTheNameAndRemembersTheFolder()
     QVERIFY(document);
 
     seams.savePanel.setAnswer(exports.filePath(QStringLiteral("chosen.svg")));
-    document->saveAsSVG();
+    windowFor(document)->exports()->saveAsSVG();
     QCOMPARE(seams.savePanel.requests().size(), 1);
     QCOMPARE(seams.savePanel.requests().last().suggestedPath, folder.filePath(QStringLiteral("poster.svg")));
     QVERIFY(QFileInfo::exists(exports.filePath(QStringLiteral("chosen.svg"))));
@@ -221,7 +221,7 @@ void SettingsTest::saveDialogSuggestsTheNameAndRemembersTheFolder()
 
     // A cancelled dialog changes nothing; the next one opens where the last file went.
     seams.savePanel.setCancel();
-    document->saveAsSVG();
+    windowFor(document)->exports()->saveAsSVG();
     QCOMPARE(seams.savePanel.requests().last().suggestedPath, exports.filePath(QStringLiteral("poster.svg")));
     QCOMPARE(Preferences::lastExportFolder(), exports.path());
 }
@@ -238,16 +238,16 @@ void SettingsTest::documentWindowsOpenAtTheLastSize()
     QPointer<Document> firstDocument = openShown(first);
     QVERIFY(firstDocument);
     const QSize chosen(731, 517);
-    QVERIFY(firstDocument->window()->size() != chosen);
-    firstDocument->window()->resize(chosen);
-    QTRY_COMPARE(firstDocument->window()->size(), chosen);
-    firstDocument->window()->close();
+    QVERIFY(windowFor(firstDocument)->window()->size() != chosen);
+    windowFor(firstDocument)->window()->resize(chosen);
+    QTRY_COMPARE(windowFor(firstDocument)->window()->size(), chosen);
+    windowFor(firstDocument)->window()->close();
     QVERIFY(waitForDocumentsGone({firstDocument}));
     QCOMPARE(Preferences::documentWindowSize(), chosen);
 
     QPointer<Document> secondDocument = openShown(second);
     QVERIFY(secondDocument);
-    QCOMPARE(secondDocument->window()->size(), chosen);
+    QCOMPARE(windowFor(secondDocument)->window()->size(), chosen);
 }
 
 TESSALY_DOCUMENT_TEST_GROUP("settings", SettingsTest)

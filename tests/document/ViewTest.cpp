@@ -124,8 +124,8 @@ void ViewTest::zoomIsAbsolute()
     QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
-    CDRWebViewContainer *container = document->webViewContainer();
-    auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
+    auto *slider = windowFor(document)->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
     QVERIFY(slider);
 
     const QList<int> positions{50, -50, 50, 50, 100, -100, 0};
@@ -147,10 +147,10 @@ void ViewTest::viewMenuCommandsMoveTheSlider()
     QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
-    auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
-    CDRWebViewContainer *container = document->webViewContainer();
+    auto *slider = windowFor(document)->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     auto trigger = [document](const char *name) {
-        document->window()->findChild<QAction *>(QLatin1String(name))->trigger();
+        windowFor(document)->window()->findChild<QAction *>(QLatin1String(name))->trigger();
     };
 
     trigger("actionActualSize");
@@ -213,9 +213,9 @@ void ViewTest::draggingTheDrawingScrollsIt()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(600, 600), QSizeF(600, 600)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    document->window()->resize(600, 500);
-    CDRWebViewContainer *container = document->webViewContainer();
-    document->windowController()->scaleSliderAction(sliderPosition / 100.0);
+    windowFor(document)->window()->resize(600, 500);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
+    windowFor(document)->scaleSliderAction(sliderPosition / 100.0);
     QWebEnginePage *page = container->page();
     evaluate(page, QStringLiteral("window.scrollTo(200, 300)"));
     QTRY_COMPARE(scrollPosition(page), QPointF(200, 300));
@@ -244,7 +244,7 @@ void ViewTest::rightClickShowsNoMenu()
     QVERIFY(writeDrawing(path, DrawingRecipe{}));
     Document *document = openShown(path);
     QVERIFY(document);
-    CDRWebViewContainer *container = document->webViewContainer();
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     QTRY_VERIFY(container->mouseTarget() != nullptr);
     QWidget *target = container->mouseTarget();
 
@@ -260,7 +260,7 @@ void ViewTest::rightClickShowsNoMenu()
     // delivered), so the page, which counts the requests it sees, has seen
     // none once it answers the next script. The widgets': a context-menu
     // event is handled, and any menu shown, before sendEvent returns.
-    QWebEnginePage *page = document->webViewContainer()->page();
+    QWebEnginePage *page = windowFor(document)->webViewContainer()->page();
     QCOMPARE(evaluate(page,
                       QStringLiteral("window.contextMenus = 0; window.addEventListener('contextmenu', "
                                      "() => { window.contextMenus += 1; }, true); true"))
@@ -272,7 +272,7 @@ void ViewTest::rightClickShowsNoMenu()
     QCoreApplication::processEvents();
     QVERIFY2(noMenuShows(), "a context menu opened from the page");
     const auto widgets = std::initializer_list<QWidget *>{target, container->findChild<QWebEngineView *>(), container,
-                                                          document->window()};
+                                                          windowFor(document)->window()};
     for (QWidget *widget : widgets) {
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(10, 10), widget->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(widget, &request);

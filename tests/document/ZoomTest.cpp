@@ -220,13 +220,13 @@ void ZoomTest::newWindowShowsTheWholeFirstPage()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(210, 297), QSizeF(210, 297), QSizeF(297, 210)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    QMainWindow *window = document->window();
+    QMainWindow *window = windowFor(document)->window();
     const QSize screen = window->screen()->availableSize();
     QVERIFY(window->width() <= screen.width() && window->height() <= screen.height());
     QVERIFY(window->width() >= screen.width() / 2 && window->height() >= screen.height() / 2);
 
-    DocumentWindow *shown = document->windowController();
-    CDRWebViewContainer *container = document->webViewContainer();
+    DocumentWindow *shown = windowFor(document);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     // The page writer's units are points, shown one CSS pixel each at 100 %.
     const QSizeF a4(210 / 25.4 * 72, 297 / 25.4 * 72);
     const double fitted = ZoomModel::fitPageZoom(a4, container->viewportSize());
@@ -262,21 +262,21 @@ void ZoomTest::fittedWindowStaysFittedWhenResized()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(210, 297)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    ZoomModel *model = document->windowController()->zoomModel();
-    CDRWebViewContainer *container = document->webViewContainer();
+    ZoomModel *model = windowFor(document)->zoomModel();
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     const QSizeF a4(210 / 25.4 * 72, 297 / 25.4 * 72);
     QTRY_COMPARE(model->fit(), ZoomModel::Fit::Page);
 
-    QMainWindow *window = document->window();
+    QMainWindow *window = windowFor(document)->window();
     window->resize(window->size() / 2);
     QTRY_VERIFY(near(model->zoom(), ZoomModel::fitPageZoom(a4, container->viewportSize())));
     QTRY_VERIFY(near(firstSheet(container->page()).width(), a4.width() * model->zoom(), 1.0));
 
-    document->window()->findChild<QAction *>(QStringLiteral("actionFitWidth"))->trigger();
+    windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionFitWidth"))->trigger();
     window->resize(window->size() * 3 / 2);
     QTRY_VERIFY(near(model->zoom(), ZoomModel::fitWidthZoom(a4, container->viewportSize())));
 
-    document->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"))->trigger();
+    windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionZoomIn"))->trigger();
     const double chosen = model->zoom();
     const QSizeF before = container->viewportSize();
     window->resize(window->size() / 2);
@@ -295,13 +295,13 @@ void ZoomTest::everyControlMovesTheOneZoom()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(100, 100)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
+    DocumentWindow *shown = windowFor(document);
     ZoomModel *model = shown->zoomModel();
-    CDRWebViewContainer *container = document->webViewContainer();
-    auto *slider = document->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
-    auto *percent = document->window()->findChild<QLabel *>(QStringLiteral("zoomPercentLabel"));
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
+    auto *slider = windowFor(document)->window()->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    auto *percent = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("zoomPercentLabel"));
     auto trigger = [document](const char *name) {
-        document->window()->findChild<QAction *>(QLatin1String(name))->trigger();
+        windowFor(document)->window()->findChild<QAction *>(QLatin1String(name))->trigger();
     };
     const double side = 100 / 25.4 * 72;
     auto sheetFollows = [&](double zoom) {
@@ -352,8 +352,8 @@ void ZoomTest::ctrlWheelAndPinchZoomAboutThePointer()
     QVERIFY(writeDrawing(path, DrawingRecipe{{QSizeF(600, 600), QSizeF(600, 600)}, 0}));
     Document *document = openShown(path);
     QVERIFY(document);
-    DocumentWindow *shown = document->windowController();
-    CDRWebViewContainer *container = document->webViewContainer();
+    DocumentWindow *shown = windowFor(document);
+    CDRWebViewContainer *container = windowFor(document)->webViewContainer();
     QWebEnginePage *page = container->page();
     shown->zoomModel()->setZoom(1.0);
     QTRY_VERIFY(near(firstSheet(page).width(), 600 / 25.4 * 72, 1.0));

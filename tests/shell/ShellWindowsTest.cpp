@@ -85,6 +85,12 @@ private:
     QByteArray m_previous;
 };
 
+// What shows the document: its window, made with it by the controller.
+DocumentWindow *windowFor(const Document *document)
+{
+    return DocumentController::sharedDocumentController()->windowFor(document);
+}
+
 int visibleWindowsTitled(const QString &title)
 {
     int count = 0;
@@ -369,7 +375,7 @@ void ShellWindowsTest::windowMenuListsTheOpenDocuments()
         QTRY_VERIFY_WITH_TIMEOUT(document && document->state() == Document::State::Shown, 120000);
     }
 
-    QMenu *menu = documents.first()->window()->menuBar()->findChild<QMenu *>(QStringLiteral("menuWindow"));
+    QMenu *menu = windowFor(documents.first())->window()->menuBar()->findChild<QMenu *>(QStringLiteral("menuWindow"));
     QVERIFY(menu);
     auto entries = [menu] {
         QStringList listed;
@@ -385,8 +391,8 @@ void ShellWindowsTest::windowMenuListsTheOpenDocuments()
         QCOMPARE(entries(),
                  QStringList({QStringLiteral("Preview of first.cdr *"), QStringLiteral("Preview of second.cdr")}));
     }
-    documents.last()->window()->close();
-    QTRY_VERIFY(!documents.last() || !documents.last()->window() || !documents.last()->window()->isVisible());
+    windowFor(documents.last())->window()->close();
+    QTRY_VERIFY(!documents.last() || !windowFor(documents.last())->window()->isVisible());
     QMetaObject::invokeMethod(menu, "aboutToShow");
     QCOMPARE(entries(), QStringList({QStringLiteral("Preview of first.cdr *")}));
 }
@@ -775,11 +781,11 @@ void ShellWindowsTest::anotherViewersFilesOpenHere()
     auto *documents = DocumentController::sharedDocumentController();
     QCOMPARE(documentsFor(QUrl::fromLocalFile(path)).size(), 1);
     QPointer<Document> document = documentsFor(QUrl::fromLocalFile(path)).first();
-    QTRY_VERIFY_WITH_TIMEOUT(document->webViewContainer() && document->webViewContainer()->isDrawingLoaded(), 120000);
-    document->windowController()->scaleSliderAction(0.5);
-    const double zoom = document->webViewContainer()->magnification();
+    QTRY_VERIFY_WITH_TIMEOUT(windowFor(document)->webViewContainer()->isDrawingLoaded(), 120000);
+    windowFor(document)->scaleSliderAction(0.5);
+    const double zoom = windowFor(document)->webViewContainer()->magnification();
     QVERIFY(zoom > 1.5);
-    QWebEnginePage *page = document->webViewContainer()->page();
+    QWebEnginePage *page = windowFor(document)->webViewContainer()->page();
     // The page lays its sheets out at the new zoom on its own time; a scroll
     // asked for before that is undone by it, so it is asked for until it
     // holds.
@@ -789,17 +795,17 @@ void ShellWindowsTest::anotherViewersFilesOpenHere()
     const QPointF scrolled = page->scrollPosition();
     QSignalSpy stateChanges(document.data(), &Document::stateChanged);
 
-    document->window()->hide(); // as if minimised or behind others
+    windowFor(document)->window()->hide(); // as if minimised or behind others
     delegate.openFilesFromAnotherViewer({path});
     QCOMPARE(documentsFor(QUrl::fromLocalFile(path)), QList<Document *>{document.data()});
     QCOMPARE(documents->documents().size(), 1);
-    QVERIFY(document->window()->isVisible());
+    QVERIFY(windowFor(document)->window()->isVisible());
     QCOMPARE(document->state(), Document::State::Shown);
     // Reading again would have changed the state; loading again would have
     // dropped the loaded drawing at once.
     QCOMPARE(stateChanges.size(), 0);
-    QVERIFY(document->webViewContainer()->isDrawingLoaded());
-    QCOMPARE(document->webViewContainer()->magnification(), zoom);
+    QVERIFY(windowFor(document)->webViewContainer()->isDrawingLoaded());
+    QCOMPARE(windowFor(document)->webViewContainer()->magnification(), zoom);
     QCOMPARE(page->scrollPosition(), scrolled);
 
     delegate.openFilesFromAnotherViewer({});
