@@ -8,6 +8,7 @@ namespace tessaly {
 
 namespace {
 const QString documentWindowSizeKey = QStringLiteral("documentWindow/size");
+const QString thumbnailsShownKey = QStringLiteral("documentWindow/thumbnailsShown");
 const QString lastExportFolderKey = QStringLiteral("export/lastFolder");
 const QString batchFormatKey = QStringLiteral("batch/format");
 const QString batchOutputFolderKey = QStringLiteral("batch/outputFolder");
@@ -36,6 +37,16 @@ void Preferences::setDocumentWindowSize(const QSize &size)
 {
     if (size.isValid())
         QSettings().setValue(documentWindowSizeKey, size);
+}
+
+bool Preferences::thumbnailsShown()
+{
+    return QSettings().value(thumbnailsShownKey, false).toBool();
+}
+
+void Preferences::setThumbnailsShown(bool shown)
+{
+    QSettings().setValue(thumbnailsShownKey, shown);
 }
 
 QString Preferences::lastExportFolder()

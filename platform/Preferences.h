@@ -6,7 +6,8 @@
 namespace tessaly {
 
 // What the viewer remembers between runs, other than the recent files: the
-// size of the last document window, the folder of the last export, and the
+// size of the last document window and whether it showed the page
+// thumbnails, the folder of the last export, and the
 // batch window's output format and folder. Kept with QSettings under the
 // organisation and application names main() sets, so a test points it
 // elsewhere with QSettings::setPath(). Folders are kept as the bytes of
@@ -22,6 +23,11 @@ public:
     // Empty until something was exported.
     static QString lastExportFolder();
     static void setLastExportFolder(const QString &folder);
+
+    // Whether document windows show the sidebar of page thumbnails; not
+    // until the user first showed it.
+    static bool thumbnailsShown();
+    static void setThumbnailsShown(bool shown);
 
     // The batch format's name ("pdf", "svg"), empty when never chosen.
     static QString batchFormatName();
