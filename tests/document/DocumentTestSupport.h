@@ -179,6 +179,27 @@ inline bool hasSeveralColours(const QImage &image)
     return false;
 }
 
+// Every test program of the suite shares one X display, most without a
+// window manager, so another program's window may take the focus at any
+// moment: the request is repeated until this window has it, for as long as
+// the most loaded machine may need.
+inline bool activate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    if (!QTest::qWaitForWindowExposed(window, 60000))
+        return false;
+    return QTest::qWaitFor(
+        [window] {
+            if (window->isActiveWindow())
+                return true;
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            return false;
+        },
+        60000);
+}
+
 // What a script gives back in the page's own world, waited for; an invalid
 // value when the page did not answer in time.
 inline QVariant evaluate(QWebEnginePage *page, const QString &script)

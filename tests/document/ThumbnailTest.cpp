@@ -27,17 +27,6 @@ namespace {
 constexpr QColor Green(20, 160, 60);
 constexpr int LongDrawingPages = 300;
 
-bool activate(QWidget *window)
-{
-    return QTest::qWaitFor([window] {
-        if (window->isActiveWindow())
-            return true;
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        return false;
-    });
-}
-
 // Draws every picture the plan asks for, as the sidebar would; answers how
 // many were drawn.
 int drawWanted(ThumbnailPlan &plan, int *mostKept = nullptr)
