@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <cstdio>
+
 using namespace tessaly;
 using namespace tessaly::test;
 
@@ -360,6 +362,17 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     QTRY_COMPARE(shown->pageText(), QStringLiteral("Page %1 of %2").arg(middle + 2).arg(LongDrawingPages));
     QCOMPARE(sidebar->currentPage(), middle + 1);
 
+    // Turning the view turns the pictures: the wide pages stand up, drawn
+    // again at that shape.
+    shown->rotateClockwise();
+    QCOMPARE(sidebar->plan().rotation(), 90);
+    const QSize turned = sidebar->plan().shownPictureSize(middle + 1);
+    QVERIFY(turned.height() > turned.width());
+    QTRY_VERIFY(sidebar->hasPicture(middle + 1));
+    QTRY_COMPARE(sidebar->currentPage(), middle + 1);
+    shown->rotateCounterclockwise();
+    QTRY_VERIFY(sidebar->hasPicture(middle + 1));
+
     // The page keys move the highlight as well, to the end.
     press(Qt::Key_End);
     QTRY_COMPARE(sidebar->currentPage(), LongDrawingPages - 1);
@@ -388,6 +401,13 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     ThumbnailSidebar *secondSidebar = second->windowController()->thumbnailSidebar();
     QTRY_VERIFY(secondSidebar->isVisible());
     QTRY_VERIFY(secondSidebar->hasPicture(1));
+    // Saved again with a page more, the drawing is read again and the
+    // sidebar shows the new version's pages.
+    const QString saved = folder.filePath(QStringLiteral("other-saved.cdr"));
+    QVERIFY(writeDrawing(saved, DrawingRecipe{{QSizeF(100, 100), QSizeF(100, 100), QSizeF(100, 100)}, 0}));
+    QVERIFY(::rename(QFile::encodeName(saved), QFile::encodeName(other)) == 0);
+    QTRY_COMPARE_WITH_TIMEOUT(secondSidebar->plan().pageCount(), 3, ConversionTimeoutMs);
+    QTRY_VERIFY(secondSidebar->hasPicture(2));
 
     press(Qt::Key_F9);
     QTRY_VERIFY(!sidebar->isVisible());
