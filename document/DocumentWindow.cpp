@@ -3,6 +3,7 @@
 #include "controls/WhiteIntermProgIndicator.h"
 #include "conversion/ConversionError.h"
 #include "conversion/DrawingFileTypes.h"
+#include "conversion/ProcessFolder.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
@@ -22,7 +23,6 @@
 #include "document/ReadingCommands.h"
 #include "document/ThumbnailSidebar.h"
 #include "document/ZoomModel.h"
-#include "conversion/ProcessFolder.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Shortcuts.h"
@@ -488,8 +488,7 @@ QString DocumentWindow::bitmapFolder() const
     // The bitmaps of a drawing read lie in one folder; while it is read,
     // they are written into this process's own.
     const QList<QUrl> bitmaps = m_document->tempURLs();
-    return bitmaps.isEmpty() ? ProcessFolder::path()
-                             : QFileInfo(bitmaps.constFirst().toLocalFile()).absolutePath();
+    return bitmaps.isEmpty() ? ProcessFolder::path() : QFileInfo(bitmaps.constFirst().toLocalFile()).absolutePath();
 }
 
 void DocumentWindow::completeDrawing()
@@ -741,8 +740,7 @@ void DocumentWindow::enterPresentation()
 {
     if (m_ui->webViewContainer->pageCount() < 1)
         return;
-    m_presentation =
-        Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom(), areThumbnailsShown()};
+    m_presentation = Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom(), areThumbnailsShown()};
     const QList<QWidget *> bars{m_window->menuBar(), m_ui->bottomBar, m_findBar, m_notice, m_sidebar};
     for (QWidget *bar : bars)
         bar->setVisible(false);

@@ -203,8 +203,7 @@ void ThumbnailSidebar::drawNext()
             logError(QStringLiteral("The thumbnail of page %1 cannot be drawn: %2").arg(page + 1).arg(error));
         picture.setDevicePixelRatio(ratio);
         QMetaObject::invokeMethod(
-            this, [this, generation, page, picture] { pictureReady(generation, page, picture); },
-            Qt::QueuedConnection);
+            this, [this, generation, page, picture] { pictureReady(generation, page, picture); }, Qt::QueuedConnection);
     });
 }
 
@@ -245,8 +244,7 @@ void ThumbnailSidebar::paintRow(QPainter &painter, int page, int scroll)
     paintPicture(painter, page, picture);
     painter.setPen(FrameColour);
     painter.drawRect(picture.adjusted(0, 0, -1, -1));
-    const QRect label(row.left(), picture.bottom() + 1 + ThumbnailPlan::LabelGap, row.width(),
-                      fontMetrics().height());
+    const QRect label(row.left(), picture.bottom() + 1 + ThumbnailPlan::LabelGap, row.width(), fontMetrics().height());
     painter.setPen(palette().color(current ? QPalette::HighlightedText : QPalette::WindowText));
     painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(page + 1));
 }

@@ -62,9 +62,10 @@ bool writeLongDrawing(const QString &path)
 // coordinates (CSS pixels, scrolled or not).
 double sheetTop(QWebEnginePage *page, int index)
 {
-    return evaluate(page, QStringLiteral("(function () { var s = document.querySelectorAll('body > svg')[%1];"
-                                         " return s.getBoundingClientRect().top + window.scrollY; })()")
-                              .arg(index))
+    return evaluate(page,
+                    QStringLiteral("(function () { var s = document.querySelectorAll('body > svg')[%1];"
+                                   " return s.getBoundingClientRect().top + window.scrollY; })()")
+                        .arg(index))
         .toDouble();
 }
 
@@ -121,8 +122,8 @@ void ThumbnailTest::rowsStackAndPointsFindTheirRow()
     QCOMPARE(plan.contentHeight(), plan.rowRect(2).bottom() + 1);
     QVERIFY(plan.rowRect(3).isEmpty());
     // The picture sits centred across the row, below its padding.
-    QCOMPARE(plan.pictureRect(2), QRect((ThumbnailPlan::rowWidth() - 120) / 2,
-                                        plan.rowRect(2).top() + ThumbnailPlan::Padding, 120, 180));
+    QCOMPARE(plan.pictureRect(2),
+             QRect((ThumbnailPlan::rowWidth() - 120) / 2, plan.rowRect(2).top() + ThumbnailPlan::Padding, 120, 180));
 
     const int secondTop = plan.rowRect(1).top();
     QCOMPARE(plan.pageAt(0), 0);
