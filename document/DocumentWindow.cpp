@@ -143,12 +143,15 @@ protected:
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_window)
-            return QObject::eventFilter(watched, event);
+        // The key first: the others (F9 among them) go on into the web
+        // engine's own objects, built without the type information that
+        // the sanitizers' checks of a call on `watched` read.
         auto *key = static_cast<QKeyEvent *>(event);
         const PresentationSteps::Step step = PresentationSteps::forKey(key->key(), key->modifiers());
         if (step == PresentationSteps::Step::None)
+            return QObject::eventFilter(watched, event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
             return QObject::eventFilter(watched, event);
         event->accept();
         if (event->type() == QEvent::KeyPress)
