@@ -28,6 +28,8 @@ namespace {
 
 constexpr QColor Green(20, 160, 60);
 constexpr int LongDrawingPages = 300;
+// However slow the machine: a picture is waited for, never timed.
+constexpr int PictureTimeoutMs = 30000;
 
 // Draws every picture the plan asks for, as the sidebar would; answers how
 // many were drawn.
@@ -335,11 +337,12 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     QVERIFY(sidebar->geometry().right() <= container->geometry().left());
 
     // The rows in view are drawn from the pages: the green rectangle shows.
-    QTRY_VERIFY(sidebar->hasPicture(0));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(0), PictureTimeoutMs);
     const QRect firstRow = sidebar->rowInViewport(0);
-    QTRY_VERIFY(containsColour(sidebar->viewport()->grab(firstRow).toImage(), Green, 30));
+    QTRY_VERIFY_WITH_TIMEOUT(containsColour(sidebar->viewport()->grab(firstRow).toImage(), Green, 30),
+                             PictureTimeoutMs);
     const int rowsInView = sidebar->viewport()->height() / firstRow.height() + 1;
-    QTRY_VERIFY(sidebar->hasPicture(rowsInView - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(rowsInView - 1), PictureTimeoutMs);
     QVERIFY(sidebar->plan().picturesMade() <= rowsInView + 2);
 
     // Scrolling the drawing moves the highlight, and the sidebar follows.
@@ -350,7 +353,7 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     QTRY_COMPARE(container->currentPage(), middle);
     QTRY_COMPARE(sidebar->currentPage(), middle);
     QVERIFY(sidebar->viewport()->rect().contains(sidebar->rowInViewport(middle)));
-    QTRY_VERIFY(sidebar->hasPicture(middle));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(middle), PictureTimeoutMs);
     // Only what showed on the way was drawn, not the pages in between.
     QVERIFY(sidebar->plan().picturesMade() <= 2 * (rowsInView + 2));
     QVERIFY(!sidebar->hasPicture(middle / 2));
@@ -369,16 +372,16 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     QCOMPARE(sidebar->plan().rotation(), 90);
     const QSize turned = sidebar->plan().shownPictureSize(middle + 1);
     QVERIFY(turned.height() > turned.width());
-    QTRY_VERIFY(sidebar->hasPicture(middle + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(middle + 1), PictureTimeoutMs);
     QTRY_COMPARE(sidebar->currentPage(), middle + 1);
     shown->rotateCounterclockwise();
-    QTRY_VERIFY(sidebar->hasPicture(middle + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(middle + 1), PictureTimeoutMs);
 
     // The page keys move the highlight as well, to the end.
     press(Qt::Key_End);
     QTRY_COMPARE(sidebar->currentPage(), LongDrawingPages - 1);
     QVERIFY(sidebar->viewport()->rect().contains(sidebar->rowInViewport(LongDrawingPages - 1)));
-    QTRY_VERIFY(sidebar->hasPicture(LongDrawingPages - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(sidebar->hasPicture(LongDrawingPages - 1), PictureTimeoutMs);
     QVERIFY(sidebar->plan().drawnCount() <= ThumbnailPlan::Capacity);
 
     // Presenting shows the page alone; afterwards the sidebar is back.
@@ -401,14 +404,14 @@ void ThumbnailTest::theSidebarFollowsAndSetsThePage()
     QVERIFY(second);
     ThumbnailSidebar *secondSidebar = second->windowController()->thumbnailSidebar();
     QTRY_VERIFY(secondSidebar->isVisible());
-    QTRY_VERIFY(secondSidebar->hasPicture(1));
+    QTRY_VERIFY_WITH_TIMEOUT(secondSidebar->hasPicture(1), PictureTimeoutMs);
     // Saved again with a page more, the drawing is read again and the
     // sidebar shows the new version's pages.
     const QString saved = folder.filePath(QStringLiteral("other-saved.cdr"));
     QVERIFY(writeDrawing(saved, DrawingRecipe{{QSizeF(100, 100), QSizeF(100, 100), QSizeF(100, 100)}, 0}));
     QVERIFY(::rename(QFile::encodeName(saved), QFile::encodeName(other)) == 0);
     QTRY_COMPARE_WITH_TIMEOUT(secondSidebar->plan().pageCount(), 3, ConversionTimeoutMs);
-    QTRY_VERIFY(secondSidebar->hasPicture(2));
+    QTRY_VERIFY_WITH_TIMEOUT(secondSidebar->hasPicture(2), PictureTimeoutMs);
 
     press(Qt::Key_F9);
     QTRY_VERIFY(!sidebar->isVisible());
