@@ -3,6 +3,7 @@
 #include "controls/WhiteIntermProgIndicator.h"
 #include "conversion/ConversionError.h"
 #include "conversion/DrawingFileTypes.h"
+#include "conversion/ProcessFolder.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
@@ -21,6 +22,7 @@
 #include "document/PromotionView.h"
 #include "document/PropertiesWindow.h"
 #include "document/ReadingCommands.h"
+#include "document/ThumbnailSidebar.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -38,6 +40,7 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLabel>
@@ -142,12 +145,15 @@ protected:
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != m_window)
-            return QObject::eventFilter(watched, event);
+        // The key first: the others (F9 among them) go on into the web
+        // engine's own objects, built without the type information that
+        // the sanitizers' checks of a call on `watched` read.
         auto *key = static_cast<QKeyEvent *>(event);
         const PresentationSteps::Step step = PresentationSteps::forKey(key->key(), key->modifiers());
         if (step == PresentationSteps::Step::None)
+            return QObject::eventFilter(watched, event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
             return QObject::eventFilter(watched, event);
         event->accept();
         if (event->type() == QEvent::KeyPress)
@@ -185,6 +191,7 @@ DocumentWindow::DocumentWindow(Document *document)
     m_ui->mainLayout->insertWidget(1, m_findBar);
     m_notice = new NoticeBar(m_ui->centralWidget);
     m_ui->mainLayout->insertWidget(0, m_notice);
+    installSidebar();
     // The size of the last document window closed, within today's screen;
     // else a share of the screen.
     if (QScreen *screen = m_window->screen()) {
@@ -196,6 +203,7 @@ DocumentWindow::DocumentWindow(Document *document)
     connectControls();
     installReadingCommands();
     installPageKeys();
+    showThumbnails(Preferences::thumbnailsShown());
     logLoading();
     createDetachedWindow();
 }
@@ -356,6 +364,25 @@ void DocumentWindow::installPageKeys()
         m_window->addAction(action);
     }
     showPage(0);
+}
+
+void DocumentWindow::installSidebar()
+{
+    // Beside the drawing, in the web view's place in the window's column.
+    m_sidebar = new ThumbnailSidebar(m_ui->centralWidget);
+    QVBoxLayout *column = m_ui->mainLayout;
+    const int at = column->indexOf(m_ui->webViewContainer);
+    column->removeWidget(m_ui->webViewContainer);
+    auto *reading = new QHBoxLayout;
+    reading->setContentsMargins(0, 0, 0, 0);
+    reading->setSpacing(0);
+    reading->addWidget(m_sidebar);
+    reading->addWidget(m_ui->webViewContainer, 1);
+    column->insertLayout(at, reading, 1);
+    connect(m_sidebar, &ThumbnailSidebar::pageChosen, this, [this](int page) {
+        m_pageAfterPresentation = -1;
+        goToPage(page);
+    });
 }
 
 void DocumentWindow::logLoading()
@@ -520,6 +547,7 @@ void DocumentWindow::displayFirstPages(const QByteArray &xhtml)
 void DocumentWindow::loadIntoView(const QByteArray &xhtml)
 {
     m_ui->webViewContainer->setPages(PageSizes::ofXhtml(xhtml));
+    m_sidebar->setDrawing(xhtml, bitmapFolder());
     // A new window's first frame already shows the whole first page: the
     // fit is worked out before the load (and again when it ends, should
     // the window have changed size meanwhile).
@@ -535,6 +563,15 @@ void DocumentWindow::loadIntoView(const QByteArray &xhtml)
 void DocumentWindow::appendPage(const QByteArray &page)
 {
     m_ui->webViewContainer->appendPage(page);
+    m_sidebar->appendPage(page, bitmapFolder());
+}
+
+QString DocumentWindow::bitmapFolder() const
+{
+    // The bitmaps of a drawing read lie in one folder; while it is read,
+    // they are written into this process's own.
+    const QList<QUrl> bitmaps = m_document->tempURLs();
+    return bitmaps.isEmpty() ? ProcessFolder::path() : QFileInfo(bitmaps.constFirst().toLocalFile()).absolutePath();
 }
 
 void DocumentWindow::completeDrawing()
@@ -718,6 +755,7 @@ void DocumentWindow::installReadingCommands()
     handlers.rotateLeft = onWindow(&DocumentWindow::rotateCounterclockwise);
     handlers.rotateRight = onWindow(&DocumentWindow::rotateClockwise);
     handlers.presentation = onWindow(&DocumentWindow::togglePresentation);
+    handlers.thumbnails = onWindow(&DocumentWindow::toggleThumbnails);
     ReadingCommands::install(m_window.get(), handlers);
 }
 
@@ -740,6 +778,30 @@ void DocumentWindow::showRotation()
     CDRWebViewContainer *view = m_ui->webViewContainer;
     m_zoom->visibleSizeChanged(shownPageSize(view->currentPage()), view->viewportSize());
     view->setRotation(m_rotation.degrees());
+    m_sidebar->setRotation(m_rotation.degrees());
+}
+
+// Thumbnails ----------------------------------------------------------------
+
+bool DocumentWindow::areThumbnailsShown() const
+{
+    return !m_sidebar->isHidden();
+}
+
+void DocumentWindow::toggleThumbnails()
+{
+    // Presenting shows the page alone; the sidebar comes back after.
+    const bool shown = m_presentation.active ? areThumbnailsShown() : !areThumbnailsShown();
+    showThumbnails(shown);
+    if (!m_presentation.active)
+        Preferences::setThumbnailsShown(shown);
+}
+
+void DocumentWindow::showThumbnails(bool shown)
+{
+    m_sidebar->setVisible(shown);
+    if (auto *action = m_window->findChild<QAction *>(QStringLiteral("actionThumbnails")))
+        action->setChecked(shown);
 }
 
 // Presentation -------------------------------------------------------------
@@ -761,8 +823,8 @@ void DocumentWindow::enterPresentation()
 {
     if (m_ui->webViewContainer->pageCount() < 1)
         return;
-    m_presentation = Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom()};
-    const QList<QWidget *> bars{m_window->menuBar(), m_ui->bottomBar, m_findBar, m_notice};
+    m_presentation = Presentation{true, m_window->isFullScreen(), m_zoom->fit(), m_zoom->zoom(), areThumbnailsShown()};
+    const QList<QWidget *> bars{m_window->menuBar(), m_ui->bottomBar, m_findBar, m_notice, m_sidebar};
     for (QWidget *bar : bars)
         bar->setVisible(false);
     m_window->showFullScreen();
@@ -781,6 +843,7 @@ void DocumentWindow::leavePresentation()
     m_ui->bottomBar->setVisible(true);
     if (!m_notice->text().isEmpty())
         m_notice->setVisible(true);
+    showThumbnails(before.thumbnailsShown);
     if (!before.wasFullScreen) {
         m_pageAfterPresentation = m_ui->webViewContainer->currentPage();
         m_window->showNormal();
@@ -831,6 +894,7 @@ void DocumentWindow::showPage(int index)
 {
     const int count = m_ui->webViewContainer->pageCount();
     m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(index + 1).arg(count) : QString());
+    m_sidebar->setCurrentPage(index);
 }
 
 void DocumentWindow::goToPage(int index)

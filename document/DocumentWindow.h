@@ -31,13 +31,14 @@ class FindBar;
 class LoadingPanel;
 class NoticeBar;
 class Popover;
+class ThumbnailSidebar;
 class ZoomModel;
 
 // Everything a document shows: the window built from Document.ui with the
 // drawing in its web view as sheets on a canvas, its menu bar, the one zoom
 // value (ZoomModel) that the slider, the View menu, the keys, Ctrl+wheel,
-// pinch and the fits all move, the page indicator and page keys, the find
-// bar, full screen, printing, files dropped on it, the loading panel shown
+// pinch and the fits all move, the page indicator and page keys, the
+// sidebar of page thumbnails, the find bar, full screen, printing, files dropped on it, the loading panel shown
 // while the drawing converts, and the promotional popovers with their
 // detached window, and the questions of its exports (ExportCommands). Made
 // by the document controller with its document, it follows the document's
@@ -119,6 +120,13 @@ public:
     void togglePresentation();
     bool isPresenting() const;
 
+    // F9: the sidebar of page thumbnails beside the drawing, following
+    // and setting the page in view; shown or not as the last window left
+    // it (Preferences), never while presenting.
+    void toggleThumbnails();
+    bool areThumbnailsShown() const;
+    ThumbnailSidebar *thumbnailSidebar() const { return m_sidebar; }
+
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
 
@@ -168,6 +176,10 @@ private:
     void showZoom(double zoom);
     void showPage(int index);
     void installPageKeys();
+    void installSidebar();
+    void showThumbnails(bool shown);
+    // The folder of the drawing's bitmaps, as its pages refer to them.
+    QString bitmapFolder() const;
     void fitBeforeTheFirstFrame();
     void fitOnFirstLoad(bool ok);
     void viewDidLoad(bool ok);
@@ -191,12 +203,14 @@ private:
         bool wasFullScreen = false;
         ZoomModel::Fit fit = ZoomModel::Fit::None;
         double zoom = 1.0;
+        bool thumbnailsShown = false;
     } m_presentation;
     QObject *m_presentationKeys = nullptr;
     int m_pageAfterPresentation = -1;
     QLabel *m_zoomPercentLabel = nullptr;
     QLabel *m_pageLabel = nullptr;
     FindBar *m_findBar = nullptr;
+    ThumbnailSidebar *m_sidebar = nullptr;
     NoticeBar *m_notice = nullptr;
     // The page to show again once a reloaded drawing is in the view.
     int m_pageAfterReload = -1;

@@ -1,12 +1,11 @@
 #include "document/DrawingPrinter.h"
 
+#include "document/PagePicture.h"
 #include "export/RsvgDocument.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
-
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,25 +17,6 @@ namespace {
 constexpr double PointsPerInch = 72.0;
 // An image beyond this many pixels is drawn at a lower resolution.
 constexpr double MaximumImagePixels = 60.0e6;
-
-// The page drawn by librsvg into a white image of the given pixel size.
-QImage renderPage(const RsvgDocument &page, const QSize &pixels, QString *error)
-{
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
-        *error =
-            QStringLiteral("not enough memory for a page of %1 × %2 pixels").arg(pixels.width()).arg(pixels.height());
-        return {};
-    }
-    image.fill(Qt::white);
-    cairo_surface_t *surface = cairo_image_surface_create_for_data(image.bits(), CAIRO_FORMAT_ARGB32, image.width(),
-                                                                   image.height(), int(image.bytesPerLine()));
-    cairo_t *cr = cairo_create(surface);
-    const bool drawn = page.renderDocument(cr, QRectF(0, 0, pixels.width(), pixels.height()), error);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    return drawn ? image : QImage();
-}
 
 // Image pixels for a rectangle in points, at most MaximumDotsPerInch and
 // MaximumImagePixels.
@@ -77,7 +57,7 @@ bool DrawingPrinter::print(const QList<QByteArray> &pageSvgs, const QString &ima
         }
         const QSizeF printable = printer->pageLayout().paintRect(QPageLayout::Point).size();
         const QRectF placed = PrintLayout::placement(pagePoints, printable, scaling);
-        const QImage image = renderPage(page, imagePixels(placed.size(), printer->resolution()), &cause);
+        const QImage image = PagePicture::render(page, imagePixels(placed.size(), printer->resolution()), &cause);
         if (image.isNull()) {
             *error = QStringLiteral("page %1 cannot be drawn: %2").arg(index + 1).arg(cause);
             return false;

@@ -77,6 +77,7 @@ QList<PageSizes::Page> PageSizes::ofXhtml(QByteArrayView xhtml)
             break;
         const QByteArrayView tag = xhtml.sliced(start, end - start);
         Page page;
+        page.textOffset = start;
         page.size = QSizeF(cssPixels(attribute(tag, "width")), cssPixels(attribute(tag, "height")));
         page.viewBox = QRectF(QPointF(0, 0), page.size);
         const QList<QByteArray> box = attribute(tag, "viewBox").toByteArray().simplified().replace(',', ' ').split(' ');

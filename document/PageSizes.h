@@ -20,6 +20,8 @@ public:
     {
         QSizeF size;
         QRectF viewBox;
+        // Where the page's root element starts in the text read.
+        qsizetype textOffset = -1;
     };
 
     static QList<Page> ofXhtml(QByteArrayView xhtml);

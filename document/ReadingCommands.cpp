@@ -16,6 +16,7 @@ QList<ReadingCommands::Command> ReadingCommands::table()
         {"actionRotateLeft", QT_TRANSLATE_NOOP("ReadingCommands", "Rotate &Left"), &Handlers::rotateLeft},
         {"actionRotateRight", QT_TRANSLATE_NOOP("ReadingCommands", "Rotate &Right"), &Handlers::rotateRight},
         {"actionPresentation", QT_TRANSLATE_NOOP("ReadingCommands", "Presen&tation"), &Handlers::presentation},
+        {"actionThumbnails", QT_TRANSLATE_NOOP("ReadingCommands", "Page T&humbnails"), &Handlers::thumbnails, true},
     };
 }
 
@@ -29,6 +30,7 @@ void ReadingCommands::install(QMainWindow *window, const Handlers &handlers)
         action->setObjectName(QLatin1String(command.objectName));
         action->setShortcuts(Shortcuts::keysFor(command.objectName));
         action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(command.checkable);
         const std::function<void()> handler = handlers.*command.handler;
         action->setEnabled(bool(handler));
         if (handler)

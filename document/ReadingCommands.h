@@ -10,7 +10,7 @@ class QMainWindow;
 namespace tessaly {
 
 // The commands a document window adds for the habits of desktop document
-// viewers (turning the view, presentation), all in one table: their names, menu
+// viewers (turning the view, presentation, the page thumbnails), all in one table: their names, menu
 // texts and keys, so the table of every shortcut can take them over. They
 // go at the end of the window's View menu and, being window actions, work
 // whatever has the focus.
@@ -22,6 +22,7 @@ public:
         std::function<void()> rotateLeft;
         std::function<void()> rotateRight;
         std::function<void()> presentation;
+        std::function<void()> thumbnails;
     };
 
     struct Command
@@ -29,6 +30,7 @@ public:
         const char *objectName; // "action<Name>"
         const char *text;       // the View menu's entry (its keys: Shortcuts)
         std::function<void()> Handlers::*handler;
+        bool checkable = false; // an entry that shows whether it is on
     };
     static QList<Command> table();
 

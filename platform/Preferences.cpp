@@ -12,6 +12,7 @@ namespace tessaly {
 namespace {
 
 const char DocumentWindowSizeKey[] = "documentWindow/size";
+const char ThumbnailsShownKey[] = "documentWindow/thumbnailsShown";
 const char LastExportFolderKey[] = "export/lastFolder";
 const char BatchFormatKey[] = "batch/format";
 const char BatchOutputFolderKey[] = "batch/outputFolder";
@@ -100,6 +101,16 @@ QSize Preferences::documentWindowSize()
 void Preferences::setDocumentWindowSize(const QSize &size)
 {
     setValue(DocumentWindowSizeKey, size);
+}
+
+bool Preferences::thumbnailsShown()
+{
+    return value(ThumbnailsShownKey).toBool();
+}
+
+void Preferences::setThumbnailsShown(bool shown)
+{
+    setValue(ThumbnailsShownKey, shown);
 }
 
 QString Preferences::lastExportFolder()

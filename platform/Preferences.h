@@ -11,9 +11,9 @@ class PreferenceChanges;
 struct Setting;
 
 // What the viewer remembers between runs, other than the recent files: the
-// settings of SettingsTable (the size of the last document window, the
-// folder of the last export, the batch window's output format and folder,
-// and whatever a row adds), each read and written as its row says. Kept
+// settings of SettingsTable (the size of the last document window and
+// whether it showed the page thumbnails, the folder of the last export, the
+// batch window's output format and folder, and whatever a row adds), each read and written as its row says. Kept
 // with QSettings under the organisation and application names main() sets,
 // so a test points it elsewhere with QSettings::setPath(). Main thread.
 class Preferences
@@ -37,6 +37,11 @@ public:
     // Empty until something was exported.
     static QString lastExportFolder();
     static void setLastExportFolder(const QString &folder);
+
+    // Whether document windows show the sidebar of page thumbnails; not
+    // until the user first showed it.
+    static bool thumbnailsShown();
+    static void setThumbnailsShown(bool shown);
 
     // The batch format's name ("pdf", "svg"), empty when never chosen.
     static QString batchFormatName();

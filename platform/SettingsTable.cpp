@@ -10,6 +10,8 @@ const QList<Setting> &SettingsTable::rows()
     static const QList<Setting> table{
         {"documentWindow/size", Setting::Type::Size, QSize(), Setting::Place::Use,
          "closing a document window: the next one opens at its size"},
+        {"documentWindow/thumbnailsShown", Setting::Type::Flag, false, Setting::Place::Use,
+         "View > Page Thumbnails (F9, a reading command of the document window): the next window shows the sidebar or not"},
         {"export/lastFolder", Setting::Type::Path, QString(), Setting::Place::Use,
          "an export written: the next export is offered in its folder"},
         {"batch/format", Setting::Type::Text, QString(), Setting::Place::Use,

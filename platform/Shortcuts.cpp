@@ -46,6 +46,8 @@ const QList<Shortcuts::Entry> &Shortcuts::table()
         {"actionRotateRight", QStringLiteral("Turn the view a quarter to the right"), {ctrl(Qt::Key_Right)}},
         {"actionPresentation", QStringLiteral("Presentation: one page at a time, full screen"),
          {QKeySequence(Qt::Key_F5)}},
+        // Evince's key.
+        {"actionThumbnails", QStringLiteral("Show or hide the page thumbnails"), {QKeySequence(Qt::Key_F9)}},
     };
     return entries;
 }

@@ -1,10 +1,15 @@
-// tessaly-bench-viewer <drawing>… [--pages <drawing>…]: for each drawing,
+// tessaly-bench-viewer <drawing>… [--pages <drawing>…] [--thumbnails
+// <drawing>…]: for each drawing,
 // the time from opening it in the viewer to the first paint of its pages,
 // next to the time the web engine alone needs to show the same XHTML; and
 // the longest stall of the user-interface thread while the drawing opens,
 // zooms and pans. For each drawing after --pages, which the viewer shows
 // page by page, the time from opening it to its first page painted and to
-// the whole drawing painted.
+// the whole drawing painted. For each drawing after --thumbnails, the
+// sidebar of page thumbnails shown: the time until the pictures in view are
+// drawn, how many were drawn, and the longest stall of the user-interface
+// thread while the drawing is scrolled from its first page to its last
+// with the sidebar following.
 
 #include "bench/viewer/StallWatch.h"
 #include "conversion/BitmapRecorder.h"
@@ -14,12 +19,14 @@
 #include "document/DocumentWindow.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "document/ThumbnailSidebar.h"
 #include "document/WebEngineProcesses.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -279,6 +286,100 @@ void printPagesTable(const QStringList &drawings)
     }
 }
 
+struct ThumbnailsRun
+{
+    int pages = 0;
+    qint64 inViewMilliseconds = -1;
+    int firstPictures = 0;
+    qint64 scrollStall = -1;
+    int picturesOnTheWay = 0;
+    int kept = 0;
+};
+
+// Every row the sidebar shows has its picture.
+bool sidebarDrawn(const tessaly::ThumbnailSidebar &sidebar)
+{
+    const auto [first, last] = sidebar.plan().pagesInBand(sidebar.verticalScrollBar()->value(),
+                                                          sidebar.viewport()->height());
+    for (int page = first; first >= 0 && page <= last; ++page) {
+        if (!sidebar.plan().isDrawn(page))
+            return false;
+    }
+    return first >= 0 && !sidebar.plan().isBeingDrawn();
+}
+
+// Opens the drawing, shows its sidebar (as F9 does, without remembering
+// it) and waits for the pictures in view, then scrolls the drawing down to
+// its end in 20 steps, the sidebar following, watching the user-interface
+// thread.
+ThumbnailsRun thumbnailsRun(const QString &path, StallWatch &watch)
+{
+    ThumbnailsRun run;
+    tessaly::Document *document = openDrawing(path);
+    if (!document)
+        return run;
+    QObject receiver;
+    bool loaded = false;
+    QObject::connect(document, &tessaly::Document::drawingLoaded, &receiver, [&](bool ok) { loaded = ok; });
+    if (!waitUntil([&] { return loaded; }, PaintTimeoutMilliseconds))
+        return run;
+    QWebEnginePage *page = document->webViewContainer()->webView()->page();
+    tessaly::ThumbnailSidebar *sidebar = document->windowController()->thumbnailSidebar();
+    waitForPaint(page);
+    QElapsedTimer clock;
+    clock.start();
+    sidebar->show();
+    if (!waitUntil([&] { return sidebarDrawn(*sidebar); }, PaintTimeoutMilliseconds))
+        return run;
+    run.inViewMilliseconds = clock.elapsed();
+    run.firstPictures = sidebar->plan().picturesMade();
+    run.pages = sidebar->plan().pageCount();
+
+    watch.restart();
+    const double height = page->contentsSize().height();
+    for (int step = 1; step <= 20; ++step) {
+        page->runJavaScript(QStringLiteral("window.scrollTo(0, %1)").arg(height * step / 20));
+        waitForPaint(page);
+        waitUntil([&] { return sidebarDrawn(*sidebar); }, PaintTimeoutMilliseconds);
+    }
+    run.scrollStall = watch.longestGapMilliseconds();
+    run.picturesOnTheWay = sidebar->plan().picturesMade() - run.firstPictures;
+    run.kept = sidebar->plan().drawnCount();
+    document->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return run;
+}
+
+void printThumbnailsTable(const QStringList &drawings, StallWatch &watch)
+{
+    print(QString());
+    print(QStringLiteral("viewer, page thumbnails: sidebar shown to the pictures in view drawn (ms), pictures drawn "
+                         "for them; longest UI-thread gap scrolling to the end in 20 steps, target <= %1 ms, "
+                         "pictures drawn on the way and kept at the end")
+              .arg(StallTargetMilliseconds));
+    print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+              .arg(QStringLiteral("drawing"), -32)
+              .arg(QStringLiteral("pages"), -6)
+              .arg(QStringLiteral("in view ms"), -11)
+              .arg(QStringLiteral("drawn"), -6)
+              .arg(QStringLiteral("scroll gap"), -11)
+              .arg(QStringLiteral("on the way"), -11)
+              .arg(QStringLiteral("kept")));
+    for (const QString &path : drawings) {
+        const ThumbnailsRun run = thumbnailsRun(path, watch);
+        print(QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                  .arg(QFileInfo(path).fileName(), -32)
+                  .arg(QString::number(run.pages), -6)
+                  .arg(run.inViewMilliseconds < 0 ? QStringLiteral("failed")
+                                                  : QString::number(run.inViewMilliseconds),
+                       -11)
+                  .arg(QString::number(run.firstPictures), -6)
+                  .arg(QString::number(run.scrollStall), -11)
+                  .arg(QString::number(run.picturesOnTheWay), -11)
+                  .arg(QString::number(run.kept)));
+    }
+}
+
 void warmUp()
 {
     // The first view starts the web engine's processes; that cost belongs
@@ -300,11 +401,15 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));
     const QStringList arguments = QApplication::arguments().mid(1);
-    const qsizetype pagesMarker = arguments.indexOf(QStringLiteral("--pages"));
-    const QStringList drawings = arguments.mid(0, pagesMarker);
-    const QStringList pageByPage = pagesMarker < 0 ? QStringList() : arguments.mid(pagesMarker + 1);
-    if (drawings.isEmpty() && pageByPage.isEmpty()) {
-        std::fputs("usage: tessaly-bench-viewer <drawing>... [--pages <drawing>...]\n", stderr);
+    const qsizetype thumbnailsMarker = arguments.indexOf(QStringLiteral("--thumbnails"));
+    const QStringList withThumbnails = thumbnailsMarker < 0 ? QStringList() : arguments.mid(thumbnailsMarker + 1);
+    const QStringList before = arguments.mid(0, thumbnailsMarker);
+    const qsizetype pagesMarker = before.indexOf(QStringLiteral("--pages"));
+    const QStringList drawings = before.mid(0, pagesMarker);
+    const QStringList pageByPage = pagesMarker < 0 ? QStringList() : before.mid(pagesMarker + 1);
+    if (drawings.isEmpty() && pageByPage.isEmpty() && withThumbnails.isEmpty()) {
+        std::fputs("usage: tessaly-bench-viewer <drawing>... [--pages <drawing>...] [--thumbnails <drawing>...]\n",
+                   stderr);
         return 2;
     }
 
@@ -359,6 +464,8 @@ int main(int argc, char *argv[])
     }
     if (!pageByPage.isEmpty())
         printPagesTable(pageByPage);
+    if (!withThumbnails.isEmpty())
+        printThumbnailsTable(withThumbnails, watch);
     tessaly::DocumentController::sharedDocumentController()->closeAllDocuments();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return allHold ? 0 : 1;

@@ -187,6 +187,27 @@ inline bool hasSeveralColours(const QImage &image)
     return false;
 }
 
+// Every test program of the suite shares one X display, most without a
+// window manager, so another program's window may take the focus at any
+// moment: the request is repeated until this window has it, for as long as
+// the most loaded machine may need.
+inline bool activate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    if (!QTest::qWaitForWindowExposed(window, 60000))
+        return false;
+    return QTest::qWaitFor(
+        [window] {
+            if (window->isActiveWindow())
+                return true;
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            return false;
+        },
+        60000);
+}
+
 // Pages of the given sizes, each with a green rectangle and the word on
 // it, given per page ("" for none).
 inline bool writeTextDrawing(const QString &path, const QList<QSizeF> &pagesMm, const QStringList &words)

@@ -70,12 +70,14 @@ void ShortcutsTest::theMenusTakeTheirKeysFromTheTable()
     for (const Shortcuts::Entry &entry : Shortcuts::table()) {
         const QString name = QLatin1String(entry.action);
         // The page keys live on the document window, not in a menu, and so
-        // do the turns and presentation, which the document window adds to
-        // its View menu (ReadingCommands, checked by document_rotation).
+        // do the turns, presentation and the thumbnails, which the document
+        // window adds to its View menu (ReadingCommands, checked by
+        // document_rotation and document_thumbnails).
         if (name.endsWith(QStringLiteral("Page")) && !name.contains(QStringLiteral("Fit"))
             && name != QStringLiteral("actionGoToPage"))
             continue;
-        if (name.startsWith(QStringLiteral("actionRotate")) || name == QStringLiteral("actionPresentation"))
+        if (name.startsWith(QStringLiteral("actionRotate")) || name == QStringLiteral("actionPresentation")
+            || name == QStringLiteral("actionThumbnails"))
             continue;
         auto *action = window.findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
