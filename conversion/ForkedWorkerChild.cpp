@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tessaly {
 
@@ -143,12 +145,59 @@ bool ForkedWorkerChild::write(const QByteArray &bytes)
     return true;
 }
 
+namespace {
+
+// A worker passes one descriptor with a record; room for a few more shows
+// one that passes many at once, which is refused.
+constexpr int DescriptorsPerRead = 4;
+// Descriptors not yet taken: more means a worker that floods the parent
+// with them before any record could claim them.
+constexpr std::size_t MostPendingDescriptors = 16;
+
+// One recvmsg into `buffer`, its result; the descriptors that came with
+// the bytes join `descriptors`, and *overrun tells of more than fitted.
+ssize_t receive(int socket, char *buffer, std::size_t size, DescriptorQueue *descriptors, bool *overrun)
+{
+    iovec piece{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * DescriptorsPerRead)];
+    msghdr message = {};
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (got < 0)
+        return got;
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const unsigned char *data = CMSG_DATA(header);
+        for (std::size_t i = 0; i < count; ++i) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, data + i * sizeof(int), sizeof(int));
+            descriptors->push(descriptor);
+        }
+    }
+    if (message.msg_flags & MSG_CTRUNC)
+        *overrun = true;
+    return got;
+}
+
+} // namespace
+
 void ForkedWorkerChild::drain()
 {
     char buffer[65536];
     while (!m_ended) {
-        const ssize_t got = read(m_socket, buffer, sizeof buffer);
-        if (got > 0)
+        bool overrun = false;
+        const ssize_t got = receive(m_socket, buffer, sizeof buffer, &m_descriptors, &overrun);
+        if (overrun || m_descriptors.size() > MostPendingDescriptors) {
+            // Not a worker of ours: nothing after this is read (what came
+            // before still is, for the bitmap files it announced).
+            m_descriptors.clear();
+            m_ended = true;
+        } else if (got > 0)
             m_pending.append(buffer, got);
         else if (got < 0 && errno == EINTR)
             continue;
@@ -165,6 +214,11 @@ QByteArray ForkedWorkerChild::readAvailable()
     QByteArray bytes;
     bytes.swap(m_pending);
     return bytes;
+}
+
+DescriptorQueue ForkedWorkerChild::takeDescriptors()
+{
+    return std::exchange(m_descriptors, DescriptorQueue());
 }
 
 void ForkedWorkerChild::waitForOutput(int milliseconds)

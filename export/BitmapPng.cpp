@@ -8,9 +8,9 @@ namespace tessaly {
 
 namespace {
 
-bool isPng(const QByteArray &bytes)
+bool isPng(QByteArrayView bytes)
 {
-    return bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
+    return bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8));
 }
 
 } // namespace
@@ -31,14 +31,24 @@ bool BitmapPng::fromFile(const QString &path, QByteArray *png, QString *errorTex
         *png = bytes;
         return true;
     }
+    return fromBytes(bytes, path, png, errorText);
+}
+
+bool BitmapPng::fromBytes(QByteArrayView bytes, const QString &name, QByteArray *png, QString *errorText)
+{
+    if (isPng(bytes)) {
+        *png = bytes.toByteArray();
+        return true;
+    }
     // Other formats are decoded by the rendering library, loaded only now.
     QString error;
     const RenderingLibrary *rendering = RenderingLibrary::instance(&error);
     if (!rendering) {
-        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: %2").arg(path, error);
+        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: %2").arg(name, error);
         return false;
     }
-    return rendering->bitmapAsPng(bytes, path, png, errorText);
+    // Read in place: the decoder only reads.
+    return rendering->bitmapAsPng(QByteArray::fromRawData(bytes.data(), bytes.size()), name, png, errorText);
 }
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace tessaly {
@@ -19,6 +20,8 @@ public:
     // The PNG bytes of the bitmap file; false with the reason, naming the
     // file, in *errorText when it cannot be read or written.
     static bool fromFile(const QString &path, QByteArray *png, QString *errorText);
+    // The same for a bitmap's bytes, named `name` in errors.
+    static bool fromBytes(QByteArrayView bytes, const QString &name, QByteArray *png, QString *errorText);
 };
 
 } // namespace tessaly
