@@ -150,8 +150,9 @@ namespace {
 // A worker passes one descriptor with a record; room for a few more shows
 // one that passes many at once, which is refused.
 constexpr int DescriptorsPerRead = 4;
-// Descriptors not yet taken: more means a worker that floods the parent
-// with them before any record could claim them.
+// Descriptors read and not yet taken: reading pauses there, so that the
+// report reader claims them with their records before more come in (and
+// finds a worker that sends descriptors without records).
 constexpr std::size_t MostPendingDescriptors = 16;
 
 // One recvmsg into `buffer`, its result; the descriptors that came with
@@ -189,10 +190,10 @@ ssize_t receive(int socket, char *buffer, std::size_t size, DescriptorQueue *des
 void ForkedWorkerChild::drain()
 {
     char buffer[65536];
-    while (!m_ended) {
+    while (!m_ended && m_descriptors.size() < MostPendingDescriptors) {
         bool overrun = false;
         const ssize_t got = receive(m_socket, buffer, sizeof buffer, &m_descriptors, &overrun);
-        if (overrun || m_descriptors.size() > MostPendingDescriptors) {
+        if (overrun) {
             // Not a worker of ours: nothing after this is read (what came
             // before still is, for the bitmap files it announced).
             m_descriptors.clear();
@@ -259,6 +260,9 @@ void ForkedWorkerChild::finish(int milliseconds)
     while (!m_ended && !deadline.hasExpired()) {
         pollfd readable{m_socket, POLLIN, 0};
         poll(&readable, 1, int(deadline.remainingTime()));
+        // A worker that is leaving has nothing to hand over; its records
+        // (the files it announced) are still read.
+        m_descriptors.clear();
         drain();
     }
     if (m_ended)

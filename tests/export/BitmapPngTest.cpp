@@ -13,7 +13,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
+#include <QDataStream>
 #include <QtTest>
 
 using tessaly::BitmapPng;
@@ -22,39 +22,19 @@ using tessaly::UncompressedBmp;
 
 namespace {
 
-void putU16(QByteArray &bytes, quint16 value)
-{
-    char le[2];
-    qToLittleEndian(value, le);
-    bytes.append(le, 2);
-}
-
-void putU32(QByteArray &bytes, quint32 value)
-{
-    char le[4];
-    qToLittleEndian(value, le);
-    bytes.append(le, 4);
-}
-
 // A BMP as the reader writes it (32 bits a pixel, uncompressed, bottom-up),
 // or with one field changed: `bits` per pixel, a negative height for
 // top-down rows, `extra` bytes more (negative: fewer) than the pixels take.
 QByteArray bmp(int width, int height, int fourthByte, int bits = 32, bool topDown = false, int extra = 0)
 {
     const int rowBytes = ((width * bits + 31) / 32) * 4;
-    QByteArray bytes("BM");
-    putU32(bytes, quint32(54 + rowBytes * height));
-    putU32(bytes, 0);
-    putU32(bytes, 54);
-    putU32(bytes, 40);
-    putU32(bytes, quint32(width));
-    putU32(bytes, quint32(topDown ? -height : height));
-    putU16(bytes, 1);
-    putU16(bytes, quint16(bits));
-    putU32(bytes, 0);
-    putU32(bytes, quint32(rowBytes * height));
-    for (int i = 0; i < 4; ++i)
-        putU32(bytes, 0);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    // File header, then the 40-byte info header: no compression, no palette.
+    out << quint8('B') << quint8('M') << quint32(54 + rowBytes * height) << quint32(0) << quint32(54);
+    out << quint32(40) << qint32(width) << qint32(topDown ? -height : height) << quint16(1) << quint16(bits)
+        << quint32(0) << quint32(rowBytes * height) << quint32(0) << quint32(0) << quint32(0) << quint32(0);
     for (int y = 0; y < height; ++y) {
         QByteArray row;
         for (int x = 0; x < width; ++x) {

@@ -46,6 +46,7 @@ private slots:
     void initTestCase();
     void handsBitmapsOverInMemory_data();
     void handsBitmapsOverInMemory();
+    void handsOverManyBitmaps();
     void workerOnPipesMakesFiles();
 
 private:
@@ -104,6 +105,26 @@ void SharedBitmapsTest::handsBitmapsOverInMemory()
         // Pages name their bitmaps relative to themselves: the same text.
         QVERIFY2(fromFiles.readAll() == fromMemory.readAll(), qPrintable(name));
     }
+    QCOMPARE(temporaryBitmaps(), QStringList());
+}
+
+// More bitmaps than the parent reads descriptors at once: reading pauses
+// and goes on, every one of them arrives.
+void SharedBitmapsTest::handsOverManyBitmaps()
+{
+    tessaly::test::RepeatedBitmaps many;
+    many.uses = QList<int>(40, 1);
+    many.width = 8;
+    many.height = 6;
+    const QString drawing = m_folder.filePath(QStringLiteral("many.cdr"));
+    QString error;
+    QVERIFY2(tessaly::cdrgen::CdrWriter::writeFile(tessaly::test::repeatedBitmapsDrawing(many), drawing, &error),
+             qPrintable(error));
+    const IsolatedConversion::Result read = m_forked.convert(drawing, WorkerProtocol::Bitmaps::Shared);
+    QVERIFY(read.converted());
+    QCOMPARE(read.sharedBitmaps.size(), many.uses.size());
+    for (const QUrl &url : read.bitmapFiles)
+        QVERIFY(read.sharedBitmaps.value(url)->bytes().startsWith("BM"));
     QCOMPARE(temporaryBitmaps(), QStringList());
 }
 
