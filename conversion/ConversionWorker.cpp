@@ -47,8 +47,8 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath, Wo
 
     // The drawing's own time starts now, however many came before it.
     const QDeadlineTimer deadline(m_settings.limits.wallClockMilliseconds);
-    const QByteArray request = WorkerProtocol::requestLine(
-        filePath, m_child->passesDescriptors() ? bitmaps : WorkerProtocol::Bitmaps::Files);
+    const QByteArray request =
+        WorkerProtocol::requestLine(filePath, m_child->passesDescriptors() ? bitmaps : WorkerProtocol::Bitmaps::Files);
     if (!m_child->write(request))
         return failAndStop(Outcome::Crashed);
     const Wait wait = waitForReport(deadline);

@@ -55,12 +55,11 @@ bool BitmapPng::fromBytes(QByteArrayView bytes, const QString &name, QByteArray 
             return static_cast<const unsigned char *>(row);
         };
         png->clear();
-        const bool encoded = PngChunks::encodeWhole(bmp->width(), bmp->height(), true, rowAt,
-                                                    [png](const unsigned char *data, size_t length) {
-                                                        png->append(reinterpret_cast<const char *>(data),
-                                                                    qsizetype(length));
-                                                        return true;
-                                                    });
+        const bool encoded = PngChunks::encodeWhole(
+            bmp->width(), bmp->height(), true, rowAt, [png](const unsigned char *data, size_t length) {
+                png->append(reinterpret_cast<const char *>(data), qsizetype(length));
+                return true;
+            });
         if (!encoded)
             *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: the encoder failed").arg(name);
         return encoded;

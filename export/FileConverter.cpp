@@ -53,9 +53,9 @@ IsolatedConversion::Result read(const FileConverter::Request &request)
     // hands them over in memory, never through a temporary file. The
     // painters of PNG and PDF pages read files.
     if (request.worker)
-        return request.worker->convert(request.drawingPath, OutputNames::hasBitmapFiles(request.format)
-                                                                ? WorkerProtocol::Bitmaps::Shared
-                                                                : WorkerProtocol::Bitmaps::Files);
+        return request.worker->convert(request.drawingPath,
+                                       OutputNames::hasBitmapFiles(request.format) ? WorkerProtocol::Bitmaps::Shared
+                                                                                   : WorkerProtocol::Bitmaps::Files);
     IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
     return conversion.run();
 }

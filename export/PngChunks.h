@@ -33,8 +33,7 @@ public:
     static std::size_t rowBytesOf(int width, bool withAlpha) { return std::size_t(width) * (withAlpha ? 4 : 3); }
 
     // The UP filter's bytes for `row` under `above` (null for the first row).
-    static void filterUp(const unsigned char *row, const unsigned char *above, std::size_t rowBytes,
-                         unsigned char *out)
+    static void filterUp(const unsigned char *row, const unsigned char *above, std::size_t rowBytes, unsigned char *out)
     {
         if (!above) {
             std::memcpy(out, row, rowBytes);

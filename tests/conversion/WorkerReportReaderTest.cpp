@@ -36,18 +36,18 @@ constexpr qint64 LargestShared = 1 << 20;
 
 // How a (perhaps hostile) worker hands over the picture's memory file.
 enum class Handover {
-    Sealed,          // as a worker of ours does
-    NoDescriptor,    // the record alone
-    Pipe,            // a descriptor of something else
-    FileOnDisk,      // a file, which could change under the mapping
-    Unsealed,        // a memory file the worker could still shrink
+    Sealed,       // as a worker of ours does
+    NoDescriptor, // the record alone
+    Pipe,         // a descriptor of something else
+    FileOnDisk,   // a file, which could change under the mapping
+    Unsealed,     // a memory file the worker could still shrink
     WithoutWriteSeal,
-    Shorter,         // sealed, but fewer bytes than the record says
-    Longer,          // sealed, but more bytes than the record says
-    Huge,            // a length no bitmap of the worker can have
-    UrlTwice,        // the same URL for a second picture
-    Flood,           // descriptors that no record claims
-    OneTooMany,      // a descriptor more than the drawing's records claim
+    Shorter,    // sealed, but fewer bytes than the record says
+    Longer,     // sealed, but more bytes than the record says
+    Huge,       // a length no bitmap of the worker can have
+    UrlTwice,   // the same URL for a second picture
+    Flood,      // descriptors that no record claims
+    OneTooMany, // a descriptor more than the drawing's records claim
 };
 
 int memoryFile(const QByteArray &bytes, int seals)
@@ -128,7 +128,8 @@ std::pair<QByteArray, DescriptorQueue> handedOver(Handover handover)
 
 int openDescriptors()
 {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
 } // namespace
