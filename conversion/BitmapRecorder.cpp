@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -20,17 +19,22 @@ std::size_t hashOf(const unsigned char *bytes, std::size_t length)
     return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(bytes), length));
 }
 
-bool fileHolds(const QString &url, const unsigned char *bytes, std::size_t length)
+} // namespace
+
+BitmapRecorder::BitmapRecorder()
+    : BitmapRecorder(*TMPManager::instance())
 {
-    QFile file(QUrl(url).toLocalFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(length))
-        return false;
-    const QByteArray content = file.readAll();
-    return std::size_t(content.size()) == length
-        && (length == 0 || std::memcmp(content.constData(), bytes, length) == 0);
 }
 
-} // namespace
+BitmapRecorder::BitmapRecorder(BitmapStore &target)
+    : m_target(target)
+{
+}
+
+bool BitmapRecorder::holds(const QString &url, const unsigned char *bytes, std::size_t length) const
+{
+    return m_target.holds(url, bytes, length);
+}
 
 QString BitmapRecorder::saveBitmap(const unsigned char *bytes, std::size_t length)
 {
@@ -40,7 +44,7 @@ QString BitmapRecorder::saveBitmap(const unsigned char *bytes, std::size_t lengt
     const QString earlier = savedCopyOf(bytes, length, key);
     if (!earlier.isNull())
         return earlier;
-    QString url = TMPManager::instance()->saveBitmap(bytes, length);
+    QString url = m_target.saveBitmap(bytes, length);
     if (!url.isNull()) {
         m_files.append(QUrl(url));
         m_saved.insert(key, Saved{url, length});
@@ -51,7 +55,7 @@ QString BitmapRecorder::saveBitmap(const unsigned char *bytes, std::size_t lengt
 QString BitmapRecorder::savedCopyOf(const unsigned char *bytes, std::size_t length, std::size_t key) const
 {
     for (auto it = m_saved.constFind(key); it != m_saved.cend() && it.key() == key; ++it) {
-        if (it->length == length && fileHolds(it->url, bytes, length))
+        if (it->length == length && m_target.holds(it->url, bytes, length))
             return it->url;
     }
     return QString();
@@ -59,7 +63,7 @@ QString BitmapRecorder::savedCopyOf(const unsigned char *bytes, std::size_t leng
 
 QString BitmapRecorder::lastFailure() const
 {
-    return TMPManager::instance()->lastFailure();
+    return m_target.lastFailure();
 }
 
 int BitmapRecorder::removeRecordedFiles()

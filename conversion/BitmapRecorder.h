@@ -32,16 +32,22 @@ namespace tessaly {
 class BitmapRecorder : public BitmapStore
 {
 public:
-    BitmapRecorder() = default;
+    // Writes through the process-wide TMPManager.
+    BitmapRecorder();
+    // Saves through `target` instead (a SharedBitmapStore in a worker asked
+    // for its bitmaps in memory); it must outlive the recorder.
+    explicit BitmapRecorder(BitmapStore &target);
 
     BitmapRecorder(const BitmapRecorder &) = delete;
     BitmapRecorder &operator=(const BitmapRecorder &) = delete;
 
     QString saveBitmap(const unsigned char *bytes, std::size_t length) override;
     QString lastFailure() const override;
+    bool holds(const QString &url, const unsigned char *bytes, std::size_t length) const override;
 
     // Every file written for the conversion, in the order of saving, each
-    // once.
+    // once (with a SharedBitmapStore for a target, the URLs it gave, which
+    // name no file).
     const QList<QUrl> &files() const { return m_files; }
 
     // Deletes every recorded file and forgets it. Returns how many of them
@@ -56,6 +62,7 @@ private:
     // The earlier file with exactly these bytes, or a null QString.
     QString savedCopyOf(const unsigned char *bytes, std::size_t length, std::size_t key) const;
 
+    BitmapStore &m_target;
     QList<QUrl> m_files;
     // A hash of each saved file's bytes -> its URL text and length; a repeat
     // is confirmed against the file itself, so a collision costs a read, never

@@ -24,6 +24,11 @@ public:
     // Why the last saveBitmap that failed could not write its file (naming
     // the folder and the system's reason); empty while none failed.
     virtual QString lastFailure() const = 0;
+
+    // Whether what saveBitmap returned as `url` holds exactly these bytes:
+    // how a BitmapRecorder confirms that a bitmap repeats an earlier one.
+    // This reads the file the URL names.
+    virtual bool holds(const QString &url, const unsigned char *bytes, std::size_t length) const;
 };
 
 } // namespace tessaly

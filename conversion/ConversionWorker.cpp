@@ -36,7 +36,7 @@ ConversionWorker::~ConversionWorker()
     finishIdle();
 }
 
-IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
+IsolatedConversion::Result ConversionWorker::convert(const QString &filePath, WorkerProtocol::Bitmaps bitmaps)
 {
     if (IsolatedConversion::cancelledSince(m_cancellationRound)) {
         stop();
@@ -47,7 +47,8 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath)
 
     // The drawing's own time starts now, however many came before it.
     const QDeadlineTimer deadline(m_settings.limits.wallClockMilliseconds);
-    const QByteArray request = WorkerProtocol::requestLine(filePath);
+    const QByteArray request =
+        WorkerProtocol::requestLine(filePath, m_child->passesDescriptors() ? bitmaps : WorkerProtocol::Bitmaps::Files);
     if (!m_child->write(request))
         return failAndStop(Outcome::Crashed);
     const Wait wait = waitForReport(deadline);
@@ -132,7 +133,13 @@ void ConversionWorker::adopt(std::unique_ptr<WorkerChild> child)
     m_child = std::move(child);
     ++m_starts;
     m_servedByProcess = 0;
-    m_reader = WorkerReportReader();
+    m_reader = newReader();
+}
+
+WorkerReportReader ConversionWorker::newReader() const
+{
+    // No bitmap can be larger than the worker that held it.
+    return WorkerReportReader(m_settings.limits.memoryBytes);
 }
 
 bool ConversionWorker::ensureRunning()
@@ -146,7 +153,7 @@ bool ConversionWorker::ensureRunning()
         return false;
     m_child = std::move(child);
     m_servedByProcess = 0;
-    m_reader = WorkerReportReader();
+    m_reader = newReader();
     return true;
 }
 
@@ -176,8 +183,9 @@ ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &dea
 void ConversionWorker::readAvailable()
 {
     const QByteArray bytes = m_child->readAvailable();
-    if (!bytes.isEmpty())
-        m_reader.append(bytes);
+    DescriptorQueue descriptors = m_child->takeDescriptors();
+    if (!bytes.isEmpty() || !descriptors.isEmpty())
+        m_reader.append(bytes, std::move(descriptors));
 }
 
 IsolatedConversion::Result ConversionWorker::failAndStop(Outcome outcome)
@@ -194,7 +202,7 @@ void ConversionWorker::stop()
     // Bitmaps the worker announced for a drawing it did not finish.
     readAvailable();
     BitmapRecorder::removeFiles(m_reader.takeReport().bitmaps);
-    m_reader = WorkerReportReader();
+    m_reader = newReader();
     m_child.reset();
 }
 

@@ -60,7 +60,12 @@ public:
     ConversionWorker(const ConversionWorker &) = delete;
     ConversionWorker &operator=(const ConversionWorker &) = delete;
 
-    IsolatedConversion::Result convert(const QString &filePath);
+    // Reads the drawing. Its bitmaps come as files in the temporary folder
+    // or, asked for Bitmaps::Shared and with a worker on a socket
+    // (ForkedWorkerChild), in memory (Result::sharedBitmaps), never written
+    // to disk; a worker on pipes makes files whatever was asked.
+    IsolatedConversion::Result convert(const QString &filePath,
+                                       WorkerProtocol::Bitmaps bitmaps = WorkerProtocol::Bitmaps::Files);
 
     // What became of a job sent to paint().
     struct Painting
@@ -92,6 +97,7 @@ private:
     Wait waitForReport(const QDeadlineTimer &deadline, Expecting expecting = Expecting::Result);
     static Painting stopped(IsolatedConversion::Outcome outcome, const IsolatedConversion::Limits &limits);
     void readAvailable();
+    WorkerReportReader newReader() const;
     IsolatedConversion::Result failAndStop(IsolatedConversion::Outcome outcome);
     void stop();
     void finishIdle();

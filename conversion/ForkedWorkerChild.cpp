@@ -18,6 +18,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace tessaly {
 
@@ -143,12 +145,60 @@ bool ForkedWorkerChild::write(const QByteArray &bytes)
     return true;
 }
 
+namespace {
+
+// A worker passes one descriptor with a record; room for a few more shows
+// one that passes many at once, which is refused.
+constexpr int DescriptorsPerRead = 4;
+// Descriptors read and not yet taken: reading pauses there, so that the
+// report reader claims them with their records before more come in (and
+// finds a worker that sends descriptors without records).
+constexpr std::size_t MostPendingDescriptors = 16;
+
+// One recvmsg into `buffer`, its result; the descriptors that came with
+// the bytes join `descriptors`, and *overrun tells of more than fitted.
+ssize_t receive(int socket, char *buffer, std::size_t size, DescriptorQueue *descriptors, bool *overrun)
+{
+    iovec piece{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * DescriptorsPerRead)];
+    msghdr message = {};
+    message.msg_iov = &piece;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
+    if (got < 0)
+        return got;
+    for (cmsghdr *header = CMSG_FIRSTHDR(&message); header; header = CMSG_NXTHDR(&message, header)) {
+        if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        const unsigned char *data = CMSG_DATA(header);
+        for (std::size_t i = 0; i < count; ++i) {
+            int descriptor = -1;
+            std::memcpy(&descriptor, data + i * sizeof(int), sizeof(int));
+            descriptors->push(descriptor);
+        }
+    }
+    if (message.msg_flags & MSG_CTRUNC)
+        *overrun = true;
+    return got;
+}
+
+} // namespace
+
 void ForkedWorkerChild::drain()
 {
     char buffer[65536];
-    while (!m_ended) {
-        const ssize_t got = read(m_socket, buffer, sizeof buffer);
-        if (got > 0)
+    while (!m_ended && m_descriptors.size() < MostPendingDescriptors) {
+        bool overrun = false;
+        const ssize_t got = receive(m_socket, buffer, sizeof buffer, &m_descriptors, &overrun);
+        if (overrun) {
+            // Not a worker of ours: nothing after this is read (what came
+            // before still is, for the bitmap files it announced).
+            m_descriptors.clear();
+            m_ended = true;
+        } else if (got > 0)
             m_pending.append(buffer, got);
         else if (got < 0 && errno == EINTR)
             continue;
@@ -165,6 +215,11 @@ QByteArray ForkedWorkerChild::readAvailable()
     QByteArray bytes;
     bytes.swap(m_pending);
     return bytes;
+}
+
+DescriptorQueue ForkedWorkerChild::takeDescriptors()
+{
+    return std::exchange(m_descriptors, DescriptorQueue());
 }
 
 void ForkedWorkerChild::waitForOutput(int milliseconds)
@@ -205,6 +260,9 @@ void ForkedWorkerChild::finish(int milliseconds)
     while (!m_ended && !deadline.hasExpired()) {
         pollfd readable{m_socket, POLLIN, 0};
         poll(&readable, 1, int(deadline.remainingTime()));
+        // A worker that is leaving has nothing to hand over; its records
+        // (the files it announced) are still read.
+        m_descriptors.clear();
         drain();
     }
     if (m_ended)

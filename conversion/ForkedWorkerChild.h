@@ -21,7 +21,8 @@ namespace tessaly {
 // Forking is only safe while the caller has a single thread (a lock another
 // thread held at the fork would stay locked in the copy forever), so fork()
 // declines otherwise and the caller starts the worker program instead.
-// Requests and records share one socket. Any one thread at a time.
+// Requests and records share one socket, which also carries the memory
+// files of bitmaps handed over in memory. Any one thread at a time.
 class ForkedWorkerChild : public WorkerChild
 {
 public:
@@ -40,6 +41,8 @@ public:
 
     bool write(const QByteArray &bytes) override;
     QByteArray readAvailable() override;
+    bool passesDescriptors() const override { return true; }
+    DescriptorQueue takeDescriptors() override;
     void waitForOutput(int milliseconds) override;
     bool isRunning() override;
     void kill() override;
@@ -55,6 +58,7 @@ private:
     int m_socket = -1;
     bool m_ended = false;
     QByteArray m_pending;
+    DescriptorQueue m_descriptors;
 };
 
 } // namespace tessaly

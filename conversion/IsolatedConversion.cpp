@@ -163,6 +163,7 @@ IsolatedConversion::Result IsolatedConversion::fromReport(WorkerProtocol::Report
     converted.xhtml = std::move(report.result.xhtml);
     converted.pageRanges = std::move(report.result.pageRanges);
     converted.bitmapFiles = std::move(report.bitmaps);
+    converted.sharedBitmaps = std::move(report.sharedBitmaps);
     converted.facts = DrawingFacts::fromJson(report.result.facts);
     return converted;
 }

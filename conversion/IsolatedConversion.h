@@ -70,8 +70,12 @@ public:
         ConversionError error;
         QByteArray xhtml;
         QList<CDR2SVG::PageRange> pageRanges;
-        // Bitmaps the converted pages refer to, in the temporary folder.
+        // Bitmaps the converted pages refer to, in the temporary folder;
+        // those in sharedBitmaps were never written (their URLs name no file).
         QList<QUrl> bitmapFiles;
+        // The bytes of the bitmaps a worker handed over in memory
+        // (ConversionWorker::convert with Bitmaps::Shared).
+        QHash<QUrl, std::shared_ptr<const SharedBitmap>> sharedBitmaps;
         // What the reader learnt of the drawing, converted or refused.
         DrawingFacts facts;
 

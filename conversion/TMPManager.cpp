@@ -26,11 +26,6 @@ const char *const TMPManager::DidSaveFileNotification = "com.lanternfly.Tessaly-
 
 namespace {
 
-QString newBitmapName()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
-}
-
 // The one spelling of a file's URL: saveBitmap returns it, the pages carry it
 // and savedFileURLs lists it, so export can find the references literally.
 QString urlTextOf(const QString &path)
@@ -80,6 +75,11 @@ QString writeAtomically(const QString &folder, const QString &name, const unsign
 }
 
 } // namespace
+
+QString TMPManager::newBitmapName()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
+}
 
 TMPManager::TMPManager()
 {

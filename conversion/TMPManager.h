@@ -30,6 +30,9 @@ public:
 
     static TMPManager *instance();
 
+    // A name no bitmap of any process has had: <UUID>.bmp.
+    static QString newBitmapName();
+
     // Writes the bytes atomically to a new temporary file and returns its
     // file URL text (QUrl::FullyEncoded), or a null QString when the file
     // could not be written; then nothing is recorded and nothing emitted.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "conversion/DescriptorQueue.h"
+
 #include <QByteArray>
 
 namespace tessaly {
@@ -18,6 +20,12 @@ public:
     virtual bool write(const QByteArray &bytes) = 0;
     // What the worker has written since the last call.
     virtual QByteArray readAvailable() = 0;
+    // Whether the worker's records can carry descriptors (a socket can, a
+    // pipe cannot): then it may be asked for its bitmaps in memory.
+    virtual bool passesDescriptors() const { return false; }
+    // The descriptors that came with what readAvailable() returned, in
+    // order; the caller's.
+    virtual DescriptorQueue takeDescriptors() { return {}; }
     // Waits up to `milliseconds` for output or the worker's end.
     virtual void waitForOutput(int milliseconds) = 0;
     // False once the worker has ended (its output may still hold records).

@@ -1,11 +1,14 @@
 #include "conversion/WorkerProtocol.h"
 
+#include "conversion/DescriptorQueue.h"
 #include "conversion/LocalFileName.h"
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QtDebug>
 #include <QtEndian>
 
+#include <limits>
 #include <utility>
 
 namespace tessaly {
@@ -76,14 +79,24 @@ QString WorkerProtocol::pathFromArgument(const QString &argument)
     return LocalFileName::decode(QByteArray::fromPercentEncoding(argument.toLatin1()));
 }
 
-QByteArray WorkerProtocol::requestLine(const QString &path)
-{
-    return pathArgument(path).toLatin1() + '\n';
-}
-
 namespace {
 const QByteArray paintWord = QByteArrayLiteral("paint ");
+// A path argument is percent-encoded and never holds a space.
+const QByteArray sharedWord = QByteArrayLiteral("shared ");
 } // namespace
+
+QByteArray WorkerProtocol::requestLine(const QString &path, Bitmaps bitmaps)
+{
+    const QByteArray line = pathArgument(path).toLatin1() + '\n';
+    return bitmaps == Bitmaps::Shared ? sharedWord + line : line;
+}
+
+QString WorkerProtocol::requestedPath(const QByteArray &line, Bitmaps *bitmaps)
+{
+    const bool shared = line.startsWith(sharedWord);
+    *bitmaps = shared ? Bitmaps::Shared : Bitmaps::Files;
+    return pathFromArgument(QString::fromLatin1(shared ? line.mid(sharedWord.size()) : line));
+}
 
 QByteArray WorkerProtocol::paintRequest(const QByteArray &job)
 {
@@ -134,6 +147,13 @@ QByteArray WorkerProtocol::bitmapRecord(const QUrl &file)
     return record.take();
 }
 
+QByteArray WorkerProtocol::sharedBitmapRecord(const QUrl &url, std::size_t length)
+{
+    RecordWriter record;
+    record.stream() << quint8(Record::Shared) << url << quint64(length);
+    return record.take();
+}
+
 QByteArray WorkerProtocol::pageRecord(int index, QByteArrayView text)
 {
     RecordWriter record;
@@ -164,7 +184,32 @@ QByteArray WorkerProtocol::paintedRecord(const Painted &painted)
     return record.take();
 }
 
-bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
+namespace {
+
+// The memory file that came with the record, mapped; each URL once.
+bool readShared(QDataStream &in, WorkerProtocol::Report *report, DescriptorQueue *descriptors, qint64 largest)
+{
+    QUrl url;
+    quint64 length = 0;
+    in >> url >> length;
+    if (in.status() != QDataStream::Ok || !in.atEnd() || !url.isLocalFile() || !descriptors
+        || report->sharedBitmaps.contains(url) || length > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    QString why;
+    std::shared_ptr<const SharedBitmap> bitmap = SharedBitmap::map(descriptors->take(), qint64(length), largest, &why);
+    if (!bitmap) {
+        qWarning("The conversion worker handed over a bitmap wrongly: %s", qPrintable(why));
+        return false;
+    }
+    report->bitmaps.append(url);
+    report->sharedBitmaps.insert(url, std::move(bitmap));
+    return true;
+}
+
+} // namespace
+
+bool WorkerProtocol::readRecord(const QByteArray &record, Report *report, DescriptorQueue *descriptors,
+                                qint64 largestShared)
 {
     QDataStream in(record);
     in.setVersion(StreamVersion);
@@ -178,6 +223,8 @@ bool WorkerProtocol::readRecord(const QByteArray &record, Report *report)
         report->bitmaps.append(file);
         return true;
     }
+    if (tag == quint8(Record::Shared))
+        return readShared(in, report, descriptors, largestShared);
     if (tag == quint8(Record::Page))
         return readPage(in, report);
     if (tag == quint8(Record::Result)) {

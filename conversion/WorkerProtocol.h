@@ -2,15 +2,21 @@
 
 #include "conversion/CDR2SVG.h"
 #include "conversion/ConversionError.h"
+#include "conversion/SharedBitmap.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QUrl>
+
+#include <memory>
 
 class QDataStream;
 
 namespace tessaly {
+
+class DescriptorQueue;
 
 // What tessaly-convert-worker tells the process that started it, on its
 // standard output, as a sequence of records, each a QDataStream byte array
@@ -20,6 +26,14 @@ namespace tessaly {
 //   Bitmap  - one per bitmap file, sent (and flushed) as soon as the file
 //             exists, so the parent can delete it even if the worker dies
 //             right afterwards;
+//   Shared  - instead of Bitmap when the request asked for the bitmaps in
+//             memory (Bitmaps::Shared): the URL the pages refer to, which
+//             names no file, and the bitmap's length; the bitmap itself is a
+//             sealed memory file whose descriptor comes with the record's
+//             bytes over the worker's socket (SCM_RIGHTS, SharedBitmap).
+//             Nothing is written to disk. A record without its descriptor,
+//             or with one that is not such a file of that length, breaks
+//             the report like any broken record;
 //   Page    - one per page, in page order, as soon as the page writer has
 //             finished it (after the bitmaps it refers to): its index and
 //             its text as it will stand in the Result's XHTML, so that a
@@ -35,7 +49,8 @@ namespace tessaly {
 // the worker did not finish, whatever its exit status says.
 //
 // A worker started with serveArgument() reads many drawings in turn: the
-// parent writes requestLine() on the worker's standard input, reads the
+// parent writes requestLine() on the worker's standard input (the path,
+// or "shared PATH" for the bitmaps in memory), reads the
 // records up to that drawing's Result (WorkerReportReader), and only then
 // writes the next line. Closing the worker's input ends it.
 //
@@ -52,7 +67,13 @@ namespace tessaly {
 class WorkerProtocol
 {
 public:
-    enum class Record : quint8 { Bitmap = 'B', Page = 'P', Result = 'R', Painted = 'D' };
+    enum class Record : quint8 { Bitmap = 'B', Shared = 'S', Page = 'P', Result = 'R', Painted = 'D' };
+
+    // How a serving worker hands over a drawing's bitmaps: as files in the
+    // temporary folder (the viewer's pages and painting read them there),
+    // or in memory (for a converter that writes SVG or XHTML and only
+    // needs the bytes; a worker on a socket only, WorkerChild).
+    enum class Bitmaps { Files, Shared };
 
     enum class PaintStatus : quint8 {
         Painted = 0,
@@ -88,7 +109,10 @@ public:
     // that far, its result.
     struct Report
     {
+        // Every bitmap announced, as a file or in memory, in that order.
         QList<QUrl> bitmaps;
+        // The bytes of those announced in Shared records (no file has them).
+        QHash<QUrl, std::shared_ptr<const SharedBitmap>> sharedBitmaps;
         // The pages announced and not yet taken (WorkerReportReader::takePages).
         QList<Page> pages;
         // Every page announced, taken or not.
@@ -109,7 +133,10 @@ public:
     // The worker's one argument when it serves many drawings.
     static QString serveArgument() { return QStringLiteral("--serve"); }
     // The next drawing for a serving worker: pathArgument() and a newline.
-    static QByteArray requestLine(const QString &path);
+    static QByteArray requestLine(const QString &path, Bitmaps bitmaps = Bitmaps::Files);
+    // The drawing a request line (without its newline) asks for, and how
+    // its bitmaps are to come.
+    static QString requestedPath(const QByteArray &line, Bitmaps *bitmaps);
     // A job for a serving worker's painter.
     static QByteArray paintRequest(const QByteArray &job);
     // The job's length when `line` (without its newline) asks for a
@@ -117,6 +144,8 @@ public:
     static qint64 paintJobLength(const QByteArray &line);
 
     static QByteArray bitmapRecord(const QUrl &file);
+    // The record a bitmap's memory file goes with.
+    static QByteArray sharedBitmapRecord(const QUrl &url, std::size_t length);
     static QByteArray pageRecord(int index, QByteArrayView text);
     static QByteArray resultRecord(const Result &result);
     static QByteArray paintedRecord(const Painted &painted);
@@ -127,8 +156,11 @@ public:
     static Report read(const QByteArray &output);
 
     // Adds one record's contents (without its length) to the report; false
-    // when the record is broken or unknown.
-    static bool readRecord(const QByteArray &record, Report *report);
+    // when the record is broken or unknown. A Shared record takes the next
+    // of `descriptors` and maps it (SharedBitmap::map, no longer than
+    // `largestShared` bytes); without descriptors it is broken.
+    static bool readRecord(const QByteArray &record, Report *report, DescriptorQueue *descriptors = nullptr,
+                           qint64 largestShared = 0);
 };
 
 } // namespace tessaly

@@ -12,13 +12,21 @@ namespace {
 // 0xffffffff is a null array, which no record is.
 constexpr qsizetype LengthBytes = 4;
 constexpr quint32 NullArray = 0xffffffffu;
+// A descriptor comes with the first bytes of its record, so only a record
+// still arriving has one waiting; more than this is a worker that floods.
+constexpr std::size_t MostUnclaimedDescriptors = 4;
 
 } // namespace
 
-void WorkerReportReader::append(const QByteArray &bytes)
+void WorkerReportReader::append(const QByteArray &bytes, DescriptorQueue descriptors)
 {
     m_buffer.append(bytes);
+    m_descriptors.append(std::move(descriptors));
     readCompleteRecords();
+    if (m_descriptors.size() > MostUnclaimedDescriptors) {
+        m_descriptors.clear();
+        m_broken = true;
+    }
 }
 
 void WorkerReportReader::readCompleteRecords()
@@ -35,7 +43,7 @@ void WorkerReportReader::readCompleteRecords()
         const QByteArray record =
             QByteArray::fromRawData(m_buffer.constData() + m_used + LengthBytes, qsizetype(length));
         m_used += LengthBytes + qsizetype(length);
-        if (!WorkerProtocol::readRecord(record, &m_report))
+        if (!WorkerProtocol::readRecord(record, &m_report, &m_descriptors, m_largestShared))
             m_broken = true;
     }
 }

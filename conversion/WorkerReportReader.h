@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/DescriptorQueue.h"
 #include "conversion/WorkerProtocol.h"
 
 #include <QByteArray>
@@ -17,7 +18,17 @@ namespace tessaly {
 class WorkerReportReader
 {
 public:
-    void append(const QByteArray &bytes);
+    // Bitmaps handed over in memory may be up to `largestSharedBitmap`
+    // bytes long (the worker's memory limit: it held each of them); 0
+    // refuses them.
+    explicit WorkerReportReader(qint64 largestSharedBitmap = 0)
+        : m_largestShared(largestSharedBitmap)
+    {
+    }
+
+    // The bytes read, and the descriptors that came with them (a worker on
+    // a socket passes a bitmap's memory file with its Shared record).
+    void append(const QByteArray &bytes, DescriptorQueue descriptors = {});
 
     // The current drawing's Result record is in.
     bool hasResult() const { return m_report.hasResult; }
@@ -25,11 +36,11 @@ public:
     bool hasPainted() const { return m_report.hasPainted; }
     // A record could not be read: nothing the worker says can be trusted.
     bool isBroken() const { return m_broken; }
-    // Bytes after the Result, which a worker that waits for its next
-    // drawing never sends.
+    // Bytes (or descriptors) after the Result, which a worker that waits
+    // for its next drawing never sends.
     bool hasExtraBytes() const
     {
-        return (m_report.hasResult || m_report.hasPainted) && m_used < m_buffer.size();
+        return (m_report.hasResult || m_report.hasPainted) && (m_used < m_buffer.size() || !m_descriptors.isEmpty());
     }
 
     // The pages announced since the last call, in order: for those who show
@@ -46,6 +57,9 @@ private:
     QByteArray m_buffer;
     qsizetype m_used = 0; // bytes of m_buffer already read
     WorkerProtocol::Report m_report;
+    // Descriptors no record has claimed yet.
+    DescriptorQueue m_descriptors;
+    qint64 m_largestShared = 0;
     bool m_broken = false;
 };
 

@@ -3,14 +3,17 @@
 #include "conversion/AllocationFailureWatch.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
+#include "conversion/SharedBitmapStore.h"
 #include "conversion/TMPManager.h"
 #include "conversion/WorkerProtocol.h"
 
 #include <QObject>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace tessaly {
 
@@ -41,13 +44,43 @@ bool WorkerService::send(const QByteArray &record)
     return m_out.write(record) == record.size() && m_out.flush();
 }
 
-bool WorkerService::convertAndReport(const QString &path, Pages pages)
+bool WorkerService::sendWithDescriptor(const QByteArray &record, int descriptor)
+{
+    iovec bytes{const_cast<char *>(record.constData()), std::size_t(record.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message = {};
+    message.msg_iov = &bytes;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+    ssize_t sent = -1;
+    do
+        sent = ::sendmsg(int(m_out.handle()), &message, MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    // The descriptor went with the first bytes; the rest follow as any
+    // record's.
+    return sent > 0 && (sent == record.size() || send(record.mid(sent)));
+}
+
+bool WorkerService::convertAndReport(const QString &path, Pages pages, WorkerProtocol::Bitmaps bitmapsWanted)
 {
     m_announced = true;
     WorkerProtocol::Result result;
     // Each drawing's bitmaps in a recorder of its own: a bitmap used twice
-    // is written and announced once. The files stay for the parent.
-    BitmapRecorder bitmaps;
+    // is written (or handed over) and announced once. Files stay for the
+    // parent; memory files go when the store does, the parent's copies of
+    // their descriptors keeping them.
+    SharedBitmapStore shared([this](const QUrl &url, int descriptor, std::size_t length) {
+        m_announced = sendWithDescriptor(WorkerProtocol::sharedBitmapRecord(url, length), descriptor) && m_announced;
+    });
+    BitmapRecorder files;
+    BitmapRecorder inMemory(shared);
+    BitmapRecorder &bitmaps = bitmapsWanted == WorkerProtocol::Bitmaps::Shared ? inMemory : files;
     CDR2SVG conversion(path, bitmaps);
     if (pages == Pages::Sent) {
         conversion.setPageHandler([this](int index, QByteArrayView page) {
@@ -89,8 +122,9 @@ int WorkerService::serve(int inputDescriptor)
                 return Reported;
             continue;
         }
-        const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
-        if (!convertAndReport(path, Pages::Kept))
+        WorkerProtocol::Bitmaps bitmaps = WorkerProtocol::Bitmaps::Files;
+        const QString path = WorkerProtocol::requestedPath(line.trimmed(), &bitmaps);
+        if (!convertAndReport(path, Pages::Kept, bitmaps))
             return CannotReport;
         if (AllocationFailureWatch::hasFailed())
             return Reported;

@@ -35,8 +35,10 @@ public:
     bool start(int outputDescriptor);
 
     // Converts one drawing and sends its records; false when they could not
-    // all be sent.
-    bool convertAndReport(const QString &path, Pages pages);
+    // all be sent. Bitmaps::Shared sends each bitmap's memory file with its
+    // record, which only an output socket can carry.
+    bool convertAndReport(const QString &path, Pages pages,
+                          WorkerProtocol::Bitmaps bitmaps = WorkerProtocol::Bitmaps::Files);
 
     // Drawing after drawing, one request line each (WorkerProtocol) read
     // from inputDescriptor, until the input ends; the process's exit code.
@@ -48,6 +50,8 @@ public:
 
 private:
     bool send(const QByteArray &record);
+    // The record with `descriptor` passed along (SCM_RIGHTS).
+    bool sendWithDescriptor(const QByteArray &record, int descriptor);
     // Reads the job and answers it; false when the service must end.
     bool paintAndReport(int inputDescriptor, qint64 jobLength, bool *sent);
 

@@ -2,10 +2,12 @@
 
 #include "document/DocumentScheme.h"
 #include "document/DocumentWebPage.h"
+#include "document/HeapTrim.h"
 #include "document/PageViewScript.h"
 #include "document/ZoomModel.h"
 
 #include <QChildEvent>
+#include <QTimer>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
@@ -223,6 +225,9 @@ void CDRWebViewContainer::finishShowing(int load)
     }
     m_shown = m_loaded;
     emit drawingLoaded(m_loaded);
+    // What loading took and freed (the text handed to the engine, the
+    // loading panel) goes back to the system once the handlers are done.
+    QTimer::singleShot(0, this, &HeapTrim::returnFreeMemory);
 }
 
 void CDRWebViewContainer::afterPendingCalls(const std::function<void()> &done)

@@ -135,7 +135,10 @@ bool prepare(const ConvertedDrawing &drawing, const DrawingWriter::Target &targe
     if (OutputNames::hasBitmapFiles(format)) {
         for (const QUrl &bitmap : std::as_const(prepared->bitmaps)) {
             QByteArray png;
-            if (!BitmapPng::fromFile(bitmap.toLocalFile(), &png, error))
+            const auto shared = drawing.sharedBitmaps.constFind(bitmap);
+            if (shared != drawing.sharedBitmaps.cend()
+                    ? !BitmapPng::fromBytes((*shared)->bytes(), bitmap.toLocalFile(), &png, error)
+                    : !BitmapPng::fromFile(bitmap.toLocalFile(), &png, error))
                 return false;
             prepared->bitmapPngs.append(png);
         }

@@ -7,6 +7,7 @@
 #include "export/PageList.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,9 @@ struct ConvertedDrawing
     QByteArray xhtml;
     QList<CDR2SVG::PageRange> pageRanges;
     QList<QUrl> bitmapFiles;
+    // Those of the bitmaps that were handed over in memory (their URLs name
+    // no file); the others are read from their files.
+    QHash<QUrl, std::shared_ptr<const SharedBitmap>> sharedBitmaps = {};
 };
 
 // Writes a converted drawing in one of the export formats, under the names

@@ -49,8 +49,13 @@ bool makeFolder(const QString &folder, QString *error)
 
 IsolatedConversion::Result read(const FileConverter::Request &request)
 {
+    // SVG and XHTML only need the bitmaps' bytes: a worker on a socket
+    // hands them over in memory, never through a temporary file. The
+    // painters of PNG and PDF pages read files.
     if (request.worker)
-        return request.worker->convert(request.drawingPath);
+        return request.worker->convert(request.drawingPath,
+                                       OutputNames::hasBitmapFiles(request.format) ? WorkerProtocol::Bitmaps::Shared
+                                                                                   : WorkerProtocol::Bitmaps::Files);
     IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
     return conversion.run();
 }
@@ -105,7 +110,8 @@ FileConverter::Result FileConverter::convert(const Request &request)
     target.limits = request.limits;
     target.pages = request.pages;
     const DrawingWriter::Result written = DrawingWriter::write(
-        ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles}, target, transaction);
+        ConvertedDrawing{converted.xhtml, converted.pageRanges, converted.bitmapFiles, converted.sharedBitmaps}, target,
+        transaction);
     result.converted = written.written;
     result.outputRefused = written.nameRefused;
     result.error = written.error;

@@ -1,5 +1,6 @@
 #include "export/PngEncoder.h"
 
+#include "export/PngChunks.h"
 #include "export/ZeroRowsBlock.h"
 
 #include <cairo.h>
@@ -21,23 +22,9 @@ namespace {
 // Pages: zlib's level 2, fast and still small for drawings, whose rows
 // repeat their neighbours.
 constexpr int PageLevel = 2;
-// Bitmaps: libdeflate's fastest level; a drawing's photographs compress
-// about as well as with zlib's level 2 for a fraction of the work.
-constexpr int BitmapLevel = 1;
-// Every row is filtered with UP (its difference from the row above).
-constexpr unsigned char UpFilter = 2;
-// IDAT chunks of at most this many bytes, as common writers use.
-constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
+constexpr unsigned char UpFilter = PngChunks::UpFilter;
 // A page's compressed bytes are written out in chunks of this size.
 constexpr std::size_t StreamChunkBytes = std::size_t(256) << 10;
-constexpr unsigned char ColourTypeRgb = 2;
-constexpr unsigned char ColourTypeRgba = 6;
-
-std::size_t rowBytesOf(int width, bool withAlpha)
-{
-    return std::size_t(width) * (withAlpha ? 4 : 3);
-}
-
 // cairo's pixels are native-endian 32-bit words, premultiplied 0xAARRGGBB;
 // PNG's are straight R, G, B (and A) bytes.
 void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, unsigned char *out)
@@ -59,52 +46,6 @@ void convertRow(const std::uint32_t *pixels, int width, bool withAlpha, unsigned
         if (withAlpha)
             *out++ = static_cast<unsigned char>(alpha);
     }
-}
-
-// The UP filter's bytes for `row` under `above` (null for the first row).
-void filterUp(const unsigned char *row, const unsigned char *above, std::size_t rowBytes, unsigned char *out)
-{
-    if (!above) {
-        std::memcpy(out, row, rowBytes);
-        return;
-    }
-    for (std::size_t i = 0; i < rowBytes; ++i)
-        out[i] = static_cast<unsigned char>(row[i] - above[i]);
-}
-
-void putBigEndian(std::uint32_t value, unsigned char *out)
-{
-    out[0] = static_cast<unsigned char>(value >> 24);
-    out[1] = static_cast<unsigned char>(value >> 16);
-    out[2] = static_cast<unsigned char>(value >> 8);
-    out[3] = static_cast<unsigned char>(value);
-}
-
-// One chunk: length, type, data, and the CRC of type and data.
-bool writeChunk(const char (&type)[5], const unsigned char *data, std::size_t length, const PngEncoder::Sink &sink)
-{
-    std::array<unsigned char, 8> head{};
-    putBigEndian(std::uint32_t(length), head.data());
-    std::copy(type, type + 4, head.begin() + 4);
-    std::uint32_t crc = libdeflate_crc32(0, head.data() + 4, 4);
-    if (length > 0)
-        crc = libdeflate_crc32(crc, data, length);
-    std::array<unsigned char, 4> tail{};
-    putBigEndian(crc, tail.data());
-    return sink(head.data(), head.size()) && (length == 0 || sink(data, length)) && sink(tail.data(), tail.size());
-}
-
-// The signature and the header: 8 bits per sample, RGB or RGBA; the
-// compression, filter method and interlacing stay 0.
-bool writeStart(int width, int height, bool withAlpha, const PngEncoder::Sink &sink)
-{
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::array<unsigned char, 13> header{};
-    putBigEndian(std::uint32_t(width), header.data());
-    putBigEndian(std::uint32_t(height), header.data() + 4);
-    header[8] = 8;
-    header[9] = withAlpha ? ColourTypeRgba : ColourTypeRgb;
-    return sink(signature, sizeof signature) && writeChunk("IHDR", header.data(), header.size(), sink);
 }
 
 // The image data of a page, compressed row by row as it is filtered, so
@@ -171,7 +112,7 @@ public:
         if (!m_ready || !compress(nullptr, 0, Z_FINISH))
             return false;
         std::array<unsigned char, 4> trailer{};
-        putBigEndian(std::uint32_t(m_adler), trailer.data());
+        PngChunks::putBigEndian(std::uint32_t(m_adler), trailer.data());
         return append(trailer.data(), trailer.size()) && writeOut();
     }
 
@@ -217,7 +158,7 @@ private:
         const std::size_t length = m_out.size() - m_stream.avail_out;
         m_stream.next_out = m_out.data();
         m_stream.avail_out = uInt(m_out.size());
-        return length == 0 || writeChunk("IDAT", m_out.data(), length, m_sink);
+        return length == 0 || PngChunks::writeChunk("IDAT", m_out.data(), length, m_sink);
     }
 
     const PngEncoder::Sink &m_sink;
@@ -236,14 +177,14 @@ private:
 bool encodeSurfaceRows(const unsigned char *data, int stride, int width, int height, bool withAlpha,
                        const PngEncoder::Sink &sink)
 {
-    const std::size_t rowBytes = rowBytesOf(width, withAlpha);
+    const std::size_t rowBytes = PngChunks::rowBytesOf(width, withAlpha);
     const std::size_t pixelBytes = std::size_t(width) * 4;
     // Two converted rows: the one above, and the one being converted.
     std::vector<unsigned char> converted(rowBytes * 2);
     std::vector<unsigned char> filtered(rowBytes + 1);
     filtered[0] = UpFilter;
     StreamedImageData imageData(rowBytes, sink);
-    if (!writeStart(width, height, withAlpha, sink))
+    if (!PngChunks::writeStart(width, height, withAlpha, sink))
         return false;
     const unsigned char *above = nullptr;
     unsigned char *next = converted.data();
@@ -258,53 +199,13 @@ bool encodeSurfaceRows(const unsigned char *data, int stride, int width, int hei
             return false;
         repeated = 0;
         convertRow(reinterpret_cast<const std::uint32_t *>(source), width, withAlpha, next);
-        filterUp(next, above, rowBytes, filtered.data() + 1);
+        PngChunks::filterUp(next, above, rowBytes, filtered.data() + 1);
         above = next;
         next = next == converted.data() ? converted.data() + rowBytes : converted.data();
         if (!imageData.addRow(filtered.data()))
             return false;
     }
-    return imageData.addRepeatedRows(repeated) && imageData.finish() && writeChunk("IEND", nullptr, 0, sink);
-}
-
-struct CompressorDeleter
-{
-    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
-};
-
-// A bitmap: filtered in memory and compressed in one piece by libdeflate.
-bool encodeWhole(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
-                 const PngEncoder::Sink &sink)
-{
-    const std::size_t rowBytes = rowBytesOf(width, withAlpha);
-    const std::size_t filteredBytes = (rowBytes + 1) * std::size_t(height);
-    const std::unique_ptr<unsigned char[]> filtered(new (std::nothrow) unsigned char[filteredBytes]);
-    const std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-        libdeflate_alloc_compressor(BitmapLevel));
-    if (!filtered || !compressor)
-        return false;
-    unsigned char *out = filtered.get();
-    const unsigned char *above = nullptr;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *row = pixels + std::ptrdiff_t(y) * stride;
-        *out++ = UpFilter;
-        filterUp(row, above, rowBytes, out);
-        out += rowBytes;
-        above = row;
-    }
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), filteredBytes);
-    const std::unique_ptr<unsigned char[]> compressed(new (std::nothrow) unsigned char[bound]);
-    if (!compressed)
-        return false;
-    const std::size_t compressedBytes =
-        libdeflate_zlib_compress(compressor.get(), filtered.get(), filteredBytes, compressed.get(), bound);
-    if (compressedBytes == 0 || !writeStart(width, height, withAlpha, sink))
-        return false;
-    for (std::size_t at = 0; at < compressedBytes; at += ChunkBytes) {
-        if (!writeChunk("IDAT", compressed.get() + at, std::min(ChunkBytes, compressedBytes - at), sink))
-            return false;
-    }
-    return writeChunk("IEND", nullptr, 0, sink);
+    return imageData.addRepeatedRows(repeated) && imageData.finish() && PngChunks::writeChunk("IEND", nullptr, 0, sink);
 }
 
 } // namespace
@@ -329,9 +230,7 @@ bool PngEncoder::encode(cairo_surface_t *surface, const Sink &sink)
 bool PngEncoder::encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
                               const Sink &sink)
 {
-    if (!pixels || width <= 0 || height <= 0)
-        return false;
-    return encodeWhole(pixels, width, height, stride, withAlpha, sink);
+    return PngChunks::encodeWhole(pixels, width, height, stride, withAlpha, sink);
 }
 
 } // namespace tessaly

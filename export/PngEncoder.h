@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/PngChunks.h"
+
 #include <functional>
 
 typedef struct _cairo_surface cairo_surface_t;
@@ -21,18 +23,18 @@ class PngEncoder
 {
 public:
     // Receives the encoded bytes in order; false stops the encoding.
-    using Sink = std::function<bool(const unsigned char *data, size_t length)>;
+    using Sink = PngChunks::Sink;
 
     // False when the surface is no RGB24 or ARGB32 image, compression fails
     // or the sink refuses the bytes.
     static bool encode(cairo_surface_t *surface, const Sink &sink);
 
     // The same for rows of straight (not premultiplied) 8-bit RGB or RGBA,
-    // `stride` bytes apart: a bitmap as an image library decodes it. These
-    // are filtered in memory and compressed in one piece by libdeflate:
-    // for photographs, half the work of zlib for slightly smaller files
-    // (a page, mostly runs of one colour, gains nothing from it and is
-    // streamed row by row instead).
+    // `stride` bytes apart: a bitmap as an image library decodes it
+    // (PngChunks::encodeWhole: filtered in memory and compressed in one
+    // piece by libdeflate; for photographs, half the work of zlib for
+    // slightly smaller files, while a page, mostly runs of one colour,
+    // gains nothing from it and is streamed row by row instead).
     static bool encodePixels(const unsigned char *pixels, int width, int height, int stride, bool withAlpha,
                              const Sink &sink);
 };

@@ -2,9 +2,15 @@
 // after another: the reader must find each drawing's bitmaps, pages and
 // result exactly when their last byte is in, and distrust anything broken.
 
+#include "conversion/SharedBitmapStore.h"
 #include "conversion/WorkerReportReader.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 using namespace tessaly;
 
@@ -25,7 +31,110 @@ QUrl bitmap(int number)
     return QUrl::fromLocalFile(QStringLiteral("/tmp/%1.bmp").arg(number));
 }
 
+const QByteArray pictureBytes = QByteArray("BM") + QByteArray(5000, '\x5a');
+constexpr qint64 LargestShared = 1 << 20;
+
+// How a (perhaps hostile) worker hands over the picture's memory file.
+enum class Handover {
+    Sealed,       // as a worker of ours does
+    NoDescriptor, // the record alone
+    Pipe,         // a descriptor of something else
+    FileOnDisk,   // a file, which could change under the mapping
+    Unsealed,     // a memory file the worker could still shrink
+    WithoutWriteSeal,
+    Shorter,    // sealed, but fewer bytes than the record says
+    Longer,     // sealed, but more bytes than the record says
+    Huge,       // a length no bitmap of the worker can have
+    UrlTwice,   // the same URL for a second picture
+    Flood,      // descriptors that no record claims
+    OneTooMany, // a descriptor more than the drawing's records claim
+};
+
+int memoryFile(const QByteArray &bytes, int seals)
+{
+    const int descriptor = memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (descriptor < 0 || ::write(descriptor, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || (seals && ::fcntl(descriptor, F_ADD_SEALS, seals) != 0))
+        qFatal("cannot make a memory file");
+    return descriptor;
+}
+
+int sealed(const QByteArray &bytes)
+{
+    return tessaly::SharedBitmapStore::sealedMemoryFile(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                                        std::size_t(bytes.size()));
+}
+
+// The records and descriptors of one drawing with the picture handed over
+// as `handover` says.
+std::pair<QByteArray, DescriptorQueue> handedOver(Handover handover)
+{
+    const QByteArray record = WorkerProtocol::sharedBitmapRecord(bitmap(1), std::size_t(pictureBytes.size()));
+    const QByteArray result = WorkerProtocol::resultRecord(converted("<svg/>", 1));
+    DescriptorQueue descriptors;
+    const int allSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+    switch (handover) {
+    case Handover::Sealed:
+        descriptors.push(sealed(pictureBytes));
+        return {record + result, std::move(descriptors)};
+    case Handover::NoDescriptor:
+        return {record + result, std::move(descriptors)};
+    case Handover::Pipe: {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            qFatal("cannot make a pipe");
+        ::close(ends[1]);
+        descriptors.push(ends[0]);
+        return {record + result, std::move(descriptors)};
+    }
+    case Handover::FileOnDisk: {
+        QTemporaryFile file;
+        if (!file.open() || file.write(pictureBytes) != pictureBytes.size() || !file.flush())
+            qFatal("cannot write a temporary file");
+        descriptors.push(::dup(file.handle()));
+        return {record + result, std::move(descriptors)};
+    }
+    case Handover::Unsealed:
+        descriptors.push(memoryFile(pictureBytes, 0));
+        return {record + result, std::move(descriptors)};
+    case Handover::WithoutWriteSeal:
+        descriptors.push(memoryFile(pictureBytes, F_SEAL_SHRINK | F_SEAL_GROW));
+        return {record + result, std::move(descriptors)};
+    case Handover::Shorter:
+        descriptors.push(memoryFile(pictureBytes.chopped(1), allSeals));
+        return {record + result, std::move(descriptors)};
+    case Handover::Longer:
+        descriptors.push(memoryFile(pictureBytes + 'x', allSeals));
+        return {record + result, std::move(descriptors)};
+    case Handover::Huge:
+        descriptors.push(sealed(pictureBytes));
+        return {WorkerProtocol::sharedBitmapRecord(bitmap(1), std::size_t(LargestShared) + 1) + result,
+                std::move(descriptors)};
+    case Handover::UrlTwice:
+        descriptors.push(sealed(pictureBytes));
+        descriptors.push(sealed(pictureBytes));
+        return {record + record + result, std::move(descriptors)};
+    case Handover::OneTooMany:
+        descriptors.push(sealed(pictureBytes));
+        descriptors.push(sealed(pictureBytes));
+        return {record + result, std::move(descriptors)};
+    case Handover::Flood:
+        for (int i = 0; i < 8; ++i)
+            descriptors.push(sealed(pictureBytes));
+        return {QByteArray(), std::move(descriptors)};
+    }
+    return {};
+}
+
+int openDescriptors()
+{
+    return int(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Handover)
 
 class WorkerReportReaderTest : public QObject
 {
@@ -42,6 +151,9 @@ private slots:
     void tellsPaintRequestsFromPaths_data();
     void tellsPaintRequestsFromPaths();
     void carriesTheDrawingsFactsConvertedOrRefused();
+    void takesBitmapsHandedOverInMemory();
+    void distrustsBitmapsHandedOverWrongly_data();
+    void distrustsBitmapsHandedOverWrongly();
 };
 
 void WorkerReportReaderTest::readsDrawingAfterDrawing_data()
@@ -271,6 +383,78 @@ void WorkerReportReaderTest::carriesTheDrawingsFactsConvertedOrRefused()
         QCOMPARE(report.result.converted, wasConverted);
         QCOMPARE(report.result.facts, result.facts);
     }
+}
+
+// The picture's memory file comes with its record's first bytes; the report
+// has its bytes under its URL, among the drawing's bitmaps in order, and no
+// descriptor stays open once the report goes.
+void WorkerReportReaderTest::takesBitmapsHandedOverInMemory()
+{
+    const int descriptorsBefore = openDescriptors();
+    {
+        const QByteArray bytes = WorkerProtocol::bitmapRecord(bitmap(1))
+            + WorkerProtocol::sharedBitmapRecord(bitmap(2), std::size_t(pictureBytes.size()))
+            + WorkerProtocol::sharedBitmapRecord(bitmap(3), 0) + WorkerProtocol::resultRecord(converted("<svg/>", 1));
+        const qsizetype secondRecord = WorkerProtocol::bitmapRecord(bitmap(1)).size();
+        WorkerReportReader reader(LargestShared);
+        reader.append(bytes.left(secondRecord + 3));
+        DescriptorQueue descriptors;
+        descriptors.push(sealed(pictureBytes));
+        descriptors.push(sealed(QByteArray()));
+        reader.append(bytes.mid(secondRecord + 3), std::move(descriptors));
+        QVERIFY(reader.hasResult());
+        QVERIFY(!reader.isBroken());
+        QVERIFY(!reader.hasExtraBytes());
+        const WorkerProtocol::Report report = reader.takeReport();
+        QCOMPARE(report.bitmaps, (QList<QUrl>{bitmap(1), bitmap(2), bitmap(3)}));
+        QCOMPARE(report.sharedBitmaps.size(), 2);
+        QCOMPARE(report.sharedBitmaps.value(bitmap(2))->bytes(), QByteArrayView(pictureBytes));
+        QVERIFY(report.sharedBitmaps.value(bitmap(3))->bytes().isEmpty());
+        QVERIFY(!report.sharedBitmaps.contains(bitmap(1)));
+    }
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+}
+
+void WorkerReportReaderTest::distrustsBitmapsHandedOverWrongly_data()
+{
+    QTest::addColumn<Handover>("handover");
+    QTest::addColumn<bool>("broken");
+    QTest::addColumn<bool>("extra");
+    QTest::newRow("sealed memory file") << Handover::Sealed << false << false;
+    QTest::newRow("no descriptor") << Handover::NoDescriptor << true << false;
+    QTest::newRow("a pipe") << Handover::Pipe << true << false;
+    QTest::newRow("a file on disk") << Handover::FileOnDisk << true << false;
+    QTest::newRow("unsealed memory file") << Handover::Unsealed << true << false;
+    QTest::newRow("memory file still writable") << Handover::WithoutWriteSeal << true << false;
+    QTest::newRow("shorter than announced") << Handover::Shorter << true << false;
+    QTest::newRow("longer than announced") << Handover::Longer << true << false;
+    QTest::newRow("larger than the worker") << Handover::Huge << true << false;
+    QTest::newRow("one URL twice") << Handover::UrlTwice << true << false;
+    QTest::newRow("descriptors no record claims") << Handover::Flood << true << false;
+    QTest::newRow("a descriptor after the result") << Handover::OneTooMany << false << true;
+}
+
+// A worker that hands over something else than a sealed memory file of the
+// length it announced breaks its report, as a broken record does: the
+// parent never maps a file that could change or shrink under it (a read
+// past its end would kill the parent). Every descriptor is closed.
+void WorkerReportReaderTest::distrustsBitmapsHandedOverWrongly()
+{
+    QFETCH(Handover, handover);
+    QFETCH(bool, broken);
+    QFETCH(bool, extra);
+    const int descriptorsBefore = openDescriptors();
+    {
+        auto [bytes, descriptors] = handedOver(handover);
+        WorkerReportReader reader(LargestShared);
+        reader.append(bytes, std::move(descriptors));
+        QCOMPARE(reader.isBroken(), broken);
+        QCOMPARE(reader.hasExtraBytes(), extra);
+        QCOMPARE(reader.hasResult(), !broken);
+        if (!broken)
+            QCOMPARE(reader.takeReport().sharedBitmaps.value(bitmap(1))->bytes(), QByteArrayView(pictureBytes));
+    }
+    QCOMPARE(openDescriptors(), descriptorsBefore);
 }
 
 QTEST_GUILESS_MAIN(WorkerReportReaderTest)

@@ -1,8 +1,8 @@
 // tessaly-convert loads the rendering libraries (librsvg, cairo, gdk-pixbuf,
-// libpng, libdeflate, through tessaly-rendering.so) only when a drawing
-// needs them: for PDF and PNG, and for SVG and XHTML only when the drawing
-// has bitmaps. What the dynamic loader maps is read from its own report
-// (LD_DEBUG=files). A copy of the program elsewhere finds the module
+// libpng, through tessaly-rendering.so) only when a drawing needs them: for
+// PDF and PNG; SVG and XHTML never, the reader's bitmaps being made PNG in
+// the program itself. What the dynamic loader maps is read from its own
+// report (LD_DEBUG=files). A copy of the program elsewhere finds the module
 // relative to its own folder, and without a usable module its PDF and PNG
 // fail with the reason while SVG goes on; a failed drawing leaves nothing.
 
@@ -129,8 +129,11 @@ void RenderingModuleTest::loadsRenderingOnlyWhenNeeded_data()
 
     QTest::newRow("svg, no bitmaps") << "svg" << false << false << QStringList{"plain.svg"} << QByteArray("<");
     QTest::newRow("xhtml, no bitmaps") << "xhtml" << false << false << QStringList{"plain.xhtml"} << QByteArray("<");
-    QTest::newRow("svg, a bitmap") << "svg" << true << true << QStringList{"pictured-image-1.png", "pictured.svg"}
+    // The reader's bitmaps are BMPs of one layout, made PNG without the module.
+    QTest::newRow("svg, a bitmap") << "svg" << true << false << QStringList{"pictured-image-1.png", "pictured.svg"}
                                    << QByteArray("\x89PNG");
+    QTest::newRow("xhtml, a bitmap") << "xhtml" << true << false
+                                     << QStringList{"pictured-image-1.png", "pictured.xhtml"} << QByteArray("\x89PNG");
     QTest::newRow("pdf, no bitmaps") << "pdf" << false << true << QStringList{"plain.pdf"} << QByteArray("%PDF-");
     QTest::newRow("pdf, a bitmap") << "pdf" << true << true << QStringList{"pictured.pdf"} << QByteArray("%PDF-");
     QTest::newRow("png, no bitmaps") << "png" << false << true << QStringList{"plain.png"} << QByteArray("\x89PNG");
@@ -174,7 +177,7 @@ void RenderingModuleTest::copyOfTheProgram_data()
     QTest::newRow("module beside: png") << Module::Present << "png" << false << true;
     QTest::newRow("no module: svg") << Module::Missing << "svg" << false << true;
     QTest::newRow("no module: xhtml") << Module::Missing << "xhtml" << false << true;
-    QTest::newRow("no module: svg with a bitmap") << Module::Missing << "svg" << true << false;
+    QTest::newRow("no module: svg with a bitmap") << Module::Missing << "svg" << true << true;
     QTest::newRow("no module: pdf") << Module::Missing << "pdf" << false << false;
     QTest::newRow("no module: png") << Module::Missing << "png" << false << false;
     QTest::newRow("not a module: svg") << Module::Unloadable << "svg" << false << true;
@@ -225,12 +228,9 @@ void RenderingModuleTest::copyOfTheProgram()
     // the module; nothing of the drawing is left.
     const QString reason = QStringLiteral("the PDF and PNG renderer (%1) cannot be loaded: ").arg(modulePath);
     QVERIFY2(result.err.contains(reason), qPrintable(result.err));
-    if (format == QLatin1String("svg"))
-        QVERIFY2(result.err.contains(QStringLiteral("cannot convert the bitmap")), qPrintable(result.err));
-    else
-        QVERIFY2(result.err.contains(
-                     QStringLiteral("Cannot write %1: ").arg(QDir(out).filePath(base + QLatin1Char('.') + format))),
-                 qPrintable(result.err));
+    QVERIFY2(result.err.contains(
+                 QStringLiteral("Cannot write %1: ").arg(QDir(out).filePath(base + QLatin1Char('.') + format))),
+             qPrintable(result.err));
     const QString dlerrorText = result.err.section(reason, 1).section(QLatin1Char('\n'), 0, 0);
     QVERIFY2(!dlerrorText.trimmed().isEmpty(), qPrintable(result.err));
     QCOMPARE(entriesOf(out), QStringList());

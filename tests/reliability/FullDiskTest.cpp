@@ -127,8 +127,10 @@ void FullDiskTest::fullDiskIsSaidAsSuch_data()
     QTest::newRow("output folder") << false << "tmp"
                                    << QStringList{"--to", "svg", "-o", "%root/disk/out", "%in"}
                                    << "No space left on device";
+    // For PDF the bitmaps are files the painter reads (for SVG they come in
+    // memory and never touch the temporary folder).
     QTest::newRow("temporary folder") << true << "disk/tmp"
-                                      << QStringList{"--to", "svg", "-o", "%root/out", "%in"}
+                                      << QStringList{"--to", "pdf", "-o", "%root/out", "%in"}
                                       << "No space left on device";
     QTest::newRow("manifest") << false << "tmp"
                               << QStringList{"--to", "svg", "-o", "%root/out", "--manifest",
