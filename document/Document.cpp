@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -386,37 +387,33 @@ void Document::reloadEnded(bool read)
 
 // Export -------------------------------------------------------------------
 
-void Document::saveAsSVG()
-{
-    if (m_state == State::Shown && !refuseExportOfStoredPictures())
-        askForDestination(tr("SVG drawings (*.svg)"), QStringLiteral("svg"), ExportFormat::Svg, RasterOptions());
-}
-
-void Document::saveAsPDF()
-{
-    if (m_state == State::Shown && !refuseExportOfStoredPictures())
-        askForDestination(tr("PDF documents (*.pdf)"), QStringLiteral("pdf"), ExportFormat::Pdf, RasterOptions());
-}
-
-void Document::exportAsPNG()
+void Document::exportAs(ExportFormat format)
 {
     if (m_state != State::Shown || refuseExportOfStoredPictures())
         return;
+    const ExportFormats::Format &row = ExportFormats::of(format);
+    const QString nameFilter = QCoreApplication::translate("Document", row.fileFilter);
+    const QString suffix = QString::fromLatin1(row.suffix);
+    if (!row.rasterOptions) {
+        askForDestination(nameFilter, suffix, format, RasterOptions());
+        return;
+    }
     QPointer<Document> self(this);
     // The size the picture is painted at, from the page's start tag: the
     // page is only ever read by librsvg in the painting worker.
     const QList<QByteArray> pages = PageSvg::pages(m_svgData, m_pageRanges);
     const QSizeF firstPageSize = pages.isEmpty() ? QSizeF() : PageSvg::pointSize(pages.first()).value_or(QSizeF());
-    PngExportDialog::ask(window(), m_pngOptions, firstPageSize, [self](const std::optional<RasterOptions> &options) {
-        if (!self)
-            return;
-        if (!options) {
-            emit self->exportFinished(QString(), false);
-            return;
-        }
-        self->m_pngOptions = *options;
-        self->askForDestination(tr("PNG pictures (*.png)"), QStringLiteral("png"), ExportFormat::Png, *options);
-    });
+    PngExportDialog::ask(window(), m_pngOptions, firstPageSize,
+                         [self, nameFilter, suffix, format](const std::optional<RasterOptions> &options) {
+                             if (!self)
+                                 return;
+                             if (!options) {
+                                 emit self->exportFinished(QString(), false);
+                                 return;
+                             }
+                             self->m_pngOptions = *options;
+                             self->askForDestination(nameFilter, suffix, format, *options);
+                         });
 }
 
 void Document::askForDestination(const QString &nameFilter, const QString &suffix, ExportFormat format,

@@ -108,13 +108,15 @@ public:
     void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
-    // Export: ask for a destination and write the drawing there, as
-    // tessaly-convert writes it (DrawingWriter): SVG and PNG one file per
-    // page (NAME-1.svg ... for several pages), PDF one vector page per page.
-    void saveAsSVG();
-    void saveAsPDF();
-    // Asks for the resolution and background first.
-    void exportAsPNG();
+    // Export: ask for a destination and write the drawing there in the
+    // format, as tessaly-convert writes it (DrawingWriter, ExportFormats):
+    // SVG and PNG one file per page (NAME-1.svg ... for several pages), PDF
+    // one vector page per page. A format with raster options (PNG) asks for
+    // the resolution and background first.
+    void exportAs(tessaly::ExportFormat format);
+    void saveAsSVG() { exportAs(ExportFormat::Svg); }
+    void saveAsPDF() { exportAs(ExportFormat::Pdf); }
+    void exportAsPNG() { exportAs(ExportFormat::Png); }
 
     // Reads the file again, as when it changes on disk (DrawingFileWatch):
     // the new version replaces the drawing at the same page and zoom; one

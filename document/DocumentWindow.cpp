@@ -242,12 +242,6 @@ void DocumentWindow::connectControls()
     // exist; a menu bar can outlive both for a moment at close.
     QPointer<Document> document(m_document);
     QPointer<DocumentWindow> self(this);
-    auto onDocument = [document](void (Document::*action)()) {
-        return [document, action] {
-            if (document)
-                (document.data()->*action)();
-        };
-    };
     auto onWindow = [self](void (DocumentWindow::*action)()) {
         return [self, action] {
             if (self)
@@ -255,8 +249,10 @@ void DocumentWindow::connectControls()
         };
     };
     MenuHandlers handlers;
-    handlers.saveAsSVG = onDocument(&Document::saveAsSVG);
-    handlers.saveAsPDF = onDocument(&Document::saveAsPDF);
+    handlers.exportAs = [document](ExportFormat format) {
+        if (document)
+            document->exportAs(format);
+    };
     handlers.zoomIn = onWindow(&DocumentWindow::zoomIn);
     handlers.zoomOut = onWindow(&DocumentWindow::zoomOut);
     handlers.actualSize = onWindow(&DocumentWindow::actualSize);
@@ -277,7 +273,6 @@ void DocumentWindow::connectControls()
             self->m_findBar->findPrevious();
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
-    handlers.exportAsPNG = onDocument(&Document::exportAsPNG);
     handlers.properties = [self] {
         if (self && self->m_document)
             PropertiesWindow::show(*self->m_document, self->m_window.get());
