@@ -91,8 +91,14 @@ QString ExportFormats::name(ExportFormat format)
     return QString::fromLatin1(of(format).name);
 }
 
-QList<ExportFormat> ExportFormats::offeredAt(Place place, ExportFormat first)
+ExportFormat ExportFormats::defaultAt(Place place)
 {
+    return place == Batch ? ExportFormat::Pdf : ExportFormat::Svg;
+}
+
+QList<ExportFormat> ExportFormats::offeredAt(Place place)
+{
+    const ExportFormat first = defaultAt(place);
     QList<ExportFormat> formats;
     if (of(first).places & place)
         formats.append(first);
@@ -110,6 +116,15 @@ std::optional<ExportFormat> ExportFormats::fromName(const QString &name, const Q
             return format;
     }
     return std::nullopt;
+}
+
+QString ExportFormats::titles(const QList<ExportFormat> &formats)
+{
+    QStringList titles;
+    for (const ExportFormat format : formats)
+        titles.append(QString::fromUtf8(of(format).title));
+    const QString last = titles.isEmpty() ? QString() : titles.takeLast();
+    return titles.isEmpty() ? last : titles.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
 QString ExportFormats::helpList(const QList<ExportFormat> &formats, std::optional<ExportFormat> defaultFormat,
@@ -144,6 +159,30 @@ QString ExportFormats::manualList(const QList<ExportFormat> &formats, std::optio
         entries.append(entry);
     }
     return entries.join(QStringLiteral("\n\n"));
+}
+
+QString ExportFormats::filledManual(QString text)
+{
+    const struct
+    {
+        const char *marker;
+        Place place;
+        bool markDefault;
+    } places[] = {{"converter", ConverterProgram, true}, {"batch", Batch, false}};
+    for (const auto &entry : places) {
+        const QList<ExportFormat> formats = offeredAt(entry.place);
+        QStringList names;
+        for (const ExportFormat format : formats)
+            names.append(QStringLiteral("*%1*").arg(name(format)));
+        const QString place = QLatin1String(entry.marker);
+        const std::optional<ExportFormat> marked =
+            entry.markDefault ? std::optional<ExportFormat>(defaultAt(entry.place)) : std::nullopt;
+        text.replace(QStringLiteral("@FORMAT_NAMES:%1@").arg(place), names.join(QLatin1Char('|')));
+        text.replace(QStringLiteral("@FORMAT_DEFAULT:%1@").arg(place), names.value(0));
+        text.replace(QStringLiteral("@FORMAT_TITLES:%1@").arg(place), titles(formats));
+        text.replace(QStringLiteral("@FORMAT_LIST:%1@").arg(place), manualList(formats, marked));
+    }
+    return text;
 }
 
 } // namespace tessaly

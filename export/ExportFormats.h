@@ -63,12 +63,17 @@ public:
     static const Format &of(ExportFormat format);
     // The format's name, also its usual suffix: "svg".
     static QString name(ExportFormat format);
-    // The formats offered at `place`, `first` (the place's default) first,
-    // then in the table's order.
-    static QList<ExportFormat> offeredAt(Place place, ExportFormat first);
+    // What `place` writes unless told otherwise: svg for tessaly-convert and
+    // the viewer, pdf for the batch.
+    static ExportFormat defaultAt(Place place);
+    // The formats offered at `place`, its default first, then in the
+    // table's order.
+    static QList<ExportFormat> offeredAt(Place place);
     // A format's name in any letter case, among `allowed`; nothing for any
     // other name.
     static std::optional<ExportFormat> fromName(const QString &name, const QList<ExportFormat> &allowed);
+    // "SVG, PDF, PNG or XHTML".
+    static QString titles(const QList<ExportFormat> &formats);
     // The formats as --help lists them: one entry each, the names in a
     // column, each summary wrapped beside it within `width` characters,
     // "(the default)" after the default's, when there is one.
@@ -77,6 +82,13 @@ public:
     // The formats as a manual page's list in scdoc: "*svg* (the default)",
     // then each manual entry indented by a tab.
     static QString manualList(const QList<ExportFormat> &formats, std::optional<ExportFormat> defaultFormat);
+    // A manual page's text with its markers replaced, PLACE being
+    // "converter" (tessaly-convert) or "batch" (tessaly --convert-to):
+    // @FORMAT_NAMES:PLACE@ by "*svg*|*pdf*|...", @FORMAT_DEFAULT:PLACE@ by
+    // "*svg*", @FORMAT_TITLES:PLACE@ by titles(), @FORMAT_LIST:PLACE@ by manualList (the default marked for the
+    // converter, whose --to may be left out). The build makes the installed
+    // pages so, and so they list the formats of this table.
+    static QString filledManual(QString text);
 };
 
 } // namespace tessaly

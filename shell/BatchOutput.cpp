@@ -12,7 +12,7 @@ QString batchOutputSuffix(BatchOutputFormat format)
 
 QList<BatchOutputFormat> batchOutputFormats()
 {
-    return ExportFormats::offeredAt(ExportFormats::Batch, BatchOutputFormat::Pdf);
+    return ExportFormats::offeredAt(ExportFormats::Batch);
 }
 
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)

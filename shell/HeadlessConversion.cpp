@@ -21,7 +21,7 @@ const QString convertOptionName = QStringLiteral("convert-to");
 QString converterOnlyFormatsText()
 {
     QStringList names;
-    for (const ExportFormat format : ExportFormats::offeredAt(ExportFormats::ConverterProgram, ExportFormat::Svg)) {
+    for (const ExportFormat format : ExportFormats::offeredAt(ExportFormats::ConverterProgram)) {
         if (!batchOutputFormats().contains(format))
             names.append(ExportFormats::name(format));
     }
@@ -85,14 +85,15 @@ std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &argumen
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    ConversionOptions::addOptions(parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf);
+    ConversionOptions::addOptions(parser, convertOptionName, batchOutputFormats(),
+                                  ExportFormats::defaultAt(ExportFormats::Batch));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CorelDRAW drawings."));
     if (!parser.parse(arguments)) {
         *errorText = parser.errorText();
         return std::nullopt;
     }
     const std::optional<ConversionOptions> conversion = ConversionOptions::fromParser(
-        parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf, errorText);
+        parser, convertOptionName, batchOutputFormats(), ExportFormats::defaultAt(ExportFormats::Batch), errorText);
     if (!conversion)
         return std::nullopt;
     if (parser.positionalArguments().isEmpty()) {

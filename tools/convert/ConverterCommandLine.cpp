@@ -17,21 +17,11 @@ namespace tessaly {
 namespace {
 
 const QString formatOption = QStringLiteral("to");
-constexpr ExportFormat defaultFormat = ExportFormat::Svg;
+const ExportFormat defaultFormat = ExportFormats::defaultAt(ExportFormats::ConverterProgram);
 
 QList<ExportFormat> formats()
 {
-    return ExportFormats::offeredAt(ExportFormats::ConverterProgram, defaultFormat);
-}
-
-// "SVG, PDF, PNG or XHTML".
-QString formatTitles()
-{
-    QStringList titles;
-    for (const ExportFormat format : formats())
-        titles.append(QString::fromUtf8(ExportFormats::of(format).title));
-    const QString last = titles.takeLast();
-    return titles.isEmpty() ? last : titles.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return ExportFormats::offeredAt(ExportFormats::ConverterProgram);
 }
 
 QString description()
@@ -41,7 +31,7 @@ QString description()
                           "\n"
                           "Each drawing FILE.cdr is written into DIR, the drawing's own folder unless\n"
                           "-o is given (created when missing):\n")
-               .arg(formatTitles())
+               .arg(ExportFormats::titles(formats()))
         + ExportFormats::helpList(formats(), defaultFormat)
         + QStringLiteral(
                "\n"
