@@ -83,7 +83,7 @@ const ExportFormats::Format &ExportFormats::of(ExportFormat format)
             return row;
     }
     // Every value of the enumeration has its row; the table test checks it.
-    Q_UNREACHABLE();
+    qFatal("export format %d has no row in ExportFormats", int(format));
 }
 
 QString ExportFormats::name(ExportFormat format)
