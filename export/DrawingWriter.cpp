@@ -201,7 +201,6 @@ public:
     {
         return QStringLiteral("Page %1").arg(m_prepared.pageNumbers.at(index));
     }
-    bool hasSeveralPages() const override { return m_prepared.drawingPageCount > 1; }
     const QByteArray &painted(int index) const override { return m_prepared.painted.at(index); }
     const QByteArray &xhtml() const override { return m_drawing.xhtml; }
     QByteArray withBitmapReferences(const QByteArray &text) const override
@@ -227,7 +226,9 @@ public:
     {
         const QString path =
             OutputNames::pageFile(m_base, m_prepared.pageNumbers.at(index), m_prepared.drawingPageCount);
-        const QString label = labelErrors && hasSeveralPages() ? pageLabel(index) + QStringLiteral(": ") : QString();
+        // A drawing of one page needs no page named in its errors.
+        const bool named = labelErrors && m_prepared.drawingPageCount > 1;
+        const QString label = named ? pageLabel(index) + QStringLiteral(": ") : QString();
         return writeOne(path, bytes, label);
     }
 

@@ -28,8 +28,6 @@ public:
     virtual std::optional<QSizeF> pagePointSize(int index) const = 0;
     // "Page 3": the page by its number in the whole drawing.
     virtual QString pageLabel(int index) const = 0;
-    // Whether the drawing has more than one page (errors then name the page).
-    virtual bool hasSeveralPages() const = 0;
     // What the painting worker returned: a picture a page, or one file.
     virtual const QByteArray &painted(int index) const = 0;
     // The converted drawing as the viewer shows it, every page inline.
