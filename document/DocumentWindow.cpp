@@ -255,12 +255,6 @@ void DocumentWindow::connectControls()
     // exist; a menu bar can outlive both for a moment at close.
     QPointer<DocumentWindow> self(this);
     QPointer<ExportCommands> exports(m_exports);
-    auto onExports = [exports](void (ExportCommands::*action)()) {
-        return [exports, action] {
-            if (exports)
-                (exports.data()->*action)();
-        };
-    };
     auto onWindow = [self](void (DocumentWindow::*action)()) {
         return [self, action] {
             if (self)
@@ -268,8 +262,10 @@ void DocumentWindow::connectControls()
         };
     };
     MenuHandlers handlers;
-    handlers.saveAsSVG = onExports(&ExportCommands::saveAsSVG);
-    handlers.saveAsPDF = onExports(&ExportCommands::saveAsPDF);
+    handlers.exportAs = [exports](ExportFormat format) {
+        if (exports)
+            exports->exportAs(format);
+    };
     handlers.zoomIn = onWindow(&DocumentWindow::zoomIn);
     handlers.zoomOut = onWindow(&DocumentWindow::zoomOut);
     handlers.actualSize = onWindow(&DocumentWindow::actualSize);
@@ -290,7 +286,6 @@ void DocumentWindow::connectControls()
             self->m_findBar->findPrevious();
     };
     handlers.fullScreen = onWindow(&DocumentWindow::toggleFullScreen);
-    handlers.exportAsPNG = onExports(&ExportCommands::exportAsPNG);
     handlers.properties = [self] {
         if (self && self->m_document)
             PropertiesWindow::show(*self->m_document, self->m_window.get());

@@ -4,6 +4,7 @@
 #include "document/ExportLocation.h"
 #include "document/PngExportDialog.h"
 #include "export/DrawingWriter.h"
+#include "export/ExportFormats.h"
 #include "export/OutputNames.h"
 #include "export/OutputTransaction.h"
 #include "export/PageList.h"
@@ -11,6 +12,8 @@
 #include "platform/AlertPresenter.h"
 #include "platform/Log.h"
 #include "platform/SavePanel.h"
+
+#include <QCoreApplication>
 
 namespace tessaly {
 
@@ -27,37 +30,33 @@ bool ExportCommands::canExport()
     return m_document && m_document->state() == Document::State::Shown && !refuseExportOfStoredPictures();
 }
 
-void ExportCommands::saveAsSVG()
-{
-    if (canExport())
-        askForDestination(tr("SVG drawings (*.svg)"), QStringLiteral("svg"), ExportFormat::Svg, RasterOptions());
-}
-
-void ExportCommands::saveAsPDF()
-{
-    if (canExport())
-        askForDestination(tr("PDF documents (*.pdf)"), QStringLiteral("pdf"), ExportFormat::Pdf, RasterOptions());
-}
-
-void ExportCommands::exportAsPNG()
+void ExportCommands::exportAs(ExportFormat format)
 {
     if (!canExport())
         return;
+    const ExportFormats::Format &row = ExportFormats::of(format);
+    const QString nameFilter = QCoreApplication::translate("Document", row.fileFilter);
+    const QString suffix = QString::fromLatin1(row.suffix);
+    if (!row.rasterOptions) {
+        askForDestination(nameFilter, suffix, format, RasterOptions());
+        return;
+    }
     QPointer<ExportCommands> self(this);
     // The size the picture is painted at, from the page's start tag: the
     // page is only ever read by librsvg in the painting worker.
     const QList<QByteArray> pages = PageSvg::pages(m_document->svgData(), m_document->pageRanges());
     const QSizeF firstPageSize = pages.isEmpty() ? QSizeF() : PageSvg::pointSize(pages.first()).value_or(QSizeF());
-    PngExportDialog::ask(m_window, m_pngOptions, firstPageSize, [self](const std::optional<RasterOptions> &options) {
-        if (!self)
-            return;
-        if (!options) {
-            emit self->exportFinished(QString(), false);
-            return;
-        }
-        self->m_pngOptions = *options;
-        self->askForDestination(tr("PNG pictures (*.png)"), QStringLiteral("png"), ExportFormat::Png, *options);
-    });
+    PngExportDialog::ask(m_window, m_pngOptions, firstPageSize,
+                         [self, nameFilter, suffix, format](const std::optional<RasterOptions> &options) {
+                             if (!self)
+                                 return;
+                             if (!options) {
+                                 emit self->exportFinished(QString(), false);
+                                 return;
+                             }
+                             self->m_pngOptions = *options;
+                             self->askForDestination(nameFilter, suffix, format, *options);
+                         });
 }
 
 bool ExportCommands::refuseExportOfStoredPictures()

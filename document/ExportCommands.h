@@ -14,7 +14,8 @@ namespace tessaly {
 
 class Document;
 
-// The document window's Save as SVG, Save as PDF and Export as PNG: the
+// The document window's export commands (ExportFormats: Save as SVG, Save
+// as PDF, Export as PNG): the
 // questions an export asks (resolution and background, where to, whether
 // to replace files), then the document's drawing written there as
 // tessaly-convert writes it (DrawingWriter): SVG and PNG one file per page
@@ -29,10 +30,13 @@ public:
     // currentPage: the page in view, from 1, that the save panel offers.
     ExportCommands(Document *document, QWidget *window, std::function<int()> currentPage, QObject *parent = nullptr);
 
-    void saveAsSVG();
-    void saveAsPDF();
-    // Asks for the resolution and background first.
-    void exportAsPNG();
+    // Asks where to (and, for a format with raster options such as PNG, the
+    // resolution and background first), then writes the drawing there in
+    // the format, as its row of ExportFormats says.
+    void exportAs(ExportFormat format);
+    void saveAsSVG() { exportAs(ExportFormat::Svg); }
+    void saveAsPDF() { exportAs(ExportFormat::Pdf); }
+    void exportAsPNG() { exportAs(ExportFormat::Png); }
 
     // True, after telling the user why, when the document shows stored
     // pictures: they are not the drawing, so nothing is exported or printed.

@@ -21,30 +21,6 @@ QString dpiText(double dpi)
 
 } // namespace
 
-QString ConversionOptions::formatName(ExportFormat format)
-{
-    switch (format) {
-    case ExportFormat::Pdf:
-        return QStringLiteral("pdf");
-    case ExportFormat::Svg:
-        return QStringLiteral("svg");
-    case ExportFormat::Png:
-        return QStringLiteral("png");
-    case ExportFormat::Xhtml:
-        return QStringLiteral("xhtml");
-    }
-    return QString();
-}
-
-std::optional<ExportFormat> ConversionOptions::formatFromName(const QString &name, const QList<ExportFormat> &allowed)
-{
-    for (const ExportFormat format : allowed) {
-        if (name.compare(formatName(format), Qt::CaseInsensitive) == 0)
-            return format;
-    }
-    return std::nullopt;
-}
-
 std::optional<RasterBackground> ConversionOptions::backgroundFromName(const QString &name)
 {
     if (name.compare(QStringLiteral("white"), Qt::CaseInsensitive) == 0)
@@ -58,7 +34,7 @@ QString ConversionOptions::formatList(const QList<ExportFormat> &formats)
 {
     QStringList names;
     for (const ExportFormat format : formats)
-        names.append(formatName(format));
+        names.append(ExportFormats::name(format));
     return names.join(QLatin1Char('|'));
 }
 
@@ -73,7 +49,7 @@ void ConversionOptions::addOptions(QCommandLineParser &parser, const QString &fo
 {
     parser.addOption(QCommandLineOption(
         formatOption,
-        QStringLiteral("Write <FORMAT>: %1 (default %2).").arg(formatList(formats), formatName(defaultFormat)),
+        QStringLiteral("Write <FORMAT>: %1 (default %2).").arg(formatList(formats), ExportFormats::name(defaultFormat)),
         QStringLiteral("FORMAT")));
     parser.addOption(QCommandLineOption(QStringList{QStringLiteral("o"), outdirOption, QStringLiteral("output")},
                                         QStringLiteral("Write the files into <DIR> (created when missing)."),
@@ -102,7 +78,7 @@ std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLin
     options.format = defaultFormat;
     if (parser.isSet(formatOption)) {
         const QString name = parser.value(formatOption);
-        const std::optional<ExportFormat> format = formatFromName(name, formats);
+        const std::optional<ExportFormat> format = ExportFormats::fromName(name, formats);
         if (!format) {
             *errorText = QStringLiteral("Unknown output format \"%1\": use %2")
                              .arg(name, formatList(formats).replace(QLatin1Char('|'), QStringLiteral(", ")));
@@ -142,7 +118,7 @@ std::optional<ConversionOptions> ConversionOptions::fromParser(const QCommandLin
         options.pages = *pages;
     }
     const bool rasterFlagGiven = parser.isSet(dpiOption) || parser.isSet(backgroundOption);
-    if (rasterFlagGiven && options.format != ExportFormat::Png) {
+    if (rasterFlagGiven && !ExportFormats::of(options.format).rasterOptions) {
         *errorText = QStringLiteral("--dpi and --background apply to PNG output only");
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/ExportFormats.h"
 #include "export/PageList.h"
 
 #include <QList>
@@ -10,10 +11,6 @@
 class QCommandLineParser;
 
 namespace tessaly {
-
-// The file formats a drawing is exported to. The name of each ("svg",
-// "pdf", "png", "xhtml") is also its file name suffix.
-enum class ExportFormat { Pdf, Svg, Png, Xhtml };
 
 // What lies under a PNG page where the drawing draws nothing.
 enum class RasterBackground { White, Transparent };
@@ -44,11 +41,6 @@ public:
     RasterOptions raster;
     PageList pages; // --pages; every page unless given
 
-    // "svg", "pdf", "png" or "xhtml".
-    static QString formatName(ExportFormat format);
-    // A format's name in any letter case, among the allowed ones; nothing
-    // for any other name.
-    static std::optional<ExportFormat> formatFromName(const QString &name, const QList<ExportFormat> &allowed);
     static std::optional<RasterBackground> backgroundFromName(const QString &name);
     // "svg|pdf|png".
     static QString formatList(const QList<ExportFormat> &formats);

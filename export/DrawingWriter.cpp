@@ -1,6 +1,7 @@
 #include "export/DrawingWriter.h"
 
 #include "export/BitmapPng.h"
+#include "export/ExportFiles.h"
 #include "export/OutputNames.h"
 #include "export/OutputTransaction.h"
 #include "export/PagePainting.h"
@@ -31,7 +32,6 @@ struct PreparedDrawing
     QList<QByteArray> pages;      // standalone pages, bitmaps by temporary URL
     QList<int> pageNumbers;       // the drawing's number of each page
     int drawingPageCount = 0;     // pages in the whole drawing
-    QList<QSizeF> pageSizes;      // in points, for svg
     QList<QByteArray> painted;    // png: a picture a page; pdf: the file
     QString imageFolder;          // where the temporary bitmaps lie
 };
@@ -57,7 +57,7 @@ QString imageFolderOf(const QList<QUrl> &bitmapFiles)
 
 bool paints(ExportFormat format)
 {
-    return format == ExportFormat::Png || format == ExportFormat::Pdf;
+    return ExportFormats::of(format).painted;
 }
 
 // Pages that paint: every page painted at once, before any file exists.
@@ -69,7 +69,7 @@ bool paint(const DrawingWriter::Target &target, PreparedDrawing *prepared, QStri
     job.imageFolder = prepared->imageFolder;
     job.pages = prepared->pages;
     const int count = int(prepared->pages.size());
-    if (target.format == ExportFormat::Pdf) {
+    if (!OutputNames::hasFilePerPage(target.format)) {
         job.outputNames.append(target.path);
     } else {
         for (int page = 0; page < count; ++page)
@@ -95,7 +95,8 @@ bool selectPages(const ConvertedDrawing &drawing, const DrawingWriter::Target &t
     const QList<QUrl> bitmaps = uniqueBitmaps(drawing.bitmapFiles);
     prepared->imageFolder = imageFolderOf(bitmaps);
     prepared->drawingPageCount = int(drawing.pageRanges.size());
-    const bool wholeDrawing = target.pages.isEveryPage() || target.format == ExportFormat::Xhtml;
+    const bool holdsEveryPage = ExportFormats::of(target.format).everyPage;
+    const bool wholeDrawing = target.pages.isEveryPage() || holdsEveryPage;
     QList<CDR2SVG::PageRange> ranges;
     if (wholeDrawing) {
         ranges = drawing.pageRanges;
@@ -111,7 +112,7 @@ bool selectPages(const ConvertedDrawing &drawing, const DrawingWriter::Target &t
         for (int page : *pages)
             ranges.append(drawing.pageRanges.at(page - 1));
     }
-    if (target.format != ExportFormat::Xhtml)
+    if (!holdsEveryPage)
         prepared->pages = PageSvg::pages(drawing.xhtml, ranges);
     for (qsizetype i = 0; i < bitmaps.size(); ++i) {
         const QByteArray url = SVGExporter::urlText(bitmaps.at(i));
@@ -143,7 +144,7 @@ bool prepare(const ConvertedDrawing &drawing, const DrawingWriter::Target &targe
             prepared->bitmapPngs.append(png);
         }
     }
-    if (format == ExportFormat::Xhtml)
+    if (ExportFormats::of(format).everyPage)
         return true;
     if (prepared->pages.isEmpty()) {
         *error = QStringLiteral("The drawing has no pages");
@@ -154,18 +155,6 @@ bool prepare(const ConvertedDrawing &drawing, const DrawingWriter::Target &targe
             *error = QStringLiteral("Page %1 of the converted drawing is incomplete").arg(prepared->pageNumbers.at(i));
             return false;
         }
-    }
-    if (format != ExportFormat::Svg)
-        return true;
-    // The sizes come from the pages' own start tags: a full parse of every
-    // page would cost SVG export more than the rest of its writing.
-    for (qsizetype i = 0; i < prepared->pages.size(); ++i) {
-        const std::optional<QSizeF> size = PageSvg::pointSize(prepared->pages.at(i));
-        if (!size) {
-            *error = QStringLiteral("Page %1 has no size").arg(prepared->pageNumbers.at(i));
-            return false;
-        }
-        prepared->pageSizes.append(*size);
     }
     return true;
 }
@@ -184,7 +173,9 @@ QHash<QByteArray, QByteArray> bitmapReferences(const PreparedDrawing &prepared, 
     return references;
 }
 
-class Attempt
+// One attempt at writing the export under names derived from one base: the
+// files its format's writer asks for.
+class Attempt : public ExportFiles
 {
 public:
     Attempt(const PreparedDrawing &prepared, const ConvertedDrawing &drawing, const DrawingWriter::Target &target,
@@ -203,96 +194,70 @@ public:
         m_base = base;
         m_existing = existing;
         m_result.paths.clear();
-        const ExistingOutput bitmapExisting =
-            existing == ExistingOutput::Replace ? ExistingOutput::Replace : ExistingOutput::Refuse;
-        if (OutputNames::hasBitmapFiles(m_target.format)) {
-            for (qsizetype i = 0; i < m_prepared.bitmapPngs.size(); ++i) {
-                OutputFile bitmap(OutputNames::bitmapFile(base, m_prepared.bitmapNumbers.at(i)), bitmapExisting,
-                                  &m_transaction);
-                if (!(bitmap.open() && bitmap.write(m_prepared.bitmapPngs.at(i)) && bitmap.commit()))
-                    return failed(bitmap, bitmap.errorString());
-            }
+        return ExportFormats::of(m_target.format).write(*this);
+    }
+
+    int pageCount() const override { return int(m_prepared.pages.size()); }
+    const QByteArray &page(int index) const override { return m_prepared.pages.at(index); }
+    std::optional<QSizeF> pagePointSize(int index) const override { return PageSvg::pointSize(page(index)); }
+    QString pageLabel(int index) const override
+    {
+        return QStringLiteral("Page %1").arg(m_prepared.pageNumbers.at(index));
+    }
+    const QByteArray &painted(int index) const override { return m_prepared.painted.at(index); }
+    const QByteArray &xhtml() const override { return m_drawing.xhtml; }
+    QByteArray withBitmapReferences(const QByteArray &text) const override
+    {
+        return SVGExporter::withBitmapReferences(text, bitmapReferences(m_prepared, m_base));
+    }
+
+    bool writeBitmaps() override
+    {
+        // A bitmap never takes a numbered name of its own: its name follows the pages'.
+        const ExistingOutput existing =
+            m_existing == ExistingOutput::Replace ? ExistingOutput::Replace : ExistingOutput::Refuse;
+        for (qsizetype i = 0; i < m_prepared.bitmapPngs.size(); ++i) {
+            OutputFile bitmap(OutputNames::bitmapFile(m_base, m_prepared.bitmapNumbers.at(i)), existing,
+                              &m_transaction);
+            if (!(bitmap.open() && bitmap.write(m_prepared.bitmapPngs.at(i)) && bitmap.commit()))
+                return failed(bitmap, bitmap.errorString());
         }
-        switch (m_target.format) {
-        case ExportFormat::Svg:
-            return writeSvgPages();
-        case ExportFormat::Png:
-            return writePngPages();
-        case ExportFormat::Pdf:
-            return writePdf();
-        case ExportFormat::Xhtml:
-            return writeXhtml();
-        }
+        return true;
+    }
+
+    bool writePage(int index, const QByteArray &bytes, bool labelErrors) override
+    {
+        const QString path =
+            OutputNames::pageFile(m_base, m_prepared.pageNumbers.at(index), m_prepared.drawingPageCount);
+        // A drawing of one page needs no page named in its errors.
+        const bool named = labelErrors && m_prepared.drawingPageCount > 1;
+        const QString label = named ? pageLabel(index) + QStringLiteral(": ") : QString();
+        return writeOne(path, bytes, label);
+    }
+
+    bool writeFile(const QByteArray &bytes) override { return writeOne(m_base, bytes, QString()); }
+
+    bool fail(const QString &error) override
+    {
+        m_result.error = error;
         return false;
     }
 
 private:
-    int pageCount() const { return int(m_prepared.pages.size()); }
-    // The page's file, named by its number in the whole drawing.
-    QString pageFile(int page) const
+    bool writeOne(const QString &path, const QByteArray &bytes, const QString &errorPrefix)
     {
-        return OutputNames::pageFile(m_base, m_prepared.pageNumbers.at(page), m_prepared.drawingPageCount);
+        OutputFile file(path, m_existing, &m_transaction);
+        if (!(file.open() && file.write(bytes) && file.commit()))
+            return failed(file, errorPrefix + file.errorString());
+        m_result.paths.append(file.path());
+        return true;
     }
-    QString pageLabel(int page) const { return QStringLiteral("Page %1").arg(m_prepared.pageNumbers.at(page)); }
 
     bool failed(const OutputFile &file, const QString &error)
     {
         m_result.nameRefused = file.nameRefused();
         m_result.error = error;
         return false;
-    }
-
-    bool published(const OutputFile &file)
-    {
-        m_result.paths.append(file.path());
-        return true;
-    }
-
-    bool writeSvgPages()
-    {
-        const QHash<QByteArray, QByteArray> references = bitmapReferences(m_prepared, m_base);
-        for (int page = 0; page < pageCount(); ++page) {
-            const QByteArray text =
-                PageSvg::asSvgFile(SVGExporter::withBitmapReferences(m_prepared.pages.at(page), references),
-                                   m_prepared.pageSizes.at(page));
-            OutputFile file(pageFile(page), m_existing, &m_transaction);
-            if (!(file.open() && file.write(text) && file.commit()))
-                return failed(file, file.errorString());
-            published(file);
-        }
-        return true;
-    }
-
-    bool writePngPages()
-    {
-        for (int page = 0; page < pageCount(); ++page) {
-            OutputFile file(pageFile(page), m_existing, &m_transaction);
-            if (!(file.open() && file.write(m_prepared.painted.at(page)) && file.commit())) {
-                const QString error = file.errorString();
-                return failed(file,
-                              m_prepared.drawingPageCount > 1 ? pageLabel(page) + QStringLiteral(": ") + error : error);
-            }
-            published(file);
-        }
-        return true;
-    }
-
-    bool writePdf()
-    {
-        OutputFile file(m_base, m_existing, &m_transaction);
-        if (!(file.open() && file.write(m_prepared.painted.first()) && file.commit()))
-            return failed(file, file.errorString());
-        return published(file);
-    }
-
-    bool writeXhtml()
-    {
-        const QByteArray text =
-            SVGExporter::withBitmapReferences(m_drawing.xhtml, bitmapReferences(m_prepared, m_base));
-        OutputFile file(m_base, m_existing, &m_transaction);
-        if (!(file.open() && file.write(text) && file.commit()))
-            return failed(file, file.errorString());
-        return published(file);
     }
 
     const PreparedDrawing &m_prepared;

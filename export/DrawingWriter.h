@@ -34,17 +34,10 @@ struct ConvertedDrawing
 // Writes a converted drawing in one of the export formats, under the names
 // OutputNames gives, every file through OutputFile and recorded in one
 // OutputTransaction: the one routine behind tessaly-convert, "tessaly
-// --convert-to", the batch window and the viewer's Save and Export.
-//
-//   svg    one standalone SVG file per page (root svg element with its
-//          namespaces, width and height in points and a viewBox), the
-//          bitmaps beside them as NAME-image-N.png, referred to by those
-//          relative names;
-//   png    one picture per page at the resolution asked (PngWriter);
-//   pdf    one file, one vector page per drawing page at its own size
-//          (PdfWriter);
-//   xhtml  the viewer's page, every drawing page inline, with the bitmaps
-//          beside it as for svg.
+// --convert-to", the batch window and the viewer's Save and Export. What
+// each format writes is its writer's part (its row in ExportFormats,
+// FormatWriters): here are the pages chosen, the bitmaps made PNG, the
+// painting and the names.
 //
 // Existing names are handled as the target says for every file of the
 // export: Refuse fails when any of them is taken, Replace replaces them all

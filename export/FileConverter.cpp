@@ -64,7 +64,7 @@ IsolatedConversion::Result read(const FileConverter::Request &request)
 
 QString FileConverter::suffix(ExportFormat format)
 {
-    return ConversionOptions::formatName(format);
+    return QString::fromLatin1(ExportFormats::of(format).suffix);
 }
 
 QString FileConverter::outputPathFor(const QString &drawingPath, const QString &outputFolder, ExportFormat format)

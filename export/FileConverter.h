@@ -64,7 +64,7 @@ public:
         DrawingFacts facts;
     };
 
-    // "svg", "pdf", "png" or "xhtml", also the file name suffix.
+    // The format's file name suffix ("svg"), from ExportFormats.
     static QString suffix(ExportFormat format);
 
     // Where the output of a drawing goes: NAME.suffix in the output folder,

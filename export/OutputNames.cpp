@@ -7,12 +7,12 @@ namespace tessaly {
 
 bool OutputNames::hasFilePerPage(ExportFormat format)
 {
-    return format == ExportFormat::Svg || format == ExportFormat::Png;
+    return ExportFormats::of(format).filePerPage;
 }
 
 bool OutputNames::hasBitmapFiles(ExportFormat format)
 {
-    return format == ExportFormat::Svg || format == ExportFormat::Xhtml;
+    return ExportFormats::of(format).bitmapsBeside;
 }
 
 QString OutputNames::withStemSuffix(const QString &path, const QString &stemSuffix, const QString &extension)

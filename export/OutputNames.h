@@ -11,7 +11,8 @@ namespace tessaly {
 // path NAME.ext (the name a user or a command line asked for):
 //
 //   - pages: NAME.ext for a drawing of one page; NAME-1.ext ... NAME-N.ext
-//     for N pages (svg, png). A PDF or XHTML file holds every page: NAME.ext.
+//     for N pages (formats with a file per page, such as svg and png); a
+//     PDF or XHTML file holds the pages in one: NAME.ext.
 //   - bitmaps: NAME-image-1.png, NAME-image-2.png, ... beside the pages
 //     (svg, xhtml), in the order the drawing first uses them.
 //

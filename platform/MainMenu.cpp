@@ -51,6 +51,18 @@ QAction *addCommand(QMenu *menu, const char *objectName, const QString &text, co
     return action;
 }
 
+// One command for each format the viewer offers, named in its row.
+void addExportCommands(QMenu *menu, const std::function<void(ExportFormat)> &exportAs)
+{
+    for (const ExportFormats::Format &row : ExportFormats::all()) {
+        if (!(row.places & ExportFormats::Viewer) || !row.menuAction)
+            continue;
+        const ExportFormat format = row.format;
+        addCommand(menu, row.menuAction, QCoreApplication::translate("MainMenu", row.menuText),
+                   exportAs ? std::function<void()>([exportAs, format] { exportAs(format); }) : nullptr);
+    }
+}
+
 void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
 {
     QMenu *menu = bar->addMenu(QObject::tr("&File"));
@@ -65,9 +77,7 @@ void addFileMenu(QMenuBar *bar, QWidget *window, const MenuHandlers &handlers)
     QObject::connect(recent, &QMenu::aboutToShow, recent, [recent] { MainMenu::fillRecentMenu(recent); });
     addCommand(menu, "actionClose", QObject::tr("&Close"), [window] { window->close(); });
     menu->addSeparator();
-    addCommand(menu, "actionSaveAsSVG", QObject::tr("Save as &SVG..."), handlers.saveAsSVG);
-    addCommand(menu, "actionSaveAsPDF", QObject::tr("Save as &PDF..."), handlers.saveAsPDF);
-    addCommand(menu, "actionExportAsPNG", QObject::tr("Export as P&NG..."), handlers.exportAsPNG);
+    addExportCommands(menu, handlers.exportAs);
     menu->addSeparator();
     addCommand(menu, "actionPrint", QObject::tr("&Print..."), handlers.print);
     addCommand(menu, "actionProperties", QObject::tr("P&roperties"), handlers.properties);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/ExportFormats.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,8 +20,9 @@ struct Setting;
 // without a handler is shown disabled (e.g. Save as SVG in the batch window).
 struct MenuHandlers
 {
-    std::function<void()> saveAsSVG;
-    std::function<void()> saveAsPDF;
+    // The File menu's export commands, one for each format ExportFormats
+    // offers in the viewer (Save as SVG, Save as PDF, Export as PNG).
+    std::function<void(ExportFormat format)> exportAs;
     std::function<void()> zoomIn;
     std::function<void()> zoomOut;
     std::function<void()> actualSize;
@@ -31,13 +34,13 @@ struct MenuHandlers
     std::function<void()> findNext;
     std::function<void()> findPrevious;
     std::function<void()> fullScreen;
-    std::function<void()> exportAsPNG;
     std::function<void()> properties;
 };
 
 // The one place the menu bar is built. Every top-level window carries its
-// own copy: File (Open, Open Recent, Close, Save as SVG, Save as PDF, Export
-// as PNG, Print, Properties (Alt+Return), Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
+// own copy: File (Open, Open Recent, Close, the export commands of
+// ExportFormats in its order: Save as SVG, Save as PDF, Export as PNG;
+// Print, Properties (Alt+Return), Quit) and View (Zoom In, Zoom Out, Actual Size, Fit Page, Fit Width, Go to
 // Page, Find, Find Next, Find Previous, Full Screen, which is checkable,
 // then a checkable entry for each setting SettingsTable places there), then
 // whatever the registered extensions add (the shell's Window and Help

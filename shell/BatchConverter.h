@@ -79,7 +79,7 @@ private:
     void finishRunning(const BatchJobResult &result);
     void setStatus(int index, int status);
 
-    BatchOutputFormat m_format = BatchOutputFormat::Pdf;
+    BatchOutputFormat m_format = ExportFormats::defaultAt(ExportFormats::Batch);
     QString m_outputFolder;
     ExistingOutput m_existing = ExistingOutput::NextFreeName;
     RasterOptions m_raster;

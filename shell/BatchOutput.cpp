@@ -12,12 +12,20 @@ QString batchOutputSuffix(BatchOutputFormat format)
 
 QList<BatchOutputFormat> batchOutputFormats()
 {
-    return {BatchOutputFormat::Pdf, BatchOutputFormat::Svg, BatchOutputFormat::Png};
+    return ExportFormats::offeredAt(ExportFormats::Batch);
 }
 
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name)
 {
-    return ConversionOptions::formatFromName(name, batchOutputFormats());
+    return ExportFormats::fromName(name, batchOutputFormats());
+}
+
+QString batchOutputTitle(BatchOutputFormat format)
+{
+    const ExportFormats::Format &row = ExportFormats::of(format);
+    const QString title = QString::fromUtf8(row.title);
+    // The batch has no resolution of its own to ask for: the default's.
+    return row.rasterOptions ? QStringLiteral("%1 (%2 dpi)").arg(title).arg(RasterOptions::DefaultDpi) : title;
 }
 
 QStringList pathsToQueue(const QStringList &dropped, const QStringList &waiting)

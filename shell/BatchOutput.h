@@ -13,12 +13,15 @@ namespace tessaly {
 // What the batch converter writes for each drawing.
 using BatchOutputFormat = ExportFormat;
 
-// The formats the batch writes: pdf, svg and png.
+// The formats the batch writes (ExportFormats' Batch place), its default,
+// PDF, first.
 QList<BatchOutputFormat> batchOutputFormats();
-// "pdf", "svg" or "png", also the file name suffix.
+// The format's file name suffix ("pdf").
 QString batchOutputSuffix(BatchOutputFormat format);
-// Reads "pdf" / "svg" / "png" in any letter case; nothing for any other name.
+// Reads one of their names in any letter case; nothing for any other name.
 std::optional<BatchOutputFormat> batchOutputFormatFromName(const QString &name);
+// What the batch window's choice shows for a format: "PDF", "PNG (150 dpi)".
+QString batchOutputTitle(BatchOutputFormat format);
 
 // The dropped paths that need a new record: a path that already waits in the
 // list, or that comes twice in one drop, is queued once.

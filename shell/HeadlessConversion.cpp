@@ -16,6 +16,18 @@ namespace tessaly {
 
 namespace {
 const QString convertOptionName = QStringLiteral("convert-to");
+
+// ", which also writes xhtml": the formats only tessaly-convert writes.
+QString converterOnlyFormatsText()
+{
+    QStringList names;
+    for (const ExportFormat format : ExportFormats::offeredAt(ExportFormats::ConverterProgram)) {
+        if (!batchOutputFormats().contains(format))
+            names.append(ExportFormats::name(format));
+    }
+    return names.isEmpty() ? QString() : QStringLiteral(", which also writes ") + names.join(QStringLiteral(" and "));
+}
+
 } // namespace
 
 QString headlessUsageLine()
@@ -34,19 +46,18 @@ QString headlessHelpText()
                "its diagnostic lines (the logging category tessaly.diagnostics, also\n"
                "QT_LOGGING_RULES=\"tessaly.diagnostics=true\").\n"
                "\n"
-               "--convert-to converts each drawing FILE.cdr without any window into\n"
-               "  pdf  DIR/FILE.pdf, one vector page per drawing page at its own size\n"
-               "  svg  one standalone SVG file per page: DIR/FILE.svg for one page,\n"
-               "       DIR/FILE-1.svg ... DIR/FILE-N.svg for N pages, with the bitmaps\n"
-               "       beside them as FILE-image-1.png, ...\n"
-               "  png  one picture per page, named as for svg, the page's size at --dpi N\n"
-               "       (150 unless given; each side rounded to the nearest pixel) on a\n"
-               "       white or transparent --background (white unless given)\n"
+               "--convert-to converts each drawing FILE.cdr without any window into\n")
+        + ExportFormats::helpList(batchOutputFormats(), std::nullopt)
+        + QStringLiteral(
+               "\n"
                "--pages LIST writes only those pages (1,3-5; 7- to the last): the files\n"
                "keep the drawing's page numbers (FILE-3.svg), a PDF holds those pages.\n"
                "DIR is the drawing's own folder unless --outdir is given; it is created\n"
                "when missing. One line is printed per drawing. The flags are those of\n"
-               "tessaly-convert, which also writes xhtml.\n"
+               "tessaly-convert")
+        + converterOnlyFormatsText()
+        + QStringLiteral(
+               ".\n"
                "\n"
                "An existing file is never replaced unless --force is given: the drawing fails\n"
                "with \"FILE already exists; use --force to replace it\". A link at the output\n"
@@ -74,14 +85,15 @@ std::optional<HeadlessOptions> parseHeadlessArguments(const QStringList &argumen
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    ConversionOptions::addOptions(parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf);
+    ConversionOptions::addOptions(parser, convertOptionName, batchOutputFormats(),
+                                  ExportFormats::defaultAt(ExportFormats::Batch));
     parser.addPositionalArgument(QStringLiteral("files"), QStringLiteral("CorelDRAW drawings."));
     if (!parser.parse(arguments)) {
         *errorText = parser.errorText();
         return std::nullopt;
     }
     const std::optional<ConversionOptions> conversion = ConversionOptions::fromParser(
-        parser, convertOptionName, batchOutputFormats(), BatchOutputFormat::Pdf, errorText);
+        parser, convertOptionName, batchOutputFormats(), ExportFormats::defaultAt(ExportFormats::Batch), errorText);
     if (!conversion)
         return std::nullopt;
     if (parser.positionalArguments().isEmpty()) {

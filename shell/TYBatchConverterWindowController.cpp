@@ -73,11 +73,15 @@ void TYBatchConverterWindowController::windowDidLoad()
 
 void TYBatchConverterWindowController::connectControls()
 {
+    fillFormatChoice();
     restoreOutputFormat();
     connect(m_ui->formatComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        // The items are batchOutputFormats() in order: PDF, SVG, PNG.
-        m_converter->setOutputFormat(batchOutputFormats().value(index, BatchOutputFormat::Pdf));
-        Preferences::setBatchFormatName(batchOutputSuffix(m_converter->outputFormat()));
+        const std::optional<BatchOutputFormat> format =
+            batchOutputFormatFromName(m_ui->formatComboBox->itemData(index).toString());
+        if (!format)
+            return;
+        m_converter->setOutputFormat(*format);
+        Preferences::setBatchFormatName(ExportFormats::name(*format));
     });
     connect(m_ui->addFilesButton, &QAbstractButton::clicked, this, &TYBatchConverterWindowController::chooseFiles);
     connect(m_ui->addFolderButton, &QAbstractButton::clicked, this, &TYBatchConverterWindowController::chooseFolder);
@@ -102,11 +106,18 @@ void TYBatchConverterWindowController::connectControls()
     showProgress(m_converter->finishedCount(), m_converter->count());
 }
 
+void TYBatchConverterWindowController::fillFormatChoice()
+{
+    // Each entry carries its format's name: the list is the table's, not the form's.
+    m_ui->formatComboBox->clear();
+    for (const BatchOutputFormat format : batchOutputFormats())
+        m_ui->formatComboBox->addItem(batchOutputTitle(format), ExportFormats::name(format));
+}
+
 void TYBatchConverterWindowController::restoreOutputFormat()
 {
-    // The list's entries are batchOutputFormats() in order.
-    const int index = int(batchOutputFormats().indexOf(m_converter->outputFormat()));
-    if (index >= 0 && index < m_ui->formatComboBox->count())
+    const int index = m_ui->formatComboBox->findData(ExportFormats::name(m_converter->outputFormat()));
+    if (index >= 0)
         m_ui->formatComboBox->setCurrentIndex(index);
 }
 

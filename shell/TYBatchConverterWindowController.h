@@ -75,6 +75,7 @@ private:
     void writeBesideDrawings();
     void chooseFiles();
     void chooseFolder();
+    void fillFormatChoice();
     void restoreOutputFormat();
     void showAllRecords();
     void updateRowCommands();

@@ -532,7 +532,7 @@ void DrawingExportTest::failureLeavesNothing()
     const QString drawing = folder.filePath(QStringLiteral("d.cdr"));
     QVERIFY(writeDrawing(drawing, threePages));
     const QString out = folder.filePath(QStringLiteral("out"));
-    const QString blocker = QStringLiteral("d-3.") + tessaly::ConversionOptions::formatName(format);
+    const QString blocker = QStringLiteral("d-3.") + tessaly::ExportFormats::of(format).suffix;
     QVERIFY(QDir().mkpath(QDir(out).filePath(blocker + QStringLiteral("/inside"))));
 
     const FileConverter::Result result = convert(drawing, out, format, existing);
@@ -570,7 +570,7 @@ void DrawingExportTest::fullDiskLeavesNothing()
 
     tessaly::DrawingWriter::Target target;
     target.format = format;
-    target.path = QDir(out).filePath(QStringLiteral("d.") + tessaly::ConversionOptions::formatName(format));
+    target.path = QDir(out).filePath(QStringLiteral("d.") + tessaly::ExportFormats::of(format).suffix);
     tessaly::DrawingWriter::Result result;
     {
         tessaly::test::FileSizeLimit full(200);

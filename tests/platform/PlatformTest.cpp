@@ -329,14 +329,19 @@ void PlatformTest::menuCommandsCallTheirWindowsHandlers()
     auto record = [&calls](const char *what) { return [&calls, what] { calls.append(QLatin1String(what)); }; };
     QMainWindow first;
     QMainWindow second;
+    // An export command names its format, from the table's row.
+    auto recordExport = [&calls](const char *window) {
+        return [&calls, window](ExportFormat format) {
+            calls.append(ExportFormats::name(format) + QLatin1Char(' ') + QLatin1String(window));
+        };
+    };
     MenuHandlers firstHandlers;
-    firstHandlers.saveAsSVG = record("svg 1");
-    firstHandlers.saveAsPDF = record("pdf 1");
+    firstHandlers.exportAs = recordExport("1");
     firstHandlers.zoomIn = record("in 1");
     firstHandlers.zoomOut = record("out 1");
     firstHandlers.actualSize = record("actual 1");
     MenuHandlers secondHandlers;
-    secondHandlers.saveAsSVG = record("svg 2");
+    secondHandlers.exportAs = recordExport("2");
     QMenuBar *firstBar = MainMenu::install(&first, firstHandlers);
     QMenuBar *secondBar = MainMenu::install(&second, secondHandlers);
 
@@ -344,7 +349,8 @@ void PlatformTest::menuCommandsCallTheirWindowsHandlers()
     actionNamed(secondBar, "actionSaveAsSVG")->trigger();
     actionNamed(firstBar, "actionZoomIn")->trigger();
     actionNamed(firstBar, "actionActualSize")->trigger();
-    QCOMPARE(calls, QStringList({"pdf 1", "svg 2", "in 1", "actual 1"}));
+    actionNamed(secondBar, "actionExportAsPNG")->trigger();
+    QCOMPARE(calls, QStringList({"pdf 1", "svg 2", "in 1", "actual 1", "png 2"}));
     QVERIFY(!actionNamed(secondBar, "actionZoomIn")->isEnabled());
 }
 

@@ -48,6 +48,7 @@
 #include <QTextBrowser>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -159,6 +160,7 @@ private slots:
     void itemShowsRecord();
     void rowsOpenTheirResultAndFinishedOnesClear();
     void batchRemembersFormatAndFolder();
+    void batchFormatChoiceIsTheTablesBatchFormats();
     void closingTheBatchWindowLetsTheBatchFinish();
     void anotherViewersFilesOpenHere();
 
@@ -700,6 +702,28 @@ void ShellWindowsTest::rowsOpenTheirResultAndFinishedOnesClear()
     QCOMPARE(list->count(), 2); // the folder's drawings: fake.cdr, good.cdr
     QVERIFY(finished.wait(120000));
     QCOMPARE(batch->converter()->outputPathAt(1), dir.filePath(QStringLiteral("good (2).pdf")));
+}
+
+void ShellWindowsTest::batchFormatChoiceIsTheTablesBatchFormats()
+{
+    // The choice is filled from the table: every batch format once, the
+    // default first, each entry naming its format whatever its place.
+    TYBatchConverterWindowController controller;
+    controller.showWindow();
+    auto *choice = controller.window()->findChild<QComboBox *>(QStringLiteral("formatComboBox"));
+    QVERIFY(choice);
+    QStringList titles;
+    for (int i = 0; i < choice->count(); ++i)
+        titles.append(choice->itemText(i));
+    QCOMPARE(titles, (QStringList{"PDF", "SVG", "PNG (150 dpi)"}));
+    // Last to first, so that every choice is a change.
+    QList<BatchOutputFormat> formats = batchOutputFormats();
+    std::reverse(formats.begin(), formats.end());
+    for (const BatchOutputFormat format : std::as_const(formats)) {
+        choice->setCurrentIndex(choice->findText(batchOutputTitle(format)));
+        QCOMPARE(controller.converter()->outputFormat(), format);
+        QCOMPARE(Preferences::batchFormatName(), ExportFormats::name(format));
+    }
 }
 
 void ShellWindowsTest::batchRemembersFormatAndFolder()
