@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGString.h>
@@ -208,7 +209,25 @@ int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
     return int(pages.size());
 }
 
-QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts)
+namespace {
+
+// "page 2 reads blank, while CorelDRAW's own picture of it", "pages 1 and 3
+// read blank, while CorelDRAW's own pictures of them"
+QString blankPagesText(const QList<int> &pages)
+{
+    QStringList numbers;
+    for (const int page : pages)
+        numbers.append(QString::number(page));
+    if (numbers.size() == 1)
+        return QStringLiteral("page %1 reads blank, while CorelDRAW's own picture of it").arg(numbers.first());
+    const QString last = numbers.takeLast();
+    return QStringLiteral("pages %1 and %2 read blank, while CorelDRAW's own pictures of them")
+        .arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+} // namespace
+
+QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts, const QList<int> &blankPages)
 {
     const QString format = DrawingFacts::formatName(facts.formType);
     if (format.isEmpty())
@@ -220,7 +239,11 @@ QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts)
                                      : release + QLatin1Char(' ') + format.section(QLatin1Char(' '), -1);
     if (facts.formType.startsWith(QLatin1String("CMX"), Qt::CaseInsensitive))
         what = QStringLiteral("Corel Presentation Exchange, form type %1").arg(facts.formType);
-    QString text = QStringLiteral("A CorelDRAW file this reader cannot read (%1)").arg(what);
+    QString text = blankPages.isEmpty()
+        ? QStringLiteral("A CorelDRAW file this reader cannot read (%1)").arg(what)
+        : QStringLiteral("A CorelDRAW file this reader cannot read in full (%1): %2 %3")
+              .arg(what, blankPagesText(blankPages),
+                   blankPages.size() == 1 ? QStringLiteral("shows a drawing") : QStringLiteral("show a drawing"));
     const int pictures = storedPagePictureCount(facts);
     if (pictures > 0)
         text += QStringLiteral(". It holds CorelDRAW's own picture of %1 %2")

@@ -23,8 +23,6 @@
 #include <QEventLoopLocker>
 #include <QFile>
 #include <QFileInfo>
-#include <QBoxLayout>
-#include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
 #include <QThreadPool>
@@ -189,12 +187,20 @@ bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
     return true;
 }
 
-void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
+void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &read)
 {
+    // Pages read blank while CorelDRAW's own pictures of them show a
+    // drawing: the pictures instead, under the notice.
+    const std::optional<StoredPicturePages::Shown> stored =
+        m_state == State::Closed ? std::nullopt : StoredPicturePages::fromBlankPages(m_fileURL.toLocalFile(), read);
+    const IsolatedConversion::Result &result = stored ? stored->pages : read;
     if (m_reloads.isReading()) {
+        m_storedPictureNotice = stored ? stored->notice : QString();
         reloadDidFinish(result);
         return;
     }
+    if (stored)
+        m_storedPictureNotice = stored->notice;
     // Even a document closed while converting takes its bitmaps, so that it
     // can delete them.
     m_tempURLs = result.bitmapFiles;
@@ -215,6 +221,9 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
     DocumentWindow &shown = makeWindowController();
     if (!keepShownPages)
         shown.present(m_display);
+    // A plain line above stored pictures, so that nobody takes them for
+    // the drawing.
+    shown.showStoredPictureNotice(m_storedPictureNotice);
     setState(State::Shown);
     if (keepShownPages)
         shown.completeDrawing();
@@ -255,17 +264,6 @@ bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
     BitmapRecorder::removeFiles(refused.bitmapFiles);
     m_storedPictureNotice = stored->notice;
     cdrLoadOperationDidFinish(stored->pages);
-    // A plain line above the pictures, so that nobody takes them for the
-    // drawing.
-    QMainWindow *shown = window();
-    auto *layout = shown ? qobject_cast<QBoxLayout *>(shown->centralWidget()->layout()) : nullptr;
-    if (layout) {
-        auto *notice = new QLabel(m_storedPictureNotice, shown->centralWidget());
-        notice->setObjectName(QStringLiteral("storedPictureNotice"));
-        notice->setWordWrap(true);
-        notice->setMargin(8);
-        layout->insertWidget(0, notice);
-    }
     return true;
 }
 
@@ -352,6 +350,7 @@ void Document::reloadDidFinish(const IsolatedConversion::Result &result)
     m_pageRanges = result.pageRanges;
     if (m_windowController) {
         m_windowController->clearNotice();
+        m_windowController->showStoredPictureNotice(m_storedPictureNotice);
         m_windowController->reloadDrawing(m_svgData);
     }
     reloadEnded(true);

@@ -70,9 +70,10 @@ public:
     // What the reader learnt of the drawing (File > Properties); empty until
     // it has been read.
     const DrawingFacts &facts() const { return m_facts; }
-    // Set when the reader refused the drawing and the document shows the
-    // pictures CorelDRAW stored of its pages instead (StoredPicturePages):
-    // the notice above them, the reason every export is refused.
+    // Set when the reader refused the drawing, or read pages of it blank
+    // that CorelDRAW's own pictures show drawn, and the document shows those
+    // pictures instead (StoredPicturePages): the notice above them, the
+    // reason every export is refused.
     QString storedPictureNotice() const { return m_storedPictureNotice; }
     // True, after telling the user why, when the document shows stored
     // pictures: they are not the drawing, so nothing is exported or printed.
@@ -105,7 +106,7 @@ public:
     // meanwhile).
     void cdrLoadOperationWillStart();
     void cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page);
-    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
+    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &read);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
     // Export: ask for a destination and write the drawing there, as

@@ -493,6 +493,21 @@ QString DocumentWindow::noticeText() const
     return m_notice->text();
 }
 
+void DocumentWindow::showStoredPictureNotice(const QString &text)
+{
+    if (!m_storedPictureNotice && text.isEmpty())
+        return;
+    if (!m_storedPictureNotice) {
+        m_storedPictureNotice = new QLabel(m_ui->centralWidget);
+        m_storedPictureNotice->setObjectName(QStringLiteral("storedPictureNotice"));
+        m_storedPictureNotice->setWordWrap(true);
+        m_storedPictureNotice->setMargin(8);
+        m_ui->mainLayout->insertWidget(0, m_storedPictureNotice);
+    }
+    m_storedPictureNotice->setText(text);
+    m_storedPictureNotice->setVisible(!text.isEmpty());
+}
+
 void DocumentWindow::viewDidLoad(bool ok)
 {
     if (ok && m_pageAfterReload >= 0) {

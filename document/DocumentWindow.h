@@ -75,6 +75,9 @@ public:
     void showNotice(const QString &text);
     void clearNotice();
     QString noticeText() const;
+    // The line above stored pictures shown instead of the drawing
+    // (Document::storedPictureNotice); hidden when empty.
+    void showStoredPictureNotice(const QString &text);
     // Hides the window and everything that belongs to it.
     void hideAll();
 
@@ -187,6 +190,7 @@ private:
     QLabel *m_pageLabel = nullptr;
     FindBar *m_findBar = nullptr;
     NoticeBar *m_notice = nullptr;
+    QLabel *m_storedPictureNotice = nullptr;
     // The page to show again once a reloaded drawing is in the view.
     int m_pageAfterReload = -1;
     bool m_fitted = false;
