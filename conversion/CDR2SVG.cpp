@@ -18,6 +18,7 @@
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -196,7 +197,7 @@ void CDR2SVG::setRefusal(ConversionError *error) const
         error->description = unreadable;
 }
 
-int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
+QList<int> CDR2SVG::storedPicturePages(const DrawingFacts &facts)
 {
     static const QRegularExpression pagePicture(QStringLiteral("/page([0-9]+)\\.(png|bmp)$"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -206,7 +207,14 @@ int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
         if (match.hasMatch())
             pages.insert(match.captured(1).toInt());
     }
-    return int(pages.size());
+    QList<int> ordered(pages.cbegin(), pages.cend());
+    std::sort(ordered.begin(), ordered.end());
+    return ordered;
+}
+
+int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
+{
+    return int(storedPicturePages(facts).size());
 }
 
 namespace {

@@ -105,8 +105,9 @@ public:
     // drawing): page 2 reads blank, while CorelDRAW's own picture of it
     // shows a drawing. …"
     static QString unreadableDrawingText(const DrawingFacts &facts, const QList<int> &blankPages = {});
-    // How many pages CorelDRAW stored a picture of (previews/pageN.png or
-    // metadata/thumbnails/pageN.bmp).
+    // The pages, from 1 and in order, that CorelDRAW stored a picture of
+    // (previews/pageN.png or metadata/thumbnails/pageN.bmp), and how many.
+    static QList<int> storedPicturePages(const DrawingFacts &facts);
     static int storedPagePictureCount(const DrawingFacts &facts);
 
     // What the last convertToSVG learnt of the drawing, as far as it got:

@@ -263,6 +263,7 @@ bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
         return false;
     BitmapRecorder::removeFiles(refused.bitmapFiles);
     m_storedPictureNotice = stored->notice;
+    m_showsOnlyStoredPictures = true;
     cdrLoadOperationDidFinish(stored->pages);
     return true;
 }

@@ -78,6 +78,9 @@ public:
     // True, after telling the user why, when the document shows stored
     // pictures: they are not the drawing, so nothing is exported or printed.
     bool refuseExportOfStoredPictures();
+    // True when the reader refused the drawing and all that shows is the
+    // stored pictures (not when some pages were read).
+    bool showsOnlyStoredPictures() const { return m_showsOnlyStoredPictures; }
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
@@ -152,6 +155,7 @@ private:
     QUrl m_fileURL;
     DrawingFacts m_facts;
     QString m_storedPictureNotice;
+    bool m_showsOnlyStoredPictures = false;
     QString m_display;
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;

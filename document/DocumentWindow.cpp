@@ -20,6 +20,8 @@
 #include "document/PromotionView.h"
 #include "document/PropertiesWindow.h"
 #include "document/ReadingCommands.h"
+#include "document/StoredPictureChoice.h"
+#include "document/StoredPicturePanel.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -37,8 +39,10 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
+#include <QSplitter>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPageLayout>
@@ -190,6 +194,7 @@ DocumentWindow::DocumentWindow(Document *document)
     }
     connectControls();
     installReadingCommands();
+    installStoredPictureCommand();
     installPageKeys();
     logLoading();
     createDetachedWindow();
@@ -472,6 +477,9 @@ void DocumentWindow::completeDrawing()
 
 void DocumentWindow::reloadDrawing(const QByteArray &xhtml)
 {
+    // The new version's pictures, should they be asked for.
+    if (m_storedPicturePanel)
+        m_storedPicturePanel->setDrawing(m_document->fileURL().toLocalFile());
     m_pageAfterReload = m_ui->webViewContainer->currentPage();
     displayDrawing(xhtml);
     // A followed fit takes the new first page; a zoom chosen stays.
@@ -638,6 +646,56 @@ void DocumentWindow::fitOnFirstLoad(bool ok)
     m_ui->webViewContainer->webView()->setFocus(Qt::OtherFocusReason);
 }
 
+// The stored picture --------------------------------------------------------
+
+void DocumentWindow::installStoredPictureCommand()
+{
+    m_storedPictureAction = new QAction(tr("Stored &Picture"), m_window.get());
+    m_storedPictureAction->setObjectName(QStringLiteral("actionStoredPicture"));
+    m_storedPictureAction->setCheckable(true);
+    m_storedPictureAction->setEnabled(false);
+    m_window->addAction(m_storedPictureAction);
+    if (QMenu *view = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("menuView")))
+        view->addAction(m_storedPictureAction);
+    connect(m_storedPictureAction, &QAction::toggled, this, &DocumentWindow::showStoredPicture);
+    connect(m_document, &Document::stateChanged, this, &DocumentWindow::updateStoredPictureCommand);
+}
+
+void DocumentWindow::updateStoredPictureCommand()
+{
+    const bool available = StoredPictureChoice::isAvailable(
+        m_document->facts(), m_document->state() == Document::State::Shown, m_document->showsOnlyStoredPictures());
+    if (!available)
+        m_storedPictureAction->setChecked(false);
+    m_storedPictureAction->setEnabled(available);
+}
+
+void DocumentWindow::showStoredPicture(bool shown)
+{
+    if (shown && !m_storedPicturePanel) {
+        // Made when first asked for: until then the view has the window to itself.
+        auto *splitter = new QSplitter(Qt::Horizontal, m_ui->centralWidget);
+        splitter->setObjectName(QStringLiteral("storedPictureSplitter"));
+        splitter->setChildrenCollapsible(false);
+        delete m_ui->mainLayout->replaceWidget(m_ui->webViewContainer, splitter);
+        splitter->addWidget(m_ui->webViewContainer);
+        m_storedPicturePanel = new StoredPicturePanel(splitter);
+        m_storedPicturePanel->setDrawing(m_document->fileURL().toLocalFile());
+        splitter->addWidget(m_storedPicturePanel);
+        splitter->setSizes({1, 1});
+    }
+    if (!m_storedPicturePanel)
+        return;
+    m_storedPicturePanel->setVisible(shown);
+    if (shown)
+        m_storedPicturePanel->showPage(m_ui->webViewContainer->currentPage());
+}
+
+StoredPicturePanel *DocumentWindow::storedPicturePanel() const
+{
+    return m_storedPicturePanel;
+}
+
 // Turning -----------------------------------------------------------------
 
 void DocumentWindow::installReadingCommands()
@@ -766,6 +824,8 @@ void DocumentWindow::showPage(int index)
 {
     const int count = m_ui->webViewContainer->pageCount();
     m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(index + 1).arg(count) : QString());
+    if (m_storedPicturePanel && m_storedPicturePanel->isVisible())
+        m_storedPicturePanel->showPage(index);
 }
 
 void DocumentWindow::goToPage(int index)

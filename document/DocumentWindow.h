@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMainWindow;
 class QMimeData;
@@ -30,6 +31,7 @@ class FindBar;
 class LoadingPanel;
 class NoticeBar;
 class Popover;
+class StoredPicturePanel;
 class ZoomModel;
 
 // Everything a document shows: the window built from Document.ui with the
@@ -115,6 +117,12 @@ public:
     void togglePresentation();
     bool isPresenting() const;
 
+    // View > Stored Picture (off until turned on; there for drawings that
+    // store pictures of their pages, StoredPictureChoice): CorelDRAW's own
+    // picture of the page in view, in a panel beside it. Null until first
+    // turned on.
+    StoredPicturePanel *storedPicturePanel() const;
+
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
 
@@ -148,6 +156,9 @@ signals:
 private:
     void connectControls();
     void installReadingCommands();
+    void installStoredPictureCommand();
+    void updateStoredPictureCommand();
+    void showStoredPicture(bool shown);
     void showRotation();
     void enterPresentation();
     void leavePresentation();
@@ -191,6 +202,8 @@ private:
     FindBar *m_findBar = nullptr;
     NoticeBar *m_notice = nullptr;
     QLabel *m_storedPictureNotice = nullptr;
+    QAction *m_storedPictureAction = nullptr;
+    StoredPicturePanel *m_storedPicturePanel = nullptr;
     // The page to show again once a reloaded drawing is in the view.
     int m_pageAfterReload = -1;
     bool m_fitted = false;

@@ -158,7 +158,7 @@ void StoredPicturePagesTest::showsTheStoredPictureOfABlankReadingPage()
     QVERIFY(shown);
     QCOMPARE(shown->notice,
              QStringLiteral("This drawing could not be read in full. Showing the picture stored in "
-                            "the file (200 × 160 pixels)."));
+                            "the file (160 × 240 pixels)."));
     QCOMPARE(shown->pages.pageRanges.size(), 3);
     const QList<QByteArray> pages = tessaly::PageSvg::pages(shown->pages.xhtml, shown->pages.pageRanges);
     const QList<QByteArray> readPages = tessaly::PageSvg::pages(result.xhtml, result.pageRanges);

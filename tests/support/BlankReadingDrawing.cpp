@@ -10,14 +10,14 @@ namespace tessaly::test {
 QByteArray BlankReadingDrawing::bytes(bool firstPictureDrawn)
 {
     cdrgen::DrawingBuilder builder;
-    builder.addPage(100, 80);
+    builder.addPage(100, 150);
     builder.setNoFill();
     builder.setNoOutline();
-    builder.rectangle(10, 10, 60, 40);
-    builder.addPage(100, 80);
+    builder.rectangle(10, 10, 60, 90);
+    builder.addPage(100, 150);
     builder.setSolidFill({200, 30, 30});
-    builder.rectangle(10, 10, 60, 40);
-    builder.addPage(100, 80);
+    builder.rectangle(10, 10, 60, 90);
+    builder.addPage(100, 150);
     QString error;
     const QByteArray records = cdrgen::CdrWriter::toBytes(builder.takeDrawing(), &error);
     const cdrgen::Rgb white{255, 255, 255};

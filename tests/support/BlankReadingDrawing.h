@@ -5,7 +5,7 @@
 
 namespace tessaly::test {
 
-// A zip-based drawing of three pages 100 x 80 mm, as tessaly-cdrgen
+// A zip-based drawing of three pages 100 x 150 mm, as tessaly-cdrgen
 // --stored-picture writes it, whose pages read as: 1 blank (its one
 // rectangle arrives without fill and outline), 2 drawn (a filled
 // rectangle), 3 empty. CorelDRAW's picture of each page is stored with it:
@@ -14,7 +14,7 @@ namespace tessaly::test {
 // CorelDRAW as well). Each picture is picturePixels large.
 struct BlankReadingDrawing
 {
-    static constexpr QSize picturePixels{200, 160};
+    static constexpr QSize picturePixels{160, 240};
     static constexpr double pageWidthPoints = 100 / 25.4 * 72;
 
     static QByteArray bytes(bool firstPictureDrawn = true);
