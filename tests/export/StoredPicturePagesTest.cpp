@@ -34,18 +34,6 @@ QByteArray pixels(std::initializer_list<std::array<unsigned char, 4>> rgba)
     return bytes;
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 IsolatedConversion::Result read(const QString &path)
 {
     IsolatedConversion conversion(path, IsolatedConversion::Limits(), IsolatedConversion::defaultWorkerProgram());
@@ -148,7 +136,7 @@ void StoredPicturePagesTest::showsTheStoredPictureOfABlankReadingPage()
 {
     const QDir folder(m_drawings.path());
     const QString path = folder.filePath(QStringLiteral("blank.cdr"));
-    QVERIFY(writeFile(path, BlankReadingDrawing::bytes()));
+    QVERIFY(BlankReadingDrawing::write(path));
     const IsolatedConversion::Result result = read(path);
     QVERIFY2(result.converted(), qPrintable(result.error.description));
     QCOMPARE(result.facts.pagesWithoutInk, (QList<int>{1, 3}));
@@ -174,7 +162,10 @@ void StoredPicturePagesTest::showsTheStoredPictureOfABlankReadingPage()
     QCOMPARE(shown->pages.bitmapFiles.size(), result.bitmapFiles.size() + 1);
     const QString picture = shown->pages.bitmapFiles.last().toLocalFile();
     QVERIFY(pages[0].contains(QUrl::fromLocalFile(picture).toString().toUtf8()));
-    QCOMPARE(readFile(picture).left(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    QFile pictureFile(picture);
+    QVERIFY(pictureFile.open(QIODevice::ReadOnly));
+    QCOMPARE(pictureFile.read(8), QByteArray("\x89PNG\r\n\x1a\n"));
+    pictureFile.close();
     tessaly::BitmapRecorder::removeFiles(shown->pages.bitmapFiles);
     const QStringList left = tessaly::test::temporaryLeftovers(m_temporaryFolder.path());
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
@@ -184,7 +175,7 @@ void StoredPicturePagesTest::leavesPagesBlankForCorelDrawToo()
 {
     const QDir folder(m_drawings.path());
     const QString path = folder.filePath(QStringLiteral("empty.cdr"));
-    QVERIFY(writeFile(path, BlankReadingDrawing::bytes(false)));
+    QVERIFY(BlankReadingDrawing::write(path, false));
     const IsolatedConversion::Result result = read(path);
     QVERIFY2(result.converted(), qPrintable(result.error.description));
     QVERIFY(StoredPicturePages::blankPagesWithDrawnPictures(path, result.facts).isEmpty());
@@ -204,7 +195,7 @@ void StoredPicturePagesTest::conversionFailsWithTheReasonAndWritesNothing()
 {
     const QDir folder(m_drawings.path());
     const QString path = folder.filePath(QStringLiteral("blank.cdr"));
-    QVERIFY(writeFile(path, BlankReadingDrawing::bytes()));
+    QVERIFY(BlankReadingDrawing::write(path));
     for (const tessaly::ExportFormat format : {tessaly::ExportFormat::Svg, tessaly::ExportFormat::Pdf}) {
         tessaly::FileConverter::Request request;
         request.drawingPath = path;

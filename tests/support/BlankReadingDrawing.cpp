@@ -2,6 +2,7 @@
 
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
+#include "tools/cdrgen/DrawingFile.h"
 #include "tools/cdrgen/PagePicturePng.h"
 #include "tools/cdrgen/ZipWriter.h"
 
@@ -27,6 +28,12 @@ QByteArray BlankReadingDrawing::bytes(bool firstPictureDrawn)
     const QByteArray drawn = cdrgen::PagePicturePng::picture(width, height, white, red);
     const QByteArray blank = cdrgen::PagePicturePng::picture(width, height, white);
     return cdrgen::ZipWriter::drawing(records, {firstPictureDrawn ? drawn : blank, drawn, blank});
+}
+
+bool BlankReadingDrawing::write(const QString &path, bool firstPictureDrawn)
+{
+    QString error;
+    return cdrgen::DrawingFile::write(bytes(firstPictureDrawn), path, &error);
 }
 
 } // namespace tessaly::test

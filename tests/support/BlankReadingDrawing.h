@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSize>
+#include <QString>
 
 namespace tessaly::test {
 
@@ -18,6 +19,8 @@ struct BlankReadingDrawing
     static constexpr double pageWidthPoints = 100 / 25.4 * 72;
 
     static QByteArray bytes(bool firstPictureDrawn = true);
+    // The drawing at `path`, whole or not at all (cdrgen::DrawingFile).
+    static bool write(const QString &path, bool firstPictureDrawn = true);
 };
 
 } // namespace tessaly::test

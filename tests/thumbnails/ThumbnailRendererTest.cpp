@@ -187,16 +187,21 @@ void PrintTo(const UnsupportedRow &row, std::ostream *out)
 class UnsupportedFiles : public ::testing::TestWithParam<UnsupportedRow>
 {};
 
-TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
+// The thumbnail of a file.cdr holding `bytes`, 128 pixels on its longer side.
+tessaly::Thumbnail thumbnailOfFile(const QByteArray &bytes)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("file.cdr"));
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().bytes);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return tessaly::Thumbnail{QImage(), QStringLiteral("cannot write %1").arg(path)};
     file.close();
-    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(128).render(path);
+    return ThumbnailRenderer(128).render(path);
+}
+
+TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
+{
+    const tessaly::Thumbnail thumbnail = thumbnailOfFile(GetParam().bytes);
     EXPECT_FALSE(thumbnail.isValid());
     EXPECT_FALSE(thumbnail.error.isEmpty());
 }
@@ -229,17 +234,10 @@ class StoredPictureOnly : public ::testing::TestWithParam<StoredPictureRow>
 
 TEST_P(StoredPictureOnly, IsTheThumbnailOfACorelDrawFileTheReaderCannotRead)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString path = folder.filePath(QStringLiteral("stored.cdr"));
     const QByteArray picture =
         tessaly::cdrgen::PagePicturePng::picture(40, 30, {255, 255, 255}, tessaly::cdrgen::Rgb{200, 30, 30});
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(tessaly::cdrgen::ZipWriter::drawing(GetParam().records(), {picture}));
-    file.close();
-
-    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(128).render(path);
+    const tessaly::Thumbnail thumbnail =
+        thumbnailOfFile(tessaly::cdrgen::ZipWriter::drawing(GetParam().records(), {picture}));
     ASSERT_EQ(thumbnail.isValid(), GetParam().thumbnail) << qPrintable(thumbnail.error);
     if (!GetParam().thumbnail) {
         EXPECT_EQ(thumbnail.error, QStringLiteral("Unsupported file format!"));
