@@ -11,6 +11,7 @@
 #include "export/RenderingLibrary.h"
 #include "export/StoredPicturePages.h"
 #include "tests/support/BlankReadingDrawing.h"
+#include "tests/support/TemporaryDirectoryOverride.h"
 #include "tests/support/TemporaryLeftovers.h"
 #include "tools/cdrgen/PagePicturePng.h"
 
@@ -18,6 +19,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using tessaly::IsolatedConversion;
 using tessaly::PictureInk;
@@ -60,7 +63,7 @@ private:
     QTemporaryDir m_temporaryFolder;
     // Made before TMPDIR points into the one above: drawings and outputs.
     QTemporaryDir m_drawings;
-    QByteArray m_previousTMPDIR;
+    std::unique_ptr<tessaly::test::TemporaryDirectoryOverride> m_temporaryFolderInUse;
 };
 
 void StoredPicturePagesTest::initTestCase()
@@ -69,16 +72,12 @@ void StoredPicturePagesTest::initTestCase()
     QVERIFY(m_drawings.isValid());
     // The worker inherits it, and the pictures saved for the viewer land
     // there too: the test sees what is left.
-    m_previousTMPDIR = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(m_temporaryFolder.path()));
+    m_temporaryFolderInUse = std::make_unique<tessaly::test::TemporaryDirectoryOverride>(m_temporaryFolder.path());
 }
 
 void StoredPicturePagesTest::cleanupTestCase()
 {
-    if (m_previousTMPDIR.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", m_previousTMPDIR);
+    m_temporaryFolderInUse.reset();
 }
 
 void StoredPicturePagesTest::tellsADrawnPictureFromAnEmptySheet_data()
