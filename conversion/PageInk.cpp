@@ -121,7 +121,10 @@ void PageInk::endMasterPage()
 
 void PageInk::setStyle(const librevenge::RVNGPropertyList &style)
 {
-    m_style = style;
+    // What the style paints, noted rather than the style kept: the page
+    // writer copies it already.
+    m_fillPaints = fillPaints(style);
+    m_outlinePaints = strokePaints(style) || hasArrowHead(style);
 }
 
 void PageInk::shape(Shape shape, const librevenge::RVNGPropertyList &geometry)
@@ -129,7 +132,7 @@ void PageInk::shape(Shape shape, const librevenge::RVNGPropertyList &geometry)
     const Drawn drawn = drawnAs(shape, geometry);
     if (drawn == Drawn::Nothing)
         return;
-    if (strokePaints(m_style) || hasArrowHead(m_style) || (drawn == Drawn::Closed && fillPaints(m_style)))
+    if (m_outlinePaints || (drawn == Drawn::Closed && m_fillPaints))
         inked();
 }
 

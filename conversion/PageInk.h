@@ -44,7 +44,9 @@ public:
 private:
     void inked();
 
-    librevenge::RVNGPropertyList m_style;
+    // What the style set last paints; no style at all fills (black).
+    bool m_fillPaints = true;
+    bool m_outlinePaints = false;
     bool m_pageInked = false;
     // While a master page is drawn: its name, and whether it has ink.
     bool m_drawingMasterPage = false;
