@@ -15,9 +15,10 @@ namespace tessaly {
 
 namespace {
 
-// CorelDRAW stores pictures of a page a thousand or two pixels wide; one of
-// more than this is no such picture, and is not decoded to look at it.
-constexpr qint64 MaximumInspectedPixels = qint64(8192) * 8192;
+// CorelDRAW stores pictures of a page a few hundred pixels wide; one of
+// more than this is no such picture, and is not decoded (in the viewer's
+// own process) to look at it.
+constexpr qint64 MaximumInspectedPixels = qint64(4096) * 4096;
 
 // Stretch: the picture is the page (a refused drawing has no other size).
 // Fit: the picture goes onto a page of the size read, its proportions kept.
