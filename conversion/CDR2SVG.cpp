@@ -12,11 +12,13 @@
 #include <QByteArrayView>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
 
 #include <librevenge-stream/librevenge-stream.h>
 #include <librevenge/RVNGString.h>
 #include <librevenge/RVNGStringVector.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <utility>
@@ -195,7 +197,7 @@ void CDR2SVG::setRefusal(ConversionError *error) const
         error->description = unreadable;
 }
 
-int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
+QList<int> CDR2SVG::storedPicturePages(const DrawingFacts &facts)
 {
     static const QRegularExpression pagePicture(QStringLiteral("/page([0-9]+)\\.(png|bmp)$"),
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -205,10 +207,35 @@ int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
         if (match.hasMatch())
             pages.insert(match.captured(1).toInt());
     }
-    return int(pages.size());
+    QList<int> ordered(pages.cbegin(), pages.cend());
+    std::sort(ordered.begin(), ordered.end());
+    return ordered;
 }
 
-QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts)
+int CDR2SVG::storedPagePictureCount(const DrawingFacts &facts)
+{
+    return int(storedPicturePages(facts).size());
+}
+
+namespace {
+
+// "page 2 reads blank, while CorelDRAW's own picture of it", "pages 1 and 3
+// read blank, while CorelDRAW's own pictures of them"
+QString blankPagesText(const QList<int> &pages)
+{
+    QStringList numbers;
+    for (const int page : pages)
+        numbers.append(QString::number(page));
+    if (numbers.size() == 1)
+        return QStringLiteral("page %1 reads blank, while CorelDRAW's own picture of it").arg(numbers.first());
+    const QString last = numbers.takeLast();
+    return QStringLiteral("pages %1 and %2 read blank, while CorelDRAW's own pictures of them")
+        .arg(numbers.join(QStringLiteral(", ")), last);
+}
+
+} // namespace
+
+QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts, const QList<int> &blankPages)
 {
     const QString format = DrawingFacts::formatName(facts.formType);
     if (format.isEmpty())
@@ -220,7 +247,11 @@ QString CDR2SVG::unreadableDrawingText(const DrawingFacts &facts)
                                      : release + QLatin1Char(' ') + format.section(QLatin1Char(' '), -1);
     if (facts.formType.startsWith(QLatin1String("CMX"), Qt::CaseInsensitive))
         what = QStringLiteral("Corel Presentation Exchange, form type %1").arg(facts.formType);
-    QString text = QStringLiteral("A CorelDRAW file this reader cannot read (%1)").arg(what);
+    QString text = blankPages.isEmpty()
+        ? QStringLiteral("A CorelDRAW file this reader cannot read (%1)").arg(what)
+        : QStringLiteral("A CorelDRAW file this reader cannot read in full (%1): %2 %3")
+              .arg(what, blankPagesText(blankPages),
+                   blankPages.size() == 1 ? QStringLiteral("shows a drawing") : QStringLiteral("show a drawing"));
     const int pictures = storedPagePictureCount(facts);
     if (pictures > 0)
         text += QStringLiteral(". It holds CorelDRAW's own picture of %1 %2")

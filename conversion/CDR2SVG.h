@@ -100,10 +100,14 @@ public:
     // "A CorelDRAW file this reader cannot read (CorelDRAW 2018 template)",
     // then, when the file holds CorelDRAW's pictures of its pages, "It holds
     // CorelDRAW's own picture of 2 pages." Empty when the facts name no
-    // CorelDRAW format.
-    static QString unreadableDrawingText(const DrawingFacts &facts);
-    // How many pages CorelDRAW stored a picture of (previews/pageN.png or
-    // metadata/thumbnails/pageN.bmp).
+    // CorelDRAW format. With blankPages, the pages read without ink whose
+    // stored pictures show a drawing: "… cannot read in full (CorelDRAW 12
+    // drawing): page 2 reads blank, while CorelDRAW's own picture of it
+    // shows a drawing. …"
+    static QString unreadableDrawingText(const DrawingFacts &facts, const QList<int> &blankPages = {});
+    // The pages, from 1 and in order, that CorelDRAW stored a picture of
+    // (previews/pageN.png or metadata/thumbnails/pageN.bmp), and how many.
+    static QList<int> storedPicturePages(const DrawingFacts &facts);
     static int storedPagePictureCount(const DrawingFacts &facts);
 
     // What the last convertToSVG learnt of the drawing, as far as it got:

@@ -38,6 +38,14 @@ bool isStoredPicture(const QString &entry)
     return pictures.match(entry).hasMatch();
 }
 
+QJsonArray pagesAsJson(const QList<int> &pages)
+{
+    QJsonArray array;
+    for (const int page : pages)
+        array.append(page);
+    return array;
+}
+
 QJsonArray sizesAsJson(const QList<QSizeF> &sizes)
 {
     QJsonArray array;
@@ -124,6 +132,7 @@ QByteArray DrawingFacts::toJson() const
         {QStringLiteral("container"), container},
         {QStringLiteral("formType"), formType},
         {QStringLiteral("pageSizesInches"), sizesAsJson(pageSizesInches)},
+        {QStringLiteral("pagesWithoutInk"), pagesAsJson(pagesWithoutInk)},
         {QStringLiteral("fontFamilies"), QJsonArray::fromStringList(fontFamilies)},
         {QStringLiteral("bitmapPixels"), bitmaps},
         {QStringLiteral("storedPictures"), QJsonArray::fromStringList(storedPictures)},
@@ -141,6 +150,10 @@ DrawingFacts DrawingFacts::fromJson(const QByteArray &json)
     for (const QJsonValue &size : object.value(QStringLiteral("pageSizesInches")).toArray()) {
         const QJsonArray pair = size.toArray();
         facts.pageSizesInches.append(QSizeF(pair.at(0).toDouble(), pair.at(1).toDouble()));
+    }
+    for (const QJsonValue &page : object.value(QStringLiteral("pagesWithoutInk")).toArray()) {
+        if (page.toInt() > 0)
+            facts.pagesWithoutInk.append(page.toInt());
     }
     for (const QJsonValue &family : object.value(QStringLiteral("fontFamilies")).toArray())
         facts.fontFamilies.append(family.toString());

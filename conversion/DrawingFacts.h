@@ -31,6 +31,9 @@ public:
     // The RIFF form type, four characters: "CDRC", "CMX1", "CDTL"…
     QString formType;
     QList<QSizeF> pageSizesInches;
+    // The pages, from 1, on which the reader drew nothing that shows
+    // (PageInk): every shape unfilled and unstroked, or none at all.
+    QList<int> pagesWithoutInk;
     // Every family the text of the drawing names, in order of first use.
     QStringList fontFamilies;
     // Pixel size of each bitmap drawn, in drawing order; an empty size for

@@ -44,7 +44,77 @@ void DrawingFactsRecorder::startPage(const librevenge::RVNGPropertyList &propLis
     const librevenge::RVNGProperty *width = propList["svg:width"];
     const librevenge::RVNGProperty *height = propList["svg:height"];
     m_facts.pageSizesInches.append(width && height ? QSizeF(inches(*width), inches(*height)) : QSizeF());
+    m_ink.startPage(propList);
     RVNGSVGDrawingGenerator::startPage(propList);
+}
+
+void DrawingFactsRecorder::endPage()
+{
+    ++m_pagesEnded;
+    if (!m_ink.pageHasInk())
+        m_facts.pagesWithoutInk.append(m_pagesEnded);
+    // Last: the page listener may pass the page on at once.
+    RVNGSVGDrawingGenerator::endPage();
+}
+
+void DrawingFactsRecorder::startMasterPage(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.startMasterPage(propList);
+    RVNGSVGDrawingGenerator::startMasterPage(propList);
+}
+
+void DrawingFactsRecorder::endMasterPage()
+{
+    m_ink.endMasterPage();
+    RVNGSVGDrawingGenerator::endMasterPage();
+}
+
+void DrawingFactsRecorder::setStyle(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.setStyle(propList);
+    RVNGSVGDrawingGenerator::setStyle(propList);
+}
+
+void DrawingFactsRecorder::drawRectangle(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.shape(PageInk::Shape::Rectangle, propList);
+    RVNGSVGDrawingGenerator::drawRectangle(propList);
+}
+
+void DrawingFactsRecorder::drawEllipse(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.shape(PageInk::Shape::Ellipse, propList);
+    RVNGSVGDrawingGenerator::drawEllipse(propList);
+}
+
+void DrawingFactsRecorder::drawPolygon(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.shape(PageInk::Shape::Polygon, propList);
+    RVNGSVGDrawingGenerator::drawPolygon(propList);
+}
+
+void DrawingFactsRecorder::drawPolyline(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.shape(PageInk::Shape::Polyline, propList);
+    RVNGSVGDrawingGenerator::drawPolyline(propList);
+}
+
+void DrawingFactsRecorder::drawPath(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.shape(PageInk::Shape::Path, propList);
+    RVNGSVGDrawingGenerator::drawPath(propList);
+}
+
+void DrawingFactsRecorder::drawGraphicObject(const librevenge::RVNGPropertyList &propList)
+{
+    m_ink.graphicObject(propList);
+    RVNGSVGDrawingGenerator::drawGraphicObject(propList);
+}
+
+void DrawingFactsRecorder::insertText(const librevenge::RVNGString &text)
+{
+    m_ink.text(text);
+    RVNGSVGDrawingGenerator::insertText(text);
 }
 
 void DrawingFactsRecorder::openSpan(const librevenge::RVNGPropertyList &propList)

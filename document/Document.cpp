@@ -134,12 +134,20 @@ bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
     return true;
 }
 
-void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
+void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &read)
 {
+    // Pages read blank while CorelDRAW's own pictures of them show a
+    // drawing: the pictures instead, under the notice.
+    const std::optional<StoredPicturePages::Shown> stored =
+        m_state == State::Closed ? std::nullopt : StoredPicturePages::fromBlankPages(m_fileURL.toLocalFile(), read);
+    const IsolatedConversion::Result &result = stored ? stored->pages : read;
     if (m_reloads.isReading()) {
+        m_storedPictureNotice = stored ? stored->notice : QString();
         reloadDidFinish(result);
         return;
     }
+    if (stored)
+        m_storedPictureNotice = stored->notice;
     // Even a document closed while converting takes its bitmaps, so that it
     // can delete them.
     m_tempURLs = result.bitmapFiles;
@@ -191,6 +199,7 @@ bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
     BitmapRecorder::removeFiles(refused.bitmapFiles);
     // Set first: what shows the pictures puts the notice above them.
     m_storedPictureNotice = stored->notice;
+    m_showsOnlyStoredPictures = true;
     cdrLoadOperationDidFinish(stored->pages);
     return true;
 }

@@ -69,10 +69,14 @@ public:
     // What the reader learnt of the drawing (File > Properties); empty until
     // it has been read.
     const DrawingFacts &facts() const { return m_facts; }
-    // Set when the reader refused the drawing and the document shows the
-    // pictures CorelDRAW stored of its pages instead (StoredPicturePages):
-    // the notice above them, the reason every export is refused.
+    // Set when the reader refused the drawing, or read pages of it blank
+    // that CorelDRAW's own pictures show drawn, and the document shows those
+    // pictures instead (StoredPicturePages): the notice above them, the
+    // reason every export is refused.
     QString storedPictureNotice() const { return m_storedPictureNotice; }
+    // True when the reader refused the drawing and all that shows is the
+    // stored pictures (not when some pages were read).
+    bool showsOnlyStoredPictures() const { return m_showsOnlyStoredPictures; }
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
@@ -97,7 +101,7 @@ public:
     // meanwhile).
     void cdrLoadOperationWillStart();
     void cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page);
-    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &result);
+    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &read);
     void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
 
     // What shows the document tells it that the drawing finished loading
@@ -148,6 +152,7 @@ private:
     QUrl m_fileURL;
     DrawingFacts m_facts;
     QString m_storedPictureNotice;
+    bool m_showsOnlyStoredPictures = false;
     QString m_display;
     State m_state = State::Read;
     std::unique_ptr<IsolatedConversion> m_convertor;

@@ -23,6 +23,8 @@
 #include "document/PropertiesWindow.h"
 #include "document/ReadingCommands.h"
 #include "document/ThumbnailSidebar.h"
+#include "document/StoredPictureChoice.h"
+#include "document/StoredPicturePanel.h"
 #include "document/ZoomModel.h"
 #include "export/PageSvg.h"
 #include "platform/AlertPresenter.h"
@@ -42,8 +44,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QLabel>
+#include <QSplitter>
 #include <QMainWindow>
 #include <QMimeData>
 #include <QPageLayout>
@@ -202,6 +206,7 @@ DocumentWindow::DocumentWindow(Document *document)
     connectDocument();
     connectControls();
     installReadingCommands();
+    installStoredPictureCommand();
     installPageKeys();
     showThumbnails(Preferences::thumbnailsShown());
     logLoading();
@@ -441,6 +446,7 @@ void DocumentWindow::connectDocument()
     connect(document, &Document::drawingRead, this, &DocumentWindow::drawingRead);
     connect(document, &Document::drawingReplaced, this, [this, document] {
         clearNotice();
+        showStoredPictureNotice(document->storedPictureNotice());
         reloadDrawing(document->svgData());
     });
     connect(document, &Document::noticeChanged, this, [this](const QString &text) {
@@ -480,23 +486,11 @@ void DocumentWindow::drawingRead(bool shownPagesKept)
         present(m_document->windowTitle());
         displayDrawing(m_document->svgData());
     }
-    if (!m_document->storedPictureNotice().isEmpty())
-        showStoredPictureNotice(m_document->storedPictureNotice());
+    // A plain line above stored pictures, so that nobody takes them for
+    // the drawing; gone when a version that reads in full arrives.
+    showStoredPictureNotice(m_document->storedPictureNotice());
 }
 
-void DocumentWindow::showStoredPictureNotice(const QString &text)
-{
-    // A plain line above the pictures, so that nobody takes them for the
-    // drawing.
-    auto *layout = qobject_cast<QBoxLayout *>(m_window->centralWidget()->layout());
-    if (!layout || m_window->findChild<QLabel *>(QStringLiteral("storedPictureNotice")))
-        return;
-    auto *notice = new QLabel(text, m_window->centralWidget());
-    notice->setObjectName(QStringLiteral("storedPictureNotice"));
-    notice->setWordWrap(true);
-    notice->setMargin(8);
-    layout->insertWidget(0, notice);
-}
 
 // Loading panel and window --------------------------------------------------
 
@@ -584,6 +578,9 @@ void DocumentWindow::completeDrawing()
 
 void DocumentWindow::reloadDrawing(const QByteArray &xhtml)
 {
+    // The new version's pictures, should they be asked for.
+    if (m_storedPicturePanel)
+        m_storedPicturePanel->setDrawing(m_document->fileURL().toLocalFile());
     m_pageAfterReload = m_ui->webViewContainer->currentPage();
     displayDrawing(xhtml);
     // A followed fit takes the new first page; a zoom chosen stays.
@@ -603,6 +600,21 @@ void DocumentWindow::clearNotice()
 QString DocumentWindow::noticeText() const
 {
     return m_notice->text();
+}
+
+void DocumentWindow::showStoredPictureNotice(const QString &text)
+{
+    if (!m_storedPictureNotice && text.isEmpty())
+        return;
+    if (!m_storedPictureNotice) {
+        m_storedPictureNotice = new QLabel(m_ui->centralWidget);
+        m_storedPictureNotice->setObjectName(QStringLiteral("storedPictureNotice"));
+        m_storedPictureNotice->setWordWrap(true);
+        m_storedPictureNotice->setMargin(8);
+        m_ui->mainLayout->insertWidget(0, m_storedPictureNotice);
+    }
+    m_storedPictureNotice->setText(text);
+    m_storedPictureNotice->setVisible(!text.isEmpty());
 }
 
 void DocumentWindow::viewDidLoad(bool ok)
@@ -733,6 +745,56 @@ void DocumentWindow::fitOnFirstLoad(bool ok)
     fitPage();
     // Keys reach the drawing without a click into it first.
     m_ui->webViewContainer->webView()->setFocus(Qt::OtherFocusReason);
+}
+
+// The stored picture --------------------------------------------------------
+
+void DocumentWindow::installStoredPictureCommand()
+{
+    m_storedPictureAction = new QAction(tr("Stored &Picture"), m_window.get());
+    m_storedPictureAction->setObjectName(QStringLiteral("actionStoredPicture"));
+    m_storedPictureAction->setCheckable(true);
+    m_storedPictureAction->setEnabled(false);
+    m_window->addAction(m_storedPictureAction);
+    if (QMenu *view = m_window->menuBar()->findChild<QMenu *>(QStringLiteral("menuView")))
+        view->addAction(m_storedPictureAction);
+    connect(m_storedPictureAction, &QAction::toggled, this, &DocumentWindow::showStoredPicture);
+    connect(m_document, &Document::stateChanged, this, &DocumentWindow::updateStoredPictureCommand);
+}
+
+void DocumentWindow::updateStoredPictureCommand()
+{
+    const bool available = StoredPictureChoice::isAvailable(
+        m_document->facts(), m_document->state() == Document::State::Shown, m_document->showsOnlyStoredPictures());
+    if (!available)
+        m_storedPictureAction->setChecked(false);
+    m_storedPictureAction->setEnabled(available);
+}
+
+void DocumentWindow::showStoredPicture(bool shown)
+{
+    if (shown && !m_storedPicturePanel) {
+        // Made when first asked for: until then the view has the window to itself.
+        auto *splitter = new QSplitter(Qt::Horizontal, m_ui->centralWidget);
+        splitter->setObjectName(QStringLiteral("storedPictureSplitter"));
+        splitter->setChildrenCollapsible(false);
+        delete m_ui->mainLayout->replaceWidget(m_ui->webViewContainer, splitter);
+        splitter->addWidget(m_ui->webViewContainer);
+        m_storedPicturePanel = new StoredPicturePanel(splitter);
+        m_storedPicturePanel->setDrawing(m_document->fileURL().toLocalFile());
+        splitter->addWidget(m_storedPicturePanel);
+        splitter->setSizes({1, 1});
+    }
+    if (!m_storedPicturePanel)
+        return;
+    m_storedPicturePanel->setVisible(shown);
+    if (shown)
+        m_storedPicturePanel->showPage(m_ui->webViewContainer->currentPage());
+}
+
+StoredPicturePanel *DocumentWindow::storedPicturePanel() const
+{
+    return m_storedPicturePanel;
 }
 
 // Turning -----------------------------------------------------------------
@@ -890,6 +952,8 @@ void DocumentWindow::showPage(int index)
     const int count = m_ui->webViewContainer->pageCount();
     m_pageLabel->setText(count > 0 ? tr("Page %1 of %2").arg(index + 1).arg(count) : QString());
     m_sidebar->setCurrentPage(index);
+    if (m_storedPicturePanel && m_storedPicturePanel->isVisible())
+        m_storedPicturePanel->showPage(index);
 }
 
 void DocumentWindow::goToPage(int index)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QLabel;
 class QMainWindow;
 class QMimeData;
@@ -32,6 +33,7 @@ class LoadingPanel;
 class NoticeBar;
 class Popover;
 class ThumbnailSidebar;
+class StoredPicturePanel;
 class ZoomModel;
 
 // Everything a document shows: the window built from Document.ui with the
@@ -83,6 +85,9 @@ public:
     void showNotice(const QString &text);
     void clearNotice();
     QString noticeText() const;
+    // The line above stored pictures shown instead of the drawing
+    // (Document::storedPictureNotice); hidden when empty.
+    void showStoredPictureNotice(const QString &text);
     // Hides the window and everything that belongs to it.
     void hideAll();
 
@@ -126,6 +131,11 @@ public:
     void toggleThumbnails();
     bool areThumbnailsShown() const;
     ThumbnailSidebar *thumbnailSidebar() const { return m_sidebar; }
+    // View > Stored Picture (off until turned on; there for drawings that
+    // store pictures of their pages, StoredPictureChoice): CorelDRAW's own
+    // picture of the page in view, in a panel beside it. Null until first
+    // turned on.
+    StoredPicturePanel *storedPicturePanel() const;
 
     FindBar *findBar() const { return m_findBar; }
     void toggleFullScreen();
@@ -160,9 +170,11 @@ signals:
 private:
     void connectDocument();
     void drawingRead(bool shownPagesKept);
-    void showStoredPictureNotice(const QString &text);
     void connectControls();
     void installReadingCommands();
+    void installStoredPictureCommand();
+    void updateStoredPictureCommand();
+    void showStoredPicture(bool shown);
     void showRotation();
     void enterPresentation();
     void leavePresentation();
@@ -212,6 +224,9 @@ private:
     FindBar *m_findBar = nullptr;
     ThumbnailSidebar *m_sidebar = nullptr;
     NoticeBar *m_notice = nullptr;
+    QLabel *m_storedPictureNotice = nullptr;
+    QAction *m_storedPictureAction = nullptr;
+    StoredPicturePanel *m_storedPicturePanel = nullptr;
     // The page to show again once a reloaded drawing is in the view.
     int m_pageAfterReload = -1;
     bool m_fitted = false;

@@ -43,6 +43,32 @@ PngEncoder::Sink encoderSink(const RenderingLibrary::Sink &sink)
     };
 }
 
+// The bitmap decoded by gdk-pixbuf as 8-bit RGB or RGBA, owned by *loader;
+// null with the reason in *errorText.
+GdkPixbuf *decodedBitmap(const QByteArray &bitmap, const QString &name,
+                         std::unique_ptr<GdkPixbufLoader, GObjectUnref> *loader, QString *errorText)
+{
+    GError *gerror = nullptr;
+    loader->reset(gdk_pixbuf_loader_new());
+    const bool written = gdk_pixbuf_loader_write(loader->get(), reinterpret_cast<const guchar *>(bitmap.constData()),
+                                                 gsize(bitmap.size()), &gerror);
+    // A loader is always closed, also after a failed write; the first error
+    // is the one reported.
+    const bool closed = gdk_pixbuf_loader_close(loader->get(), written ? &gerror : nullptr);
+    GdkPixbuf *pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader->get()) : nullptr;
+    if (!pixbuf) {
+        *errorText = QStringLiteral("cannot read the bitmap %1: %2").arg(name, takeMessage(gerror, "unknown format"));
+        return nullptr;
+    }
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB
+        || gdk_pixbuf_get_n_channels(pixbuf) != (alpha ? 4 : 3)) {
+        *errorText = QStringLiteral("cannot convert the bitmap %1: unexpected pixel layout").arg(name);
+        return nullptr;
+    }
+    return pixbuf;
+}
+
 // The page read again with its sub-pixel outlines raised to one pixel, or
 // the page as it is when none is thinner.
 QByteArray withHairlinesWidened(const QByteArray &svg, double pixelInUserUnits)
@@ -149,27 +175,14 @@ bool renderPage(cairo_surface_t *surface, const LoadedPage &page, QString *error
 bool CairoRendering::bitmapAsPng(const QByteArray &bitmap, const QString &name, QByteArray *png,
                                  QString *errorText) const
 {
-    GError *gerror = nullptr;
-    std::unique_ptr<GdkPixbufLoader, GObjectUnref> loader(gdk_pixbuf_loader_new());
-    const bool written = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar *>(bitmap.constData()),
-                                                 gsize(bitmap.size()), &gerror);
-    // A loader is always closed, also after a failed write; the first error
-    // is the one reported.
-    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &gerror : nullptr);
-    GdkPixbuf *pixbuf = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-    if (!pixbuf) {
-        *errorText = QStringLiteral("cannot read the bitmap %1: %2").arg(name, takeMessage(gerror, "unknown format"));
+    std::unique_ptr<GdkPixbufLoader, GObjectUnref> loader;
+    GdkPixbuf *pixbuf = decodedBitmap(bitmap, name, &loader, errorText);
+    if (!pixbuf)
         return false;
-    }
     // gdk-pixbuf's own PNG writer compresses at zlib's default level and
     // tries every row filter: for an archive whose drawings hold large
     // bitmaps that is more work than reading the drawings.
     const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || gdk_pixbuf_get_colorspace(pixbuf) != GDK_COLORSPACE_RGB
-        || gdk_pixbuf_get_n_channels(pixbuf) != (alpha ? 4 : 3)) {
-        *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: unexpected pixel layout").arg(name);
-        return false;
-    }
     png->clear();
     const bool encoded = PngEncoder::encodePixels(
         gdk_pixbuf_read_pixels(pixbuf), gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf),
@@ -181,6 +194,33 @@ bool CairoRendering::bitmapAsPng(const QByteArray &bitmap, const QString &name, 
         *errorText = QStringLiteral("cannot convert the bitmap %1 to PNG: the encoder failed").arg(name);
         return false;
     }
+    return true;
+}
+
+bool CairoRendering::bitmapPixels(const QByteArray &bitmap, const QString &name, QSize *pixels, QByteArray *rgba,
+                                  QString *errorText) const
+{
+    std::unique_ptr<GdkPixbufLoader, GObjectUnref> loader;
+    GdkPixbuf *pixbuf = decodedBitmap(bitmap, name, &loader, errorText);
+    if (!pixbuf)
+        return false;
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guint8 *rows = gdk_pixbuf_read_pixels(pixbuf);
+    rgba->resize(qsizetype(width) * height * 4);
+    char *out = rgba->data();
+    for (int y = 0; y < height; ++y) {
+        const guint8 *pixel = rows + qsizetype(y) * stride;
+        for (int x = 0; x < width; ++x, pixel += channels, out += 4) {
+            out[0] = char(pixel[0]);
+            out[1] = char(pixel[1]);
+            out[2] = char(pixel[2]);
+            out[3] = char(channels == 4 ? pixel[3] : 0xff);
+        }
+    }
+    *pixels = QSize(width, height);
     return true;
 }
 

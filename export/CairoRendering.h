@@ -14,6 +14,8 @@ class CairoRendering final : public RenderingLibrary
 {
 public:
     bool bitmapAsPng(const QByteArray &bitmap, const QString &name, QByteArray *png, QString *errorText) const override;
+    bool bitmapPixels(const QByteArray &bitmap, const QString &name, QSize *pixels, QByteArray *rgba,
+                      QString *errorText) const override;
     bool paintPng(const QByteArray &svg, const QString &imageFolder, const QSizeF &pagePoints, const QSize &pixels,
                   RasterBackground background, const QString &outputName, const Sink &sink,
                   QString *errorText) const override;

@@ -6,6 +6,7 @@
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
 #include "export/OutputTransaction.h"
+#include "export/StoredPicturePages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,6 +98,13 @@ FileConverter::Result FileConverter::convert(const Request &request)
     result.facts = converted.facts;
     if (!converted.converted()) {
         result.error = converted.error.description;
+        result.unreadableDrawing = converted.error.code == CDR2SVG::UnreadableDrawingCode;
+        return result;
+    }
+    const QList<int> blankPages = StoredPicturePages::blankPagesWithDrawnPictures(request.drawingPath, result.facts);
+    if (!blankPages.isEmpty()) {
+        result.error = CDR2SVG::unreadableDrawingText(result.facts, blankPages);
+        result.unreadableDrawing = true;
         return result;
     }
 

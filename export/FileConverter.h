@@ -24,6 +24,10 @@ class OutputRun;
 // fails, nothing written stays behind, and the conversion's temporary
 // bitmaps are deleted before it returns.
 //
+// A drawing whose pages read blank while CorelDRAW's own pictures of them
+// show a drawing is not passed off as converted: it fails as one the reader
+// cannot read in full, and nothing is written.
+//
 // Reads the drawing in a child process, so one that crashes or hangs the
 // reader fails like any unreadable drawing, and paints PNG and PDF pages in
 // one under the same limits (the request's worker, or one of its own); the calling thread waits for it
@@ -60,6 +64,10 @@ public:
         // Refused: the output name was taken (or is one of the run's files).
         bool outputRefused = false;
         QString error; // what went wrong, for a person; empty on success
+        // The reader refused a CorelDRAW file, or read pages of it blank
+        // that its stored pictures show drawn (StoredPicturePages): the
+        // stored pictures are all there is of it (--stored-preview).
+        bool unreadableDrawing = false;
         // What the reader learnt of the drawing (DrawingFacts), read or not.
         DrawingFacts facts;
     };

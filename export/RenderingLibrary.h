@@ -31,7 +31,7 @@ class RenderingLibrary
 public:
     // Raised whenever a function below changes, so that a program never
     // uses a module built from other sources.
-    static constexpr int InterfaceVersion = 1;
+    static constexpr int InterfaceVersion = 2;
 
     // Receives the written bytes in order; false stops the writing.
     using Sink = std::function<bool(const char *data, qint64 length)>;
@@ -42,6 +42,14 @@ public:
     // with the reason, naming the bitmap as `name`, in *errorText.
     virtual bool bitmapAsPng(const QByteArray &bitmap, const QString &name, QByteArray *png,
                              QString *errorText) const = 0;
+
+    // The bitmap file's pixels (any format gdk-pixbuf reads): its size in
+    // *pixels and its rows in *rgba, top first, four bytes a pixel (red,
+    // green, blue, alpha, not premultiplied), no padding; false with the
+    // reason, naming the bitmap as `name`, in *errorText. The caller
+    // bounds the size first: the whole picture is decoded.
+    virtual bool bitmapPixels(const QByteArray &bitmap, const QString &name, QSize *pixels, QByteArray *rgba,
+                              QString *errorText) const = 0;
 
     // Paints one page (a standalone SVG document) stretched onto a picture
     // of `pixels`, the page being pagePoints large, hairlines widened to a

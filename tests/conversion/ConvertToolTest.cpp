@@ -3,6 +3,7 @@
 // when the corpus is absent.
 
 #include "tests/shell/TestDrawings.h"
+#include "tests/support/BlankReadingDrawing.h"
 #include "tests/support/ExchangeRectangleDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
@@ -133,6 +134,7 @@ private slots:
     void convertsExchangeFiles();
     void infoPrintsOneObjectPerDrawingAndWritesNothing();
     void unreadableDrawingTellsOfItsStoredPictures();
+    void blankReadingDrawingFailsAndTellsOfItsStoredPictures();
 };
 
 void ConvertToolTest::commandLine_data()
@@ -505,6 +507,37 @@ void ConvertToolTest::unreadableDrawingTellsOfItsStoredPictures()
     const Run forced = workspace.run(QStringList{QStringLiteral("--force")} + asked);
     QVERIFY2(forced.err.contains(QStringLiteral("its stored pictures were written")), qPrintable(forced.err));
     QCOMPARE(readFile(workspace.path(QStringLiteral("out/stored-preview-2.png"))), secondPicture);
+    QVERIFY(filesIn(workspace.tmp()).isEmpty());
+}
+
+// A drawing whose first page reads blank while CorelDRAW's own picture of
+// it is drawn is not converted: it fails as one the reader cannot read in
+// full, with the way to its stored pictures, which --stored-preview writes.
+void ConvertToolTest::blankReadingDrawingFailsAndTellsOfItsStoredPictures()
+{
+    Workspace workspace;
+    QVERIFY(workspace.isValid());
+    QVERIFY(workspace.addFile(QStringLiteral("blank.cdr"), tessaly::test::BlankReadingDrawing::bytes()));
+    const QString refusal = QStringLiteral(
+        "blank.cdr: A CorelDRAW file this reader cannot read in full (CorelDRAW 12 drawing): page 1 reads blank, "
+        "while CorelDRAW's own picture of it shows a drawing. It holds CorelDRAW's own picture of 3 pages");
+
+    const Run told = workspace.run({QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("-o"),
+                                    QStringLiteral("out"), QStringLiteral("in/blank.cdr")});
+    QCOMPARE(told.exitCode, 1);
+    QCOMPARE(told.err, refusal + QStringLiteral("; --stored-preview writes them as blank-preview-1.png …\n"));
+    QVERIFY(filesIn(workspace.path(QStringLiteral("out"))).isEmpty());
+
+    const Run written = workspace.run({QStringLiteral("--stored-preview"), QStringLiteral("-o"), QStringLiteral("out"),
+                                       QStringLiteral("in/blank.cdr")});
+    QCOMPARE(written.exitCode, 1);
+    QCOMPARE(written.err,
+             refusal
+                 + QStringLiteral("; its stored pictures were written: out/blank-preview-1.png, "
+                                  "out/blank-preview-2.png, out/blank-preview-3.png\n"));
+    QCOMPARE(filesIn(workspace.path(QStringLiteral("out"))),
+             (QStringList{QStringLiteral("blank-preview-1.png"), QStringLiteral("blank-preview-2.png"),
+                          QStringLiteral("blank-preview-3.png")}));
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 

@@ -46,6 +46,7 @@ ArchiveConversion::DrawingResult refusedWithPictures(int pages)
     for (int page = 1; page <= pages; ++page)
         drawing.result.facts.storedPictures.append(QStringLiteral("previews/page%1.png").arg(page));
     drawing.result.error = tessaly::CDR2SVG::unreadableDrawingText(drawing.result.facts);
+    drawing.result.unreadableDrawing = true;
     return drawing;
 }
 
@@ -240,6 +241,7 @@ void ConverterCommandLineTest::linesForFinishedDrawings_data()
     // Read, but its output could not be written: no word about pictures.
     ArchiveConversion::DrawingResult unwritable = refusedWithPictures(1);
     unwritable.result.error = QStringLiteral("cannot write out/logo.svg: No space left on device");
+    unwritable.result.unreadableDrawing = false;
     QTest::newRow("not written, stored pictures")
         << "a.cdr" << unwritable << "logo.cdr: cannot write out/logo.svg: No space left on device\n" << true;
 }

@@ -12,7 +12,10 @@
 #include "document/DocumentWebPage.h"
 #include "document/DrawingFileWatch.h"
 #include "document/ReloadSchedule.h"
+#include "tests/support/BlankReadingDrawing.h"
 
+#include <QAction>
+#include <QLabel>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +58,7 @@ private slots:
     void watchSeesRewritesRenamesAndRemovals();
     void newVersionKeepsPageZoomAndTurn();
     void goneOrUnreadableFileKeepsTheView();
+    void versionReadBlankShowsItsStoredPictureUntilReadableAgain();
 };
 
 void ReloadTest::changesFoldIntoOneFurtherReading_data()
@@ -198,6 +202,48 @@ void ReloadTest::goneOrUnreadableFileKeepsTheView()
     QVERIFY(seams.alerts.messages().isEmpty());
     // Export works on the new version.
     QCOMPARE(document->pageRanges().size(), 4);
+}
+
+// A new version whose first page reads blank while CorelDRAW's own picture
+// of it shows a drawing: shown with that picture under the notice, exports
+// refused; the version after it, read in full, takes the notice away and
+// exports again.
+void ReloadTest::versionReadBlankShowsItsStoredPictureUntilReadableAgain()
+{
+    Seams seams;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("changing.cdr"));
+    QVERIFY(writeDrawing(path, DrawingRecipe{pagesOf(2), 0}));
+    Document *document = openShown(path);
+    QVERIFY(document);
+    QVERIFY(document->storedPictureNotice().isEmpty());
+
+    QSignalSpy reloaded(document, &Document::reloaded);
+    QVERIFY(replaceFile(path, BlankReadingDrawing::bytes()));
+    QVERIFY(reloaded.wait(ConversionTimeoutMs));
+    QCOMPARE(reloaded.takeFirst().at(0).toBool(), true);
+    QCOMPARE(document->pageRanges().size(), 3);
+    const QString notice = QStringLiteral(
+        "This drawing could not be read in full. Showing the picture stored in the file (160 × 240 pixels).");
+    QCOMPARE(document->storedPictureNotice(), notice);
+    auto *label = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("storedPictureNotice"));
+    QVERIFY(label);
+    QTRY_VERIFY(label->isVisible());
+    QCOMPARE(label->text(), notice);
+    windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionSaveAsSVG"))->trigger();
+    QCOMPARE(seams.alerts.alerts().size(), 1);
+    QCOMPARE(seams.alerts.alerts().first().informative, notice);
+    QVERIFY(seams.savePanel.requests().isEmpty());
+    seams.alerts.clear();
+
+    QVERIFY(replaceFile(path, drawingBytes(folder.path(), 4)));
+    QVERIFY(reloaded.wait(ConversionTimeoutMs));
+    QCOMPARE(document->pageRanges().size(), 4);
+    QVERIFY(document->storedPictureNotice().isEmpty());
+    QTRY_VERIFY(!label->isVisible());
+    windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionSaveAsSVG"))->trigger();
+    QVERIFY(seams.alerts.alerts().isEmpty());
+    QCOMPARE(seams.savePanel.requests().size(), 1);
 }
 
 TESSALY_DOCUMENT_TEST_GROUP("reload", ReloadTest)

@@ -298,7 +298,10 @@ void BatchConverterTest::corpusDrawingsToPdf()
             {QString::fromUtf8(row.at(fileColumn)), row.at(pagesColumn).toInt(), row.at(sizeColumn).toLongLong()});
     }
     std::sort(cases.begin(), cases.end(), [](const Case &l, const Case &r) { return l.size < r.size; });
-    cases = cases.mid(0, 3);
+    // One more than is checked: a drawing whose page reads blank while
+    // CorelDRAW's own picture of it shows a drawing is refused, not
+    // converted (FileConverter).
+    cases = cases.mid(0, 4);
     if (cases.isEmpty())
         QSKIP("the corpus has no multi-page drawing");
 
@@ -311,12 +314,20 @@ void BatchConverterTest::corpusDrawingsToPdf()
         records.append(makeBatchRecord(corpus.filePath(each.file)));
     QCOMPARE(converter.addRecords(records), int(cases.size()));
     QVERIFY(runToEnd(converter));
+    int converted = 0;
     for (int i = 0; i < cases.size(); ++i) {
+        if (converter.errorTextAt(i).contains(QStringLiteral("cannot read in full"))) {
+            QCOMPARE(batchRecordStatus(converter.recordAt(i)), int(BatchStatusError));
+            QVERIFY(converter.outputPathAt(i).isEmpty());
+            continue;
+        }
         QVERIFY2(batchRecordStatus(converter.recordAt(i)) == BatchStatusDone, qPrintable(cases.at(i).file));
         const std::optional<QList<QSizeF>> sizes = test::pdfPageSizes(converter.outputPathAt(i));
         QVERIFY(sizes.has_value());
         QCOMPARE(int(sizes->size()), cases.at(i).pages);
+        ++converted;
     }
+    QVERIFY2(converted >= std::min<int>(3, int(cases.size())), qPrintable(QString::number(converted)));
 }
 
 QTEST_GUILESS_MAIN(BatchConverterTest)

@@ -4,7 +4,10 @@
 #include "conversion/TMPManager.h"
 #include "tests/support/ExchangeRectangleDrawing.h"
 #include "tests/thumbnails/GeneratedDrawings.h"
+#include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
+#include "tools/cdrgen/PagePicturePng.h"
+#include "tools/cdrgen/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -148,9 +151,10 @@ TEST_P(PageReferences, ShowOnlyPicturesOfThePrivateFolder)
     ASSERT_TRUE(blue.save(&picture, "PNG"));
     picture.close();
     const QByteArray href = QUrl::fromLocalFile(picture.fileName()).toString(QUrl::FullyEncoded).toUtf8();
-    const QByteArray page = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                            "width=\"100\" height=\"100\"><image x=\"0\" y=\"0\" width=\"100\" height=\"100\" "
-                            "xlink:href=\""
+    const QByteArray page =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"100\" height=\"100\"><image x=\"0\" y=\"0\" width=\"100\" height=\"100\" "
+        "xlink:href=\""
         + href + "\"/></svg>\n";
 
     const tessaly::Thumbnail thumbnail = ThumbnailRenderer(64).fromPage(page);
@@ -183,16 +187,21 @@ void PrintTo(const UnsupportedRow &row, std::ostream *out)
 class UnsupportedFiles : public ::testing::TestWithParam<UnsupportedRow>
 {};
 
-TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
+// The thumbnail of a file.cdr holding `bytes`, 128 pixels on its longer side.
+tessaly::Thumbnail thumbnailOfFile(const QByteArray &bytes)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("file.cdr"));
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(GetParam().bytes);
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return tessaly::Thumbnail{QImage(), QStringLiteral("cannot write %1").arg(path)};
     file.close();
-    const tessaly::Thumbnail thumbnail = ThumbnailRenderer(128).render(path);
+    return ThumbnailRenderer(128).render(path);
+}
+
+TEST_P(UnsupportedFiles, GiveNoThumbnailAndSayWhy)
+{
+    const tessaly::Thumbnail thumbnail = thumbnailOfFile(GetParam().bytes);
     EXPECT_FALSE(thumbnail.isValid());
     EXPECT_FALSE(thumbnail.error.isEmpty());
 }
@@ -202,6 +211,62 @@ INSTANTIATE_TEST_SUITE_P(Files, UnsupportedFiles,
                                            UnsupportedRow{"text", QByteArray("Just some words.\n")},
                                            UnsupportedRow{"otherRiff", QByteArray("RIFF\x04\x00\x00\x00WAVE", 12)}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// CorelDRAW files the reader cannot read, carrying CorelDRAW's picture of
+// their first page, smaller than the thumbnail asked for: the picture is the
+// thumbnail, enlarged, whether libcdr takes the file and fails on its
+// records or refuses it at once. A file whose header names no CorelDRAW
+// format gets none, whatever picture it carries.
+struct StoredPictureRow
+{
+    const char *name;
+    std::function<QByteArray()> records; // the zip's content/riffData.cdr
+    bool thumbnail;
+};
+
+void PrintTo(const StoredPictureRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StoredPictureOnly : public ::testing::TestWithParam<StoredPictureRow>
+{};
+
+TEST_P(StoredPictureOnly, IsTheThumbnailOfACorelDrawFileTheReaderCannotRead)
+{
+    const QByteArray picture =
+        tessaly::cdrgen::PagePicturePng::picture(40, 30, {255, 255, 255}, tessaly::cdrgen::Rgb{200, 30, 30});
+    const tessaly::Thumbnail thumbnail =
+        thumbnailOfFile(tessaly::cdrgen::ZipWriter::drawing(GetParam().records(), {picture}));
+    ASSERT_EQ(thumbnail.isValid(), GetParam().thumbnail) << qPrintable(thumbnail.error);
+    if (!GetParam().thumbnail) {
+        EXPECT_EQ(thumbnail.error, QStringLiteral("Unsupported file format!"));
+        return;
+    }
+    EXPECT_TRUE(thumbnail.fromEmbeddedPreview);
+    EXPECT_EQ(thumbnail.image.size(), QSize(128, 96));
+    EXPECT_EQ(QColor(thumbnail.image.pixel(64, 48)), QColor(200, 30, 30));
+    EXPECT_EQ(QColor(thumbnail.image.pixel(4, 4)), QColor(Qt::white));
+}
+
+QByteArray cutRecords(const char *formType)
+{
+    tessaly::cdrgen::Drawing drawing;
+    drawing.pages.resize(1);
+    QString error;
+    QByteArray records =
+        tessaly::cdrgen::CdrWriter::toBytes(drawing, &error).left(12) + QByteArray("vrsn\x02\x00\x00\x00\x2c\x01", 10);
+    records.replace(8, 4, formType);
+    return records;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredPictureOnly,
+    ::testing::Values(StoredPictureRow{"recordsCutShort", [] { return cutRecords("CDRC"); }, true},
+                      StoredPictureRow{"releaseUnknownToTheReader", [] { return cutRecords("CDR~"); }, true},
+                      StoredPictureRow{"notCorelDraw", [] { return QByteArray("RIFF\x04\x00\x00\x00WAVE", 12); },
+                                       false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Real drawings, where the shared corpus is at hand.
 struct CorpusRow

@@ -4,6 +4,7 @@
 #include "tools/cdrgen/CmxWriter.h"
 #include "tools/cdrgen/DrawingDescriptionParser.h"
 #include "tools/cdrgen/DrawingFile.h"
+#include "tools/cdrgen/PagePicturePng.h"
 #include "tools/cdrgen/ZipWriter.h"
 
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -18,6 +20,20 @@
 using namespace tessaly::cdrgen;
 
 namespace {
+
+// "blank:WxH" or "drawn:WxH": a picture made here (PagePicturePng).
+bool madePicture(const QString &text, QByteArray *png)
+{
+    static const QRegularExpression made(QStringLiteral("^(blank|drawn):([0-9]{1,4})x([0-9]{1,4})$"));
+    const QRegularExpressionMatch match = made.match(text);
+    if (!match.hasMatch() || match.captured(2).toInt() == 0 || match.captured(3).toInt() == 0)
+        return false;
+    const Rgb white{255, 255, 255};
+    const std::optional<Rgb> ink =
+        match.captured(1) == QLatin1String("drawn") ? std::optional<Rgb>(Rgb{200, 30, 30}) : std::nullopt;
+    *png = PagePicturePng::picture(match.captured(2).toInt(), match.captured(3).toInt(), white, ink);
+    return true;
+}
 
 bool readAll(const QString &path, QByteArray *bytes, QString *error)
 {
@@ -49,7 +65,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption pictureOption(
         QStringLiteral("stored-picture"),
         QStringLiteral("Write a zip-based drawing (as CorelDRAW X4 and later) that stores <PNG> as the picture of "
-                       "the next page (previews/pageN.png); repeat for several pages."),
+                       "the next page (previews/pageN.png); repeat for several pages. blank:WxH makes a white "
+                       "picture of W x H pixels, drawn:WxH one with a red square in the middle."),
         QStringLiteral("PNG"));
     const QCommandLineOption unreadableOption(
         QStringLiteral("unreadable"),
@@ -97,7 +114,7 @@ int main(int argc, char *argv[])
     QList<QByteArray> pictures;
     for (const QString &picture : options.values(pictureOption)) {
         QByteArray png;
-        if (!readAll(picture, &png, &error)) {
+        if (!madePicture(picture, &png) && !readAll(picture, &png, &error)) {
             err << "tessaly-cdrgen: cannot read " << picture << ": " << error << "\n";
             return 1;
         }

@@ -57,10 +57,11 @@ QString description()
                "outputs_bytes. FILE must be a regular file (created when missing).\n"
                "\n"
                "A CorelDRAW file this reader cannot read fails with the release that\n"
-               "wrote it; when CorelDRAW stored pictures of its pages in it, the message\n"
-               "says so, and --stored-preview writes them as DIR/FILE-preview-1.png, ...\n"
-               "(the author's pictures, not a conversion: the drawing still counts as\n"
-               "failed).\n"
+               "wrote it, and so does one with a page that reads blank while the picture\n"
+               "CorelDRAW stored of that page shows a drawing; when CorelDRAW stored\n"
+               "pictures of its pages in it, the message says so, and --stored-preview\n"
+               "writes them as DIR/FILE-preview-1.png, ... (the author's pictures, not a\n"
+               "conversion: the drawing still counts as failed).\n"
                "\n"
                "--info converts nothing: it prints one JSON object a line per drawing,\n"
                "read by the worker as for a conversion: file, read (true or false), error,\n"
@@ -228,11 +229,11 @@ ConverterCommandLine::Line ConverterCommandLine::lineFor(const ArchiveConversion
                 false};
     if (drawing.status == ArchiveConversion::Status::Skipped)
         return {QStringLiteral("%1: skipped, %2 exists\n").arg(name, result.outputPath), false};
-    // Only for the reader's refusal: a drawing that was read but whose output
-    // could not be written gets no word about pictures.
+    // Only for a drawing the reader could not read (in full): one that was
+    // read but whose output could not be written gets no word about pictures.
     QString pictures;
     const int pictureCount = CDR2SVG::storedPagePictureCount(result.facts);
-    if (pictureCount > 0 && result.error == CDR2SVG::unreadableDrawingText(result.facts)) {
+    if (pictureCount > 0 && result.unreadableDrawing) {
         if (writeStoredPreviews) {
             QString error;
             const QStringList written =

@@ -3,6 +3,7 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/CorelDrawingReader.h"
+#include "conversion/DrawingFacts.h"
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
 #include "conversion/ProcessFolder.h"
@@ -31,9 +32,8 @@ Thumbnail failure(const QString &error)
 }
 
 // The drawing, opened once for libcdr's test and its parse; null unless it
-// is a file libcdr supports, as the conversion decides: a file it would
-// refuse gets no thumbnail, whatever picture it may carry. The caller has
-// made sure it is a regular file (a named pipe would block the open).
+// is a file libcdr supports, as the conversion decides. The caller has made
+// sure it is a regular file (a named pipe would block the open).
 std::unique_ptr<librevenge::RVNGInputStream> openCorelDrawing(const QString &filePath)
 {
     try {
@@ -43,6 +43,20 @@ std::unique_ptr<librevenge::RVNGInputStream> openCorelDrawing(const QString &fil
     } catch (...) {
     }
     return nullptr;
+}
+
+// Whether the file's header names a CorelDRAW format (DrawingFacts), for
+// one libcdr refuses: told apart from a file that is none at all.
+bool isCorelDrawFile(const QString &filePath)
+{
+    try {
+        librevenge::RVNGFileStream stream(LocalFileName::encode(filePath).constData());
+        DrawingFacts facts;
+        facts.readContainer(stream);
+        return !DrawingFacts::formatName(facts.formType).isEmpty();
+    } catch (...) {
+        return false;
+    }
 }
 
 // A thumbnail needs the conversion's bitmaps only until the page is painted;
@@ -81,14 +95,18 @@ Thumbnail ThumbnailRenderer::render(const QString &filePath) const
     if (problem != DrawingFileCheck::Problem::None)
         return failure(DrawingFileCheck::description(problem));
     const std::unique_ptr<librevenge::RVNGInputStream> drawing = openCorelDrawing(filePath);
+    const QImage preview = m_source == Source::EmbeddedPreviewOrDrawing ? EmbeddedPreview::load(filePath) : QImage();
+    // A CorelDRAW file the reader cannot read still shows CorelDRAW's own
+    // picture of its first page, enlarged when it is small: the file
+    // manager has nothing better to show of it.
     if (!drawing)
-        return failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
-    if (m_source == Source::EmbeddedPreviewOrDrawing) {
-        const QImage preview = EmbeddedPreview::load(filePath);
-        if (EmbeddedPreview::covers(preview, m_longerSide))
-            return fromPreview(preview);
-    }
-    return fromDrawing(*drawing);
+        return !preview.isNull() && isCorelDrawFile(filePath)
+            ? fromPreview(preview)
+            : failure(QString::fromUtf8(CDR2SVG::UnsupportedFormatText));
+    if (EmbeddedPreview::covers(preview, m_longerSide))
+        return fromPreview(preview);
+    const Thumbnail read = fromDrawing(*drawing);
+    return read.isValid() || preview.isNull() ? read : fromPreview(preview);
 }
 
 Thumbnail ThumbnailRenderer::fromPreview(const QImage &preview) const

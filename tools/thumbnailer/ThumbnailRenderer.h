@@ -22,7 +22,8 @@ struct Thumbnail
 // Makes the thumbnail of a CorelDRAW drawing's first page: its longer side
 // longerSide pixels, proportions kept, on white. Uses the preview picture the
 // file carries when it is large enough, else converts the first page (and
-// nothing after it) and paints it. Writes no file of its own and leaves none of the conversion's
+// nothing after it) and paints it; a CorelDRAW file the reader refuses or
+// cannot read gets its preview picture however small. Writes no file of its own and leaves none of the conversion's
 // temporary bitmaps behind.
 //
 // Each call is independent; any thread (conversions are independent).
