@@ -9,6 +9,7 @@
 #include "document/DocumentController.h"
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
+#include "document/EditCommands.h"
 #include "document/PdfPrint.h"
 #include "document/PresentationSteps.h"
 #include "document/FindBar.h"
@@ -31,11 +32,13 @@
 #include "ui_Document.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QLabel>
@@ -190,6 +193,7 @@ DocumentWindow::DocumentWindow(Document *document)
     }
     connectControls();
     installReadingCommands();
+    installEditCommands();
     installPageKeys();
     logLoading();
     createDetachedWindow();
@@ -639,6 +643,30 @@ void DocumentWindow::installReadingCommands()
     handlers.rotateRight = onWindow(&DocumentWindow::rotateClockwise);
     handlers.presentation = onWindow(&DocumentWindow::togglePresentation);
     ReadingCommands::install(m_window.get(), handlers);
+}
+
+void DocumentWindow::installEditCommands()
+{
+    QPointer<CDRWebViewContainer> view(m_ui->webViewContainer);
+    EditCommands::Handlers handlers;
+    handlers.copy = [view] {
+        if (!view)
+            return;
+        // An empty selection leaves the clipboard as it was.
+        view->selectedText([](const QString &text) {
+            if (!text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+        });
+    };
+    handlers.selectAll = [view] {
+        if (view)
+            view->selectAllText();
+    };
+    handlers.selectText = [view](bool on) {
+        if (view)
+            view->setSelectingText(on);
+    };
+    EditCommands::install(m_window.get(), handlers);
 }
 
 void DocumentWindow::rotateClockwise()

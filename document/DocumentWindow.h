@@ -145,6 +145,8 @@ signals:
 private:
     void connectControls();
     void installReadingCommands();
+    // Edit: copy in reading order, select all, the Select Text tool.
+    void installEditCommands();
     void showRotation();
     void enterPresentation();
     void leavePresentation();
