@@ -6,13 +6,11 @@
 #include "document/ReadingOrder.h"
 #include "document/TextSelectionScript.h"
 #include "document/ZoomModel.h"
-#include "platform/Shortcuts.h"
 
 #include <QChildEvent>
 #include <QClipboard>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWebEngineScript>
@@ -398,14 +396,6 @@ bool CDRWebViewContainer::handleZoomGesture(QEvent *event)
     return false;
 }
 
-bool CDRWebViewContainer::isKeyOfTheWindow(QEvent *event) const
-{
-    if (event->type() != QEvent::ShortcutOverride)
-        return false;
-    const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
-    return Shortcuts::keysFor("actionCopy").contains(key) || Shortcuts::keysFor("actionSelectAll").contains(key);
-}
-
 bool CDRWebViewContainer::handleSelectingMouse(QMouseEvent *mouse)
 {
     const bool pressed = mouse->type() == QEvent::MouseButtonPress || mouse->type() == QEvent::MouseButtonDblClick;
@@ -433,12 +423,6 @@ bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_mouseTarget && handleZoomGesture(event))
         return true;
-    if (watched == m_mouseTarget && isKeyOfTheWindow(event)) {
-        // The engine would take Ctrl+C and Ctrl+A for its own copy (in the
-        // markup's order); left to the window, they copy in reading order.
-        event->ignore();
-        return true;
-    }
     if (watched != m_mouseTarget || !isMouseEvent(event->type()))
         return QWidget::eventFilter(watched, event);
 

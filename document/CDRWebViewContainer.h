@@ -141,7 +141,6 @@ private:
     void finishShowing(int load);
     bool handleZoomGesture(QEvent *event);
     bool handleSelectingMouse(QMouseEvent *mouse);
-    bool isKeyOfTheWindow(QEvent *event) const;
     void orderPrimarySelection();
 
     QWebEngineView *m_webView = nullptr;

@@ -105,6 +105,32 @@ void drag(QWidget *target, const QPoint &from, const QPoint &to, Qt::KeyboardMod
     QTest::mouseRelease(target, Qt::LeftButton, modifiers, to);
 }
 
+// The engine's own text of the selection, once the events sent have
+// reached the page.
+bool engineSelectionEndsWith(QWebEnginePage *page, const QString &end)
+{
+    return evaluate(page, QStringLiteral("window.getSelection().toString()")).toString().endsWith(end);
+}
+
+// What is on the clipboard after the keys or commands sent so far and
+// whatever copy they asked for: the view answers in order, so once a later
+// question is answered, the copy is made. "before" when nothing was copied.
+QString afterCopies(CDRWebViewContainer *container)
+{
+    auto answered = std::make_shared<bool>(false);
+    container->selectedText([answered](const QString &) { *answered = true; });
+    return QTest::qWaitFor([answered] { return *answered; }, 30000) ? QGuiApplication::clipboard()->text()
+                                                                      : QStringLiteral("no answer");
+}
+
+// Edit > Copy over a clipboard holding "before".
+QString copied(QWidget *window, CDRWebViewContainer *container)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    window->findChild<QAction *>(QStringLiteral("actionCopy"))->trigger();
+    return afterCopies(container);
+}
+
 QString scrollPosition(QWebEnginePage *page)
 {
     return evaluate(page, QStringLiteral("window.scrollX + ',' + window.scrollY")).toString();
@@ -225,6 +251,7 @@ void SelectionTest::selectAllAndCopyGiveReadingOrder()
     QTRY_VERIFY(container->mouseTarget() && container->mouseTarget()->hasFocus());
     QTest::keyClick(container->mouseTarget(), Qt::Key_C, Qt::ControlModifier);
     // Nothing selected: the clipboard stays as it was.
+    QCOMPARE(afterCopies(container), QStringLiteral("before"));
     QTest::keyClick(container->mouseTarget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(container->mouseTarget(), Qt::Key_C, Qt::ControlModifier);
     QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QString::fromLatin1(ExpectedText), 30000);
@@ -289,28 +316,20 @@ void SelectionTest::dragsSelectWithTheToolOrShiftAndPanOtherwise()
     QWidget *target = container->mouseTarget();
     QVERIFY(target);
     QClipboard *clipboard = QGuiApplication::clipboard();
-    auto copied = [&] {
-        clipboard->setText(QStringLiteral("before"));
-        window->findChild<QAction *>(QStringLiteral("actionCopy"))->trigger();
-        // The view answers in order: once a later question is answered, the
-        // copy has been made (or, nothing selected, "before" stays).
-        auto answered = std::make_shared<bool>(false);
-        container->selectedText([answered](const QString &) { *answered = true; });
-        return QTest::qWaitFor([answered] { return *answered; }, 30000) ? clipboard->text()
-                                                                          : QStringLiteral("no answer");
-    };
 
-    // A plain drag moves the drawing and selects nothing.
+    // A plain drag moves the drawing (which only this program's own
+    // handling of the mouse does) and selects nothing.
     const QString scrolled = scrollPosition(container->page());
     drag(target, to, from);
     QTRY_VERIFY_WITH_TIMEOUT(scrollPosition(container->page()) != scrolled, 30000);
-    QCOMPARE(copied(), QStringLiteral("before"));
+    QCOMPARE(copied(window, container), QStringLiteral("before"));
     drag(target, from, to); // back where it was
     QTRY_COMPARE_WITH_TIMEOUT(scrollPosition(container->page()), scrolled, 30000);
 
     // Shift+drag selects the two lines and does not move the drawing.
     drag(target, from, to, Qt::ShiftModifier);
-    QCOMPARE(copied(), QStringLiteral("Left one\nLeft two"));
+    QTRY_VERIFY_WITH_TIMEOUT(engineSelectionEndsWith(container->page(), QStringLiteral("Left two")), 30000);
+    QCOMPARE(copied(window, container), QStringLiteral("Left one\nLeft two"));
     QCOMPARE(scrollPosition(container->page()), scrolled);
     if (clipboard->supportsSelection())
         QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(QClipboard::Selection), QStringLiteral("Left one\nLeft two"), 30000);
@@ -322,7 +341,8 @@ void SelectionTest::dragsSelectWithTheToolOrShiftAndPanOtherwise()
     QVERIFY(container->isSelectingText());
     drag(target, QPointF(first.left() - 2, first.center().y()).toPoint(),
          QPointF(first.right() + 2, first.center().y()).toPoint());
-    QCOMPARE(copied(), QStringLiteral("Left one"));
+    QTRY_VERIFY_WITH_TIMEOUT(engineSelectionEndsWith(container->page(), QStringLiteral("Left one")), 30000);
+    QCOMPARE(copied(window, container), QStringLiteral("Left one"));
     QCOMPARE(scrollPosition(container->page()), scrolled);
     tool->setChecked(false);
     QVERIFY(!container->isSelectingText());
