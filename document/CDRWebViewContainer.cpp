@@ -399,8 +399,7 @@ bool CDRWebViewContainer::handleZoomGesture(QEvent *event)
 bool CDRWebViewContainer::handleSelectingMouse(QMouseEvent *mouse)
 {
     const bool pressed = mouse->type() == QEvent::MouseButtonPress || mouse->type() == QEvent::MouseButtonDblClick;
-    if (pressed && mouse->button() == Qt::LeftButton && !m_selectingText
-        && (mouse->modifiers() & Qt::ShiftModifier))
+    if (pressed && mouse->button() == Qt::LeftButton && !m_selectingText && (mouse->modifiers() & Qt::ShiftModifier))
         m_shiftSelecting = true;
     if (!m_selectingText && !m_shiftSelecting)
         return false;

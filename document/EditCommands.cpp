@@ -44,8 +44,7 @@ QMenu *EditCommands::install(QMainWindow *window, const Handlers &handlers)
     auto *menu = new QMenu(QCoreApplication::translate("EditCommands", "&Edit"), window);
     menu->setObjectName(QStringLiteral("menuEdit"));
     QAction *copy = addCommand(window, menu, "actionCopy", QT_TRANSLATE_NOOP("EditCommands", "&Copy"));
-    QAction *selectAll =
-        addCommand(window, menu, "actionSelectAll", QT_TRANSLATE_NOOP("EditCommands", "Select &All"));
+    QAction *selectAll = addCommand(window, menu, "actionSelectAll", QT_TRANSLATE_NOOP("EditCommands", "Select &All"));
     menu->addSeparator();
     QAction *selectText =
         addCommand(window, menu, "actionSelectText", QT_TRANSLATE_NOOP("EditCommands", "Select &Text"));

@@ -69,8 +69,7 @@ std::optional<double> stackGap(const Column &column, const Frame &frame)
     if (!column.upright || !frame.upright)
         return std::nullopt;
     const Frame &last = column.frames.back();
-    const double lineHeight =
-        std::max(last.lines.back().box.height(), frame.lines.front().box.height());
+    const double lineHeight = std::max(last.lines.back().box.height(), frame.lines.front().box.height());
     const double gap = frame.box.top() - last.box.bottom();
     // Below it (not beside it on the same row), close, and across from it.
     const bool below = frame.box.top() > last.box.top() + 0.5 * lineHeight && gap > -0.5 * lineHeight;

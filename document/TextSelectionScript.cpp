@@ -1,5 +1,7 @@
 #include "document/TextSelectionScript.h"
 
+#include "document/ViewScript.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -126,13 +128,8 @@ constexpr const char *MouseSource = R"JS(
 
 QWebEngineScript TextSelectionScript::script()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("tessaly-text-selection"));
-    script.setSourceCode(QString::fromLatin1(MouseSource));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return ViewScript::make(QStringLiteral("tessaly-text-selection"), QString::fromLatin1(MouseSource),
+                            QWebEngineScript::DocumentCreation);
 }
 
 QString TextSelectionScript::selectAll()

@@ -31,17 +31,6 @@ int shownSheets(QWebEnginePage *page)
         .toInt();
 }
 
-bool activate(QWidget *window)
-{
-    return QTest::qWaitFor([window] {
-        if (window->isActiveWindow())
-            return true;
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        return false;
-    });
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(tessaly::PresentationSteps::Step)

@@ -66,16 +66,17 @@ bool writeColumnsDrawing(const QString &path)
     return cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
 }
 
-bool activate(QWidget *window)
+// The drawing of ExpectedText, written into the folder and shown in front
+// with the keyboard; null when it is not.
+Document *openColumnsInFront(const QTemporaryDir &folder)
 {
-    // Under a bare X server nobody activates the window but the test.
-    return QTest::qWaitFor([window] {
-        if (window->isActiveWindow())
-            return true;
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        return false;
-    });
+    const QString path = folder.filePath(QStringLiteral("columns.cdr"));
+    if (!writeColumnsDrawing(path))
+        return nullptr;
+    Document *document = openShown(path);
+    if (!document || !activate(document->window()))
+        return nullptr;
+    return document;
 }
 
 // Where a line of the drawing shows in the view (view pixels): the box of
@@ -83,13 +84,14 @@ bool activate(QWidget *window)
 QRectF lineInView(QWebEnginePage *page, const QString &text)
 {
     const QVariantList box =
-        evaluate(page, QStringLiteral("(function () {"
-                                      " var found = Array.prototype.find.call(document.querySelectorAll('tspan'),"
-                                      "   function (t) { return t.textContent === '%1'; });"
-                                      " if (!found) return [];"
-                                      " var r = found.getBoundingClientRect();"
-                                      " return [r.left, r.top, r.width, r.height]; })()")
-                               .arg(text))
+        evaluate(page,
+                 QStringLiteral("(function () {"
+                                " var found = Array.prototype.find.call(document.querySelectorAll('tspan'),"
+                                "   function (t) { return t.textContent === '%1'; });"
+                                " if (!found) return [];"
+                                " var r = found.getBoundingClientRect();"
+                                " return [r.left, r.top, r.width, r.height]; })()")
+                     .arg(text))
             .toList();
     return box.size() == 4
         ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
@@ -120,7 +122,7 @@ QString afterCopies(CDRWebViewContainer *container)
     auto answered = std::make_shared<bool>(false);
     container->selectedText([answered](const QString &) { *answered = true; });
     return QTest::qWaitFor([answered] { return *answered; }, 30000) ? QGuiApplication::clipboard()->text()
-                                                                      : QStringLiteral("no answer");
+                                                                    : QStringLiteral("no answer");
 }
 
 // Edit > Copy over a clipboard holding "before".
@@ -177,10 +179,10 @@ void SelectionTest::linesReadInReadingOrder_data()
         << QList<Line>{line(0, 0, 0, "third", 300, 100, 40), line(0, 1, 0, "first", 50, 100, 40),
                        line(0, 2, 0, "second", 120, 102, 40)}
         << "first\nsecond\nthird";
-    QTest::newRow("lines top to bottom")
-        << QList<Line>{line(0, 0, 0, "bottom", 50, 400, 100), line(0, 1, 0, "top", 200, 50, 100),
-                       line(0, 2, 0, "middle", 120, 200, 100)}
-        << "top\nmiddle\nbottom";
+    QTest::newRow("lines top to bottom") << QList<Line>{line(0, 0, 0, "bottom", 50, 400, 100),
+                                                        line(0, 1, 0, "top", 200, 50, 100),
+                                                        line(0, 2, 0, "middle", 120, 200, 100)}
+                                         << "top\nmiddle\nbottom";
     QTest::newRow("a frame's lines keep their order wherever they stand")
         << QList<Line>{line(0, 0, 2, "three", 50, 130, 60), line(0, 0, 0, "one, aligned right", 300, 100, 150),
                        line(0, 0, 1, "two", 50, 115, 60)}
@@ -234,14 +236,10 @@ void SelectionTest::selectAllAndCopyGiveReadingOrder()
 {
     Seams seams;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("columns.cdr"));
-    QVERIFY(writeColumnsDrawing(path));
-    Document *document = openShown(path);
+    Document *document = openColumnsInFront(folder);
     QVERIFY(document);
     QWidget *window = document->window();
     CDRWebViewContainer *container = document->webViewContainer();
-    QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
-    QVERIFY(activate(window));
 
     // The keys reach the view as a person's would: the engine sees them
     // first and must leave them to the window.
@@ -286,14 +284,10 @@ void SelectionTest::dragsSelectWithTheToolOrShiftAndPanOtherwise()
 {
     Seams seams;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("columns.cdr"));
-    QVERIFY(writeColumnsDrawing(path));
-    Document *document = openShown(path);
+    Document *document = openColumnsInFront(folder);
     QVERIFY(document);
     QWidget *window = document->window();
     CDRWebViewContainer *container = document->webViewContainer();
-    QVERIFY(QTest::qWaitForWindowExposed(window, 60000));
-    QVERIFY(activate(window));
     // Large enough for the page to be moved by hand (twice the 595 pixels
     // of its width), from its top left.
     document->windowController()->chooseZoom(2.0);
