@@ -177,12 +177,13 @@ void CDRWebViewContainer::selectedText(const std::function<void(const QString &)
 void CDRWebViewContainer::orderPrimarySelection()
 {
     // The engine sets X11's selection (pasted with the middle button) to
-    // what the mouse selects, in the markup's order; in the window in use,
-    // that text is replaced by the same in reading order. Ours coming back
-    // is left alone.
+    // what the mouse selects, in the markup's order; while this view has
+    // the keyboard (a field of the window selecting text sets it too), that
+    // text is replaced by the same in reading order. Ours coming back is
+    // left alone.
     QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard->ownsSelection() || !isActiveWindow()
-        || clipboard->text(QClipboard::Selection) == m_orderedPrimaryText)
+    const bool focused = m_mouseTarget && m_mouseTarget->hasFocus() && isActiveWindow();
+    if (!focused || !clipboard->ownsSelection() || clipboard->text(QClipboard::Selection) == m_orderedPrimaryText)
         return;
     QPointer<CDRWebViewContainer> self(this);
     selectedText([self](const QString &text) {
