@@ -26,8 +26,9 @@ class DocumentWebPage;
 // selecting text is on (setSelectingText), or for one drag with Shift
 // held; the page still follows no link (DocumentWebPage). What is selected
 // is copied in reading order (ReadingOrder), not in the order of the
-// markup, and so is the X11 selection the engine sets as text is selected. Lays the pages out as sheets
-// (PageViewScript) at the magnification it is given (absolute, not
+// markup, and so is the X11 selection the engine sets as text is
+// selected. Lays the pages out as sheets (PageViewScript) at the
+// magnification it is given (absolute, not
 // cumulative); Ctrl+wheel and pinch are not zoomed by the web engine but
 // reported, so the window's one zoom value decides. Reports the page in
 // view as the drawing scrolls. Main thread only.
