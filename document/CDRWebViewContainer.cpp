@@ -4,11 +4,15 @@
 #include "document/DocumentWebPage.h"
 #include "document/HeapTrim.h"
 #include "document/PageViewScript.h"
+#include "document/ReadingOrder.h"
+#include "document/TextSelectionScript.h"
 #include "document/ZoomModel.h"
 
 #include <QChildEvent>
+#include <QClipboard>
 #include <QTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QWebEngineScript>
@@ -59,6 +63,9 @@ CDRWebViewContainer::CDRWebViewContainer(QWidget *parent)
     m_webView->installEventFilter(this);
     connect(m_webView, &QWebEngineView::loadFinished, this, &CDRWebViewContainer::onLoadFinished);
     connect(m_page, &QWebEnginePage::scrollPositionChanged, this, &CDRWebViewContainer::updateCurrentPage);
+    if (QGuiApplication::clipboard()->supportsSelection())
+        connect(QGuiApplication::clipboard(), &QClipboard::selectionChanged, this,
+                &CDRWebViewContainer::orderPrimarySelection);
     followMouseTarget();
 }
 
@@ -143,10 +150,57 @@ void CDRWebViewContainer::setRotation(int degrees)
     });
 }
 
+void CDRWebViewContainer::setSelectingText(bool selecting)
+{
+    m_selectingText = selecting;
+    m_dragging = false;
+    m_shiftSelecting = false;
+}
+
+void CDRWebViewContainer::selectAllText()
+{
+    if (m_loaded)
+        runInView(TextSelectionScript::selectAll());
+}
+
+void CDRWebViewContainer::selectedText(const std::function<void(const QString &)> &done)
+{
+    if (!m_loaded) {
+        done(QString());
+        return;
+    }
+    QPointer<CDRWebViewContainer> self(this);
+    runInView(TextSelectionScript::selectedLines(), [self, done](const QVariant &answer) {
+        if (self)
+            done(ReadingOrder::text(TextSelectionScript::linesOf(answer)));
+    });
+}
+
+void CDRWebViewContainer::orderPrimarySelection()
+{
+    // The engine sets X11's selection (pasted with the middle button) to
+    // what the mouse selects, in the markup's order; while this view has
+    // the keyboard (a field of the window selecting text sets it too), that
+    // text is replaced by the same in reading order. Ours coming back is
+    // left alone.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const bool focused = m_mouseTarget && m_mouseTarget->hasFocus() && isActiveWindow();
+    if (!focused || !clipboard->ownsSelection() || clipboard->text(QClipboard::Selection) == m_orderedPrimaryText)
+        return;
+    QPointer<CDRWebViewContainer> self(this);
+    selectedText([self](const QString &text) {
+        if (!self || text.isEmpty())
+            return;
+        self->m_orderedPrimaryText = text;
+        QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+    });
+}
+
 void CDRWebViewContainer::setPresenting(bool presenting)
 {
     m_presenting = presenting;
     m_dragging = false;
+    m_shiftSelecting = false;
     if (!m_loaded)
         return;
     QPointer<CDRWebViewContainer> self(this);
@@ -348,6 +402,23 @@ bool CDRWebViewContainer::handleZoomGesture(QEvent *event)
     return false;
 }
 
+bool CDRWebViewContainer::handleSelectingMouse(QMouseEvent *mouse)
+{
+    const bool pressed = mouse->type() == QEvent::MouseButtonPress || mouse->type() == QEvent::MouseButtonDblClick;
+    if (pressed && mouse->button() == Qt::LeftButton && !m_selectingText && (mouse->modifiers() & Qt::ShiftModifier))
+        m_shiftSelecting = true;
+    if (!m_selectingText && !m_shiftSelecting)
+        return false;
+    if (m_shiftSelecting) {
+        // Shift only said "select": with it the engine would extend the
+        // selection there is instead of starting one.
+        mouse->setModifiers(mouse->modifiers() & ~Qt::ShiftModifier);
+    }
+    if (mouse->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+        m_shiftSelecting = false;
+    return true;
+}
+
 bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_webView) {
@@ -368,6 +439,9 @@ bool CDRWebViewContainer::eventFilter(QObject *watched, QEvent *event)
             emit presentationClicked(mouse->button());
         return true;
     }
+    // Selecting, the page has the mouse: it selects text (and follows no link).
+    if (!m_dragging && handleSelectingMouse(mouse))
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (isOnScrollBar(pos))

@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QMouseEvent;
 class QWebEngineView;
 
 namespace tessaly {
@@ -21,9 +22,13 @@ class DocumentWebPage;
 // Hosts the web view that shows a drawing and moves the drawing by hand:
 // a press and drag anywhere over the drawing (except on the scroll bars)
 // scrolls it so that the grabbed point stays under the pointer, at every
-// magnification. The page never receives mouse presses, so no link is
-// followed and no text is selected. Lays the pages out as sheets
-// (PageViewScript) at the magnification it is given (absolute, not
+// magnification. Only to select text does the page see the mouse: while
+// selecting text is on (setSelectingText), or for one drag with Shift
+// held; the page still follows no link (DocumentWebPage). What is selected
+// is copied in reading order (ReadingOrder), not in the order of the
+// markup, and so is the X11 selection the engine sets as text is
+// selected. Lays the pages out as sheets (PageViewScript) at the
+// magnification it is given (absolute, not
 // cumulative); Ctrl+wheel and pinch are not zoomed by the web engine but
 // reported, so the window's one zoom value decides. Reports the page in
 // view as the drawing scrolls. Main thread only.
@@ -78,6 +83,16 @@ public:
     void goToPage(int index);
     // The whole page in view, after the zooms asked for so far.
     void showWholePage(int index);
+    // The mouse selects text instead of moving the drawing (Shift+drag
+    // selects either way).
+    void setSelectingText(bool selecting);
+    bool isSelectingText() const { return m_selectingText; }
+    // Selects the text of every page.
+    void selectAllText();
+    // Runs done with the selected text in reading order (empty when none
+    // is selected or the drawing is not loaded).
+    void selectedText(const std::function<void(const QString &)> &done);
+
     // The widget that receives the view's mouse events (the web engine
     // replaces it at times); exposed for tests.
     QWidget *mouseTarget() const { return m_mouseTarget; }
@@ -126,6 +141,8 @@ private:
     void appendPendingPages();
     void finishShowing(int load);
     bool handleZoomGesture(QEvent *event);
+    bool handleSelectingMouse(QMouseEvent *mouse);
+    void orderPrimarySelection();
 
     QWebEngineView *m_webView = nullptr;
     DocumentWebPage *m_page = nullptr;
@@ -143,6 +160,9 @@ private:
     QSizeF m_scrollBarExtent; // CSS pixels taken by the page's scroll bars
 
     bool m_dragging = false;
+    bool m_selectingText = false;
+    bool m_shiftSelecting = false; // a Shift+drag selecting while the mouse pans
+    QString m_orderedPrimaryText;  // what this view last set X11's selection to
     QPointF m_startPt;
     QPointF m_startOrigin;
 };

@@ -4,6 +4,7 @@
 #include "document/HairlineScript.h"
 #include "document/LocalOnlyRequestInterceptor.h"
 #include "document/PageViewScript.h"
+#include "document/TextSelectionScript.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -62,6 +63,7 @@ QWebEngineProfile *DocumentScheme::profile()
         // The sheets first: the hairline rule measures the scale they set.
         g_profile->scripts()->insert(PageViewScript::script());
         g_profile->scripts()->insert(HairlineScript::script());
+        g_profile->scripts()->insert(TextSelectionScript::script());
     }
     return g_profile;
 }

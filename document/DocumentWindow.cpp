@@ -11,6 +11,7 @@
 #include "document/DocumentWebPage.h"
 #include "document/DrawingPrinter.h"
 #include "document/ExportCommands.h"
+#include "document/EditCommands.h"
 #include "document/PdfPrint.h"
 #include "document/PresentationSteps.h"
 #include "document/FindBar.h"
@@ -37,12 +38,14 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -207,6 +210,7 @@ DocumentWindow::DocumentWindow(Document *document)
     connectControls();
     installReadingCommands();
     installStoredPictureCommand();
+    installEditCommands();
     installPageKeys();
     showThumbnails(Preferences::thumbnailsShown());
     logLoading();
@@ -814,6 +818,30 @@ void DocumentWindow::installReadingCommands()
     handlers.presentation = onWindow(&DocumentWindow::togglePresentation);
     handlers.thumbnails = onWindow(&DocumentWindow::toggleThumbnails);
     ReadingCommands::install(m_window.get(), handlers);
+}
+
+void DocumentWindow::installEditCommands()
+{
+    QPointer<CDRWebViewContainer> view(m_ui->webViewContainer);
+    EditCommands::Handlers handlers;
+    handlers.copy = [view] {
+        if (!view)
+            return;
+        // An empty selection leaves the clipboard as it was.
+        view->selectedText([](const QString &text) {
+            if (!text.isEmpty())
+                QGuiApplication::clipboard()->setText(text);
+        });
+    };
+    handlers.selectAll = [view] {
+        if (view)
+            view->selectAllText();
+    };
+    handlers.selectText = [view](bool on) {
+        if (view)
+            view->setSelectingText(on);
+    };
+    EditCommands::install(m_window.get(), handlers);
 }
 
 void DocumentWindow::rotateClockwise()

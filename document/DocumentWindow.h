@@ -175,6 +175,8 @@ private:
     void installStoredPictureCommand();
     void updateStoredPictureCommand();
     void showStoredPicture(bool shown);
+    // Edit: copy in reading order, select all, the Select Text tool.
+    void installEditCommands();
     void showRotation();
     void enterPresentation();
     void leavePresentation();

@@ -1,5 +1,7 @@
 #include "document/HairlineScript.h"
 
+#include "document/ViewScript.h"
+
 namespace tessaly {
 
 namespace {
@@ -69,13 +71,8 @@ constexpr const char *Source = R"JS(
 
 QWebEngineScript HairlineScript::script()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("tessaly-hairlines"));
-    script.setSourceCode(QString::fromLatin1(Source));
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return ViewScript::make(QStringLiteral("tessaly-hairlines"), QString::fromLatin1(Source),
+                            QWebEngineScript::DocumentReady);
 }
 
 } // namespace tessaly

@@ -1,5 +1,6 @@
 #include "document/PageViewScript.h"
 
+#include "document/ViewScript.h"
 #include "document/ZoomModel.h"
 
 #include <QJsonArray>
@@ -276,13 +277,8 @@ QString sizeArray(const PageSizes::Page &page)
 
 QWebEngineScript PageViewScript::script()
 {
-    QWebEngineScript script;
-    script.setName(QStringLiteral("tessaly-page-view"));
-    script.setSourceCode(QString::fromLatin1(Source).arg(ZoomModel::SheetGap));
-    script.setInjectionPoint(QWebEngineScript::DocumentReady);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return ViewScript::make(QStringLiteral("tessaly-page-view"),
+                            QString::fromLatin1(Source).arg(ZoomModel::SheetGap), QWebEngineScript::DocumentReady);
 }
 
 QWebEngineScript PageViewScript::firstLayoutScript(const QList<PageSizes::Page> &pages, double zoom, int rotation)
@@ -290,14 +286,10 @@ QWebEngineScript PageViewScript::firstLayoutScript(const QList<PageSizes::Page> 
     QStringList sizes;
     for (const PageSizes::Page &page : pages)
         sizes.append(sizeArray(page));
-    QWebEngineScript script;
-    script.setName(QString::fromLatin1(FirstLayoutName));
-    script.setSourceCode(
-        QString::fromLatin1(FirstLayoutSource).arg(sizes.join(QLatin1Char(',')), number(zoom)).arg(rotation));
-    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
-    script.setRunsOnSubFrames(false);
-    return script;
+    return ViewScript::make(
+        QString::fromLatin1(FirstLayoutName),
+        QString::fromLatin1(FirstLayoutSource).arg(sizes.join(QLatin1Char(',')), number(zoom)).arg(rotation),
+        QWebEngineScript::DocumentCreation);
 }
 
 QString PageViewScript::setPages(const QList<PageSizes::Page> &pages)

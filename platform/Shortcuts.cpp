@@ -27,6 +27,12 @@ const QList<Shortcuts::Entry> &Shortcuts::table()
         {"actionPrint", QStringLiteral("Print"), {ctrl(Qt::Key_P)}},
         {"actionProperties", QStringLiteral("Properties of the drawing"), {QKeySequence(Qt::ALT | Qt::Key_Return)}},
         {"actionQuit", QStringLiteral("Quit"), {ctrl(Qt::Key_Q)}},
+        {"actionCopy", QStringLiteral("Copy the selected text, in reading order"), {ctrl(Qt::Key_C)}},
+        {"actionSelectAll", QStringLiteral("Select the text of every page"), {ctrl(Qt::Key_A)}},
+        // Okular's key for its text selection tool; Shift+drag selects
+        // without it.
+        {"actionSelectText", QStringLiteral("Select text with the mouse instead of moving the drawing"),
+         {ctrl(Qt::Key_4)}},
         {"actionZoomIn", QStringLiteral("Zoom in"), {ctrl(Qt::Key_Plus), ctrl(Qt::Key_Equal)}},
         {"actionZoomOut", QStringLiteral("Zoom out"), {ctrl(Qt::Key_Minus)}},
         {"actionActualSize", QStringLiteral("Actual size (100 %)"), {ctrl(Qt::Key_0)}},

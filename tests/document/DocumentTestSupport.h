@@ -149,6 +149,28 @@ inline bool waitForDocumentsGone(const QList<QPointer<Document>> &documents)
         ConversionTimeoutMs);
 }
 
+// Shows the window and makes it the active one. Every test program of the
+// suite shares one X display, most without a window manager, so another
+// program's window may take the focus at any moment: the request is
+// repeated until this window has it, for as long as the most loaded
+// machine may need.
+inline bool activate(QWidget *window)
+{
+    window->show();
+    window->raise();
+    if (!QTest::qWaitForWindowExposed(window, 60000))
+        return false;
+    return QTest::qWaitFor(
+        [window] {
+            if (window->isActiveWindow())
+                return true;
+            window->activateWindow();
+            QApplication::setActiveWindow(window);
+            return false;
+        },
+        60000);
+}
+
 inline QList<QWidget *> visibleTopLevelWidgets()
 {
     QList<QWidget *> visible;
@@ -185,27 +207,6 @@ inline bool hasSeveralColours(const QImage &image)
         }
     }
     return false;
-}
-
-// Every test program of the suite shares one X display, most without a
-// window manager, so another program's window may take the focus at any
-// moment: the request is repeated until this window has it, for as long as
-// the most loaded machine may need.
-inline bool activate(QWidget *window)
-{
-    window->show();
-    window->raise();
-    if (!QTest::qWaitForWindowExposed(window, 60000))
-        return false;
-    return QTest::qWaitFor(
-        [window] {
-            if (window->isActiveWindow())
-                return true;
-            window->activateWindow();
-            QApplication::setActiveWindow(window);
-            return false;
-        },
-        60000);
 }
 
 // Pages of the given sizes, each with a green rectangle and the word on

@@ -79,6 +79,10 @@ void ShortcutsTest::theMenusTakeTheirKeysFromTheTable()
         if (name.startsWith(QStringLiteral("actionRotate")) || name == QStringLiteral("actionPresentation")
             || name == QStringLiteral("actionThumbnails"))
             continue;
+        // So do Copy, Select All and Select Text, in its Edit menu
+        // (EditCommands, checked by document_selection).
+        if (name == QStringLiteral("actionCopy") || name.startsWith(QStringLiteral("actionSelect")))
+            continue;
         auto *action = window.findChild<QAction *>(name);
         QVERIFY2(action, qPrintable(name));
         QCOMPARE(action->shortcuts(), entry.keys);
@@ -108,7 +112,7 @@ void ShortcutsTest::theHelpPageListsTheTable()
     // Anywhere else on the page, only keys of the table or of the find bar.
     QSet<QString> elsewhere = matches(help, QStringLiteral("<kbd>([^<]+)</kbd>"));
     elsewhere.subtract(tableKeys());
-    QCOMPARE(elsewhere, (QSet<QString>{"Enter", "Shift+Enter", "Escape", "Ctrl", "Ctrl+C"}));
+    QCOMPARE(elsewhere, (QSet<QString>{"Enter", "Shift+Enter", "Escape", "Ctrl"}));
 }
 
 void ShortcutsTest::theManualPageListsTheTable()
