@@ -1,20 +1,33 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
+#include "conversion/ConversionLimits.h"
+#include "conversion/ConversionResult.h"
 #include "conversion/WorkerChild.h"
 #include "conversion/WorkerReportReader.h"
 
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace tessaly {
 
-// One long-lived tessaly-convert-worker that reads drawing after drawing
-// (WorkerProtocol::serveArgument()), so a run of many drawings pays for a
-// process start once per worker rather than once per drawing. Each drawing
-// is isolated as with IsolatedConversion and gets the same Result:
+// The one way a program reads drawings: in a tessaly-convert-worker
+// (WorkerProtocol::serveArgument()) with a wall-clock and a memory limit,
+// so that a drawing on which libcdr crashes, hangs or eats all memory costs
+// only that process, and the caller gets a ConversionResult that says which
+// limit stopped it. The viewer keeps one per reading and hears each page as
+// it is written; the batch window, `tessaly --convert-to` and `tessaly-convert
+// --info` one per drawing, which reads and then paints it; tessaly-convert
+// one per thread, long-lived, reading drawing after drawing, so a run of
+// many drawings pays for a process start once per worker rather than once
+// per drawing:
+//
+//   ConversionWorker worker;
+//   const ConversionResult result = worker.convert(path);
+//   if (result.converted()) use(result.xhtml, result.bitmapFiles);
 //
 // - the time limit is per drawing: the parent's clock starts when it sends
 //   the drawing, and a worker still busy when it runs out is killed;
@@ -35,16 +48,16 @@ namespace tessaly {
 // failed in any way is replaced, so nothing a drawing did to the renderer
 // reaches the next one.
 //
-// IsolatedConversion::cancelAll() stops it like any conversion created
-// before the call. Blocking; one thread at a time (the thread that started
-// its worker program, which is a QProcess).
+// cancelAll() stops every worker created before the call, cancel() this one.
+// Blocking; one thread at a time (the thread that started its worker
+// program, which is a QProcess), but cancel() from any.
 class ConversionWorker
 {
 public:
     struct Settings
     {
-        IsolatedConversion::Limits limits;
-        QString program = IsolatedConversion::defaultWorkerProgram();
+        ConversionLimits limits;
+        QString program = defaultProgram();
         int drawingsPerWorker = 100;
         // Whether ConversionPool forks its first workers from the calling
         // program (ForkedWorkerChild) when it can, instead of starting
@@ -60,7 +73,37 @@ public:
     ConversionWorker(const ConversionWorker &) = delete;
     ConversionWorker &operator=(const ConversionWorker &) = delete;
 
-    IsolatedConversion::Result convert(const QString &filePath);
+    // The worker of the running program: programFor() its folder.
+    static QString defaultProgram();
+    // tessaly-convert-worker for a program in programDirectory: the
+    // installed one (<prefix>/libexec/tessaly beside <prefix>/bin) when it
+    // exists, else the one beside the program, as in the build tree.
+    static QString programFor(const QString &programDirectory);
+
+    // For quitting: every worker created before this call stops what it
+    // does within a fraction of a second (and fails at once whatever it is
+    // asked later): its process is killed and the bitmap files it had
+    // written are deleted. Workers created afterwards are not affected. Any
+    // thread.
+    static void cancelAll();
+    // Whether cancelAll() was called since `round` was taken: for those who
+    // schedule drawings (ConversionPool) and must stop with the workers.
+    static quint64 currentCancellationRound();
+    static bool cancelledSince(quint64 round) { return currentCancellationRound() != round; }
+    // Stops this worker the same way, from any thread: the user no longer
+    // wants the drawing. What it reads or paints now or later is Cancelled.
+    void cancel();
+
+    // One page of the drawing, as soon as the worker has written it (after
+    // the bitmaps it refers to), in page order, on the thread that called
+    // convert(). Its text equals the final XHTML at that page's range.
+    using PageHandler = std::function<void(const WorkerProtocol::Page &page)>;
+
+    // Reads the drawing within the wall-clock limit, counted from now. With
+    // a page handler the worker sends the pages as it writes them; the
+    // result still holds the whole drawing, and a reading that fails after
+    // some pages fails as any other (its bitmaps deleted).
+    ConversionResult convert(const QString &filePath, const PageHandler &onPage = {});
 
     // What became of a job sent to paint().
     struct Painting
@@ -68,7 +111,7 @@ public:
         // Converted: the painter answered Painted; Refused: it answered that
         // it failed (the answer says why); OutOfMemory, TimedOut, Crashed,
         // Cancelled, WorkerMissing as for a drawing read.
-        IsolatedConversion::Outcome outcome = IsolatedConversion::Outcome::NotRun;
+        ConversionResult::Outcome outcome = ConversionResult::Outcome::NotRun;
         // For the outcomes but Converted and Refused: the limit's words, the
         // same as for reading.
         ConversionError error;
@@ -89,15 +132,18 @@ private:
     enum class Wait { Reported, Stopped, TimedOut, Cancelled };
     bool ensureRunning();
     enum class Expecting { Result, Painted };
-    Wait waitForReport(const QDeadlineTimer &deadline, Expecting expecting = Expecting::Result);
-    static Painting stopped(IsolatedConversion::Outcome outcome, const IsolatedConversion::Limits &limits);
+    Wait waitForReport(const QDeadlineTimer &deadline, Expecting expecting = Expecting::Result,
+                       const PageHandler &onPage = {});
+    bool isCancelled() const;
+    static Painting stopped(ConversionResult::Outcome outcome, const ConversionLimits &limits);
     void readAvailable();
-    IsolatedConversion::Result failAndStop(IsolatedConversion::Outcome outcome);
+    ConversionResult failAndStop(ConversionResult::Outcome outcome);
     void stop();
     void finishIdle();
 
     Settings m_settings;
     quint64 m_cancellationRound = 0;
+    std::atomic<bool> m_cancelled{false};
     std::unique_ptr<WorkerChild> m_child;
     WorkerReportReader m_reader;
     int m_servedByProcess = 0;

@@ -76,14 +76,28 @@ QString WorkerProtocol::pathFromArgument(const QString &argument)
     return LocalFileName::decode(QByteArray::fromPercentEncoding(argument.toLatin1()));
 }
 
-QByteArray WorkerProtocol::requestLine(const QString &path)
-{
-    return pathArgument(path).toLatin1() + '\n';
-}
-
 namespace {
 const QByteArray paintWord = QByteArrayLiteral("paint ");
+const QByteArray pagesWord = QByteArrayLiteral("pages ");
 } // namespace
+
+QByteArray WorkerProtocol::requestLine(const QString &path, Pages pages)
+{
+    const QByteArray prefix = pages == Pages::Sent ? pagesWord : QByteArray();
+    return prefix + pathArgument(path).toLatin1() + '\n';
+}
+
+WorkerProtocol::DrawingRequest WorkerProtocol::drawingRequest(const QByteArray &line)
+{
+    DrawingRequest request;
+    QByteArray argument = line;
+    if (line.startsWith(pagesWord)) {
+        request.pages = Pages::Sent;
+        argument = line.mid(pagesWord.size());
+    }
+    request.path = pathFromArgument(QString::fromLatin1(argument));
+    return request;
+}
 
 QByteArray WorkerProtocol::paintRequest(const QByteArray &job)
 {

@@ -89,8 +89,8 @@ int WorkerService::serve(int inputDescriptor)
                 return Reported;
             continue;
         }
-        const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
-        if (!convertAndReport(path, Pages::Kept))
+        const WorkerProtocol::DrawingRequest request = WorkerProtocol::drawingRequest(line.trimmed());
+        if (!convertAndReport(request.path, request.pages))
             return CannotReport;
         if (AllocationFailureWatch::hasFailed())
             return Reported;

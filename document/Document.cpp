@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "conversion/ConversionWorker.h"
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"
@@ -34,9 +35,9 @@ namespace tessaly {
 namespace {
 
 // Read and written on the main thread only, where conversions are queued.
-IsolatedConversion::Limits &sharedConversionLimits()
+ConversionLimits &sharedConversionLimits()
 {
-    static IsolatedConversion::Limits limits;
+    static ConversionLimits limits;
     return limits;
 }
 
@@ -60,12 +61,12 @@ QThreadPool *Document::convertOperationQueue()
     return ConversionQueue::shared();
 }
 
-IsolatedConversion::Limits Document::conversionLimits()
+ConversionLimits Document::conversionLimits()
 {
     return sharedConversionLimits();
 }
 
-void Document::setConversionLimits(const IsolatedConversion::Limits &limits)
+void Document::setConversionLimits(const ConversionLimits &limits)
 {
     sharedConversionLimits() = limits;
 }
@@ -80,9 +81,14 @@ void Document::readFromURL(const QUrl &url)
 
 void Document::startReading()
 {
-    m_convertor = std::make_unique<IsolatedConversion>(m_fileURL.toLocalFile(), conversionLimits(),
-                                                       IsolatedConversion::defaultWorkerProgram());
-    convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
+    ConversionWorker::Settings settings;
+    settings.limits = conversionLimits();
+    // One drawing per worker: its process ends within the reading, on the
+    // queue's thread that started it.
+    settings.drawingsPerWorker = 1;
+    m_convertor = std::make_unique<ConversionWorker>(settings);
+    convertOperationQueue()->start(
+        new CDRLoadOperation(shared_from_this(), m_convertor.get(), m_fileURL.toLocalFile()));
 }
 
 QString Document::displayName() const
@@ -177,7 +183,7 @@ void Document::cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page)
     setState(State::PartlyShown);
 }
 
-bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
+bool Document::showsPagesOf(const ConversionResult &result) const
 {
     if (m_shownPages.size() != result.pageRanges.size())
         return false;
@@ -189,7 +195,7 @@ bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
     return true;
 }
 
-void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &result)
+void Document::cdrLoadOperationDidFinish(const ConversionResult &result)
 {
     if (m_reloads.isReading()) {
         reloadDidFinish(result);
@@ -223,7 +229,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &resul
     watchFile();
 }
 
-void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
+void Document::cdrLoadOperationDidFailWithError(const ConversionResult &result)
 {
     if (m_reloads.isReading()) {
         reloadDidFail(result);
@@ -247,7 +253,7 @@ void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result
     close();
 }
 
-bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
+bool Document::showStoredPictures(const ConversionResult &refused)
 {
     std::optional<StoredPicturePages::Shown> stored = StoredPicturePages::fromRefusal(m_fileURL.toLocalFile(), refused);
     if (!stored)
@@ -338,7 +344,7 @@ void Document::reload()
     startReading();
 }
 
-void Document::reloadDidFinish(const IsolatedConversion::Result &result)
+void Document::reloadDidFinish(const ConversionResult &result)
 {
     if (m_state == State::Closed) {
         for (const QUrl &url : result.bitmapFiles)
@@ -357,7 +363,7 @@ void Document::reloadDidFinish(const IsolatedConversion::Result &result)
     reloadEnded(true);
 }
 
-void Document::reloadDidFail(const IsolatedConversion::Result &result)
+void Document::reloadDidFail(const ConversionResult &result)
 {
     for (const QUrl &url : result.bitmapFiles)
         QFile::remove(url.toLocalFile());

@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace tessaly {
 
@@ -47,12 +48,16 @@ bool makeFolder(const QString &folder, QString *error)
     return false;
 }
 
-IsolatedConversion::Result read(const FileConverter::Request &request)
+// The caller's worker, or one of the conversion's own under the request's
+// limits, which reads the drawing and then paints its pages.
+ConversionWorker &workerFor(const FileConverter::Request &request, std::unique_ptr<ConversionWorker> *own)
 {
     if (request.worker)
-        return request.worker->convert(request.drawingPath);
-    IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
-    return conversion.run();
+        return *request.worker;
+    ConversionWorker::Settings settings;
+    settings.limits = request.limits;
+    *own = std::make_unique<ConversionWorker>(settings);
+    return **own;
 }
 
 } // namespace
@@ -87,7 +92,9 @@ FileConverter::Result FileConverter::convert(const Request &request)
         && !makeFolder(QFileInfo(request.outputPath).absolutePath(), &result.error))
         return result;
 
-    const IsolatedConversion::Result converted = read(request);
+    std::unique_ptr<ConversionWorker> ownWorker;
+    ConversionWorker &worker = workerFor(request, &ownWorker);
+    const ConversionResult converted = worker.convert(request.drawingPath);
     const TemporaryBitmaps bitmaps(converted.bitmapFiles);
     result.facts = converted.facts;
     if (!converted.converted()) {
@@ -101,7 +108,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
     target.existing = request.existing;
     target.raster = request.raster;
     // Pages are painted where the drawing was read, under its limits.
-    target.painter = request.worker;
+    target.painter = &worker;
     target.limits = request.limits;
     target.pages = request.pages;
     const DrawingWriter::Result written = DrawingWriter::write(

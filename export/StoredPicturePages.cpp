@@ -34,7 +34,7 @@ QString StoredPicturePages::notice(const QSize &pixels)
 }
 
 std::optional<StoredPicturePages::Shown> StoredPicturePages::fromRefusal(const QString &drawingPath,
-                                                                         const IsolatedConversion::Result &refused)
+                                                                         const ConversionResult &refused)
 {
     if (refused.error.code != CDR2SVG::UnreadableDrawingCode || CDR2SVG::storedPagePictureCount(refused.facts) == 0)
         return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<StoredPicturePages::Shown> StoredPicturePages::fromRefusal(const Q
     if (pages.isEmpty())
         return std::nullopt;
     CDR2SVG::XHTMLText xhtml = CDR2SVG::wrapPageTexts(pages);
-    shown.pages.outcome = IsolatedConversion::Outcome::Converted;
+    shown.pages.outcome = ConversionResult::Outcome::Converted;
     shown.pages.xhtml = std::move(xhtml.bytes);
     shown.pages.pageRanges = std::move(xhtml.pageRanges);
     shown.pages.facts = refused.facts;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
+#include "conversion/ConversionResult.h"
 
 #include <QSize>
 #include <QString>
@@ -21,13 +21,13 @@ class StoredPicturePages
 public:
     struct Shown
     {
-        IsolatedConversion::Result pages; // Converted, with the pictures as bitmapFiles
+        ConversionResult pages; // Converted, with the pictures as bitmapFiles
         QString notice;
     };
 
     // Empty unless `refused` is the reader's refusal of a CorelDRAW file
     // (CDR2SVG::UnreadableDrawingCode) whose stored page pictures can be read.
-    static std::optional<Shown> fromRefusal(const QString &drawingPath, const IsolatedConversion::Result &refused);
+    static std::optional<Shown> fromRefusal(const QString &drawingPath, const ConversionResult &refused);
 
     // "This drawing could not be read in full. Showing the picture stored in
     // the file (256 × 181 pixels)."

@@ -1,7 +1,7 @@
 #include "shell/BatchJob.h"
 
 #include "conversion/DrawingFileCheck.h"
-#include "conversion/IsolatedConversion.h"
+#include "conversion/ConversionLimits.h"
 #include "conversion/LocalFileName.h"
 #include "export/FileConverter.h"
 
@@ -14,7 +14,7 @@ namespace tessaly {
 namespace {
 
 // Written by the main thread before a batch starts, read by its workers.
-std::atomic<int> batchWallClockMilliseconds{IsolatedConversion::Limits().wallClockMilliseconds};
+std::atomic<int> batchWallClockMilliseconds{ConversionLimits().wallClockMilliseconds};
 
 } // namespace
 

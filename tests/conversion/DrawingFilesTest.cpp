@@ -126,6 +126,7 @@ void DrawingFilesTest::workerArgumentCarriesAnyName_data()
     QTest::newRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9.cdr");
     QTest::newRow("Latin-1") << QByteArray("/tmp/caf\xe9.cdr");
     QTest::newRow("byte 0xff") << QByteArray("/tmp/\xff\xfe.cdr");
+    QTest::newRow("named like the request word") << QByteArray("pages .cdr");
 }
 
 void DrawingFilesTest::workerArgumentCarriesAnyName()
@@ -138,6 +139,14 @@ void DrawingFilesTest::workerArgumentCarriesAnyName()
     for (QChar character : argument)
         QVERIFY2(character.unicode() > 0x20 && character.unicode() < 0x7f, qPrintable(argument));
     QCOMPARE(LocalFileName::encode(WorkerProtocol::pathFromArgument(argument)), bytes);
+    // A request line carries the name whether the pages are asked for or not.
+    for (const WorkerProtocol::Pages pages : {WorkerProtocol::Pages::Kept, WorkerProtocol::Pages::Sent}) {
+        const QByteArray line = WorkerProtocol::requestLine(path, pages);
+        QVERIFY(line.endsWith('\n'));
+        const WorkerProtocol::DrawingRequest request = WorkerProtocol::drawingRequest(line.chopped(1));
+        QCOMPARE(LocalFileName::encode(request.path), bytes);
+        QVERIFY(request.pages == pages);
+    }
 }
 
 void DrawingFilesTest::checkSaysWhatThePathIs_data()

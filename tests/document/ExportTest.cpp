@@ -1,7 +1,7 @@
 #include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
-#include "conversion/IsolatedConversion.h"
+#include "conversion/ConversionResult.h"
 #include "conversion/ProcessLimits.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentWebPage.h"

@@ -3,7 +3,7 @@
 #include "PdfInfo.h"
 #include "TestDrawings.h"
 
-#include "conversion/IsolatedConversion.h"
+#include "conversion/ConversionLimits.h"
 #include "conversion/TMPManager.h"
 #include "shell/BatchConverter.h"
 #include "shell/BatchJob.h"
@@ -205,7 +205,7 @@ void BatchConverterTest::drawingThatStallsTheReaderIsAnErrorOfItsOwn()
     setBatchConversionWallClockLimit(2000);
     struct RestoreLimit
     {
-        ~RestoreLimit() { setBatchConversionWallClockLimit(IsolatedConversion::Limits().wallClockMilliseconds); }
+        ~RestoreLimit() { setBatchConversionWallClockLimit(ConversionLimits().wallClockMilliseconds); }
     } restoreLimit;
     BatchConverter converter;
     QCOMPARE(converter.addRecords({makeBatchRecord(stalling), makeBatchRecord(next)}), 2);

@@ -253,7 +253,7 @@ int main(int argc, char *argv[])
     // they had written; no other drawing starts.
     const tessaly::InterruptionWatcher interruption([](int signalNumber) {
         interruptingSignal = signalNumber;
-        tessaly::IsolatedConversion::cancelAll();
+        tessaly::ConversionWorker::cancelAll();
     });
 
     const ArchiveConversion::Summary summary =
