@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 using namespace tessaly;
 using namespace tessaly::reliability;
@@ -303,6 +304,29 @@ ConversionWorker::Settings workerOf(const char *program, ConversionLimits limits
     return settings;
 }
 
+// The fake worker's drawing that hangs, read by `worker` on a thread of its
+// own, so that the test can stop the worker meanwhile. A test that fails
+// before it does waits for the worker's time limit.
+class HangingRead
+{
+public:
+    explicit HangingRead(ConversionWorker &worker)
+        : m_thread(QThread::create([this, &worker] { m_result = worker.convert(QStringLiteral("hang")); }))
+    {
+        m_thread->start();
+    }
+    ~HangingRead() { m_thread->wait(); }
+    HangingRead(const HangingRead &) = delete;
+    HangingRead &operator=(const HangingRead &) = delete;
+
+    bool ends() { return m_thread->wait(30000); }
+    const ConversionResult &result() const { return m_result; }
+
+private:
+    ConversionResult m_result;
+    std::unique_ptr<QThread> m_thread;
+};
+
 } // namespace
 
 void HostileFilesTest::isolatedConversion()
@@ -458,15 +482,12 @@ void HostileFilesTest::cancelledConversionsLeaveNothing()
     ConversionLimits limits; // the full two minutes: only cancelling ends the hang early
     ConversionWorker running(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
     ConversionWorker waiting(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
-    ConversionResult ran;
-    QThread *thread = QThread::create([&] { ran = running.convert(QStringLiteral("hang")); });
-    thread->start();
+    HangingRead read(running);
     QTRY_VERIFY_WITH_TIMEOUT(!bitmapFilesIn(m_temporary->path()).isEmpty(), 30000);
 
     ConversionWorker::cancelAll();
-    QVERIFY(thread->wait(30000));
-    delete thread;
-    QCOMPARE(ran.outcome, ConversionResult::Outcome::Cancelled);
+    QVERIFY(read.ends());
+    QCOMPARE(read.result().outcome, ConversionResult::Outcome::Cancelled);
     QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
 
     const ConversionResult waited = waiting.convert(QStringLiteral("exit"));
@@ -475,10 +496,10 @@ void HostileFilesTest::cancelledConversionsLeaveNothing()
 
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
     ConversionWorker later(workerOf(TESSALY_WORKER_PATH, limits));
-    const ConversionResult read = later.convert(path);
-    QVERIFY2(read.converted(), qPrintable(read.error.description));
-    QVERIFY(!read.bitmapFiles.isEmpty());
-    QCOMPARE(BitmapRecorder::removeFiles(read.bitmapFiles), 0);
+    const ConversionResult laterRead = later.convert(path);
+    QVERIFY2(laterRead.converted(), qPrintable(laterRead.error.description));
+    QVERIFY(!laterRead.bitmapFiles.isEmpty());
+    QCOMPARE(BitmapRecorder::removeFiles(laterRead.bitmapFiles), 0);
 }
 
 // What the viewer's Cancel relies on: cancelling one worker from another
@@ -489,24 +510,21 @@ void HostileFilesTest::cancellingOneWorkerStopsOnlyIt()
     const ConversionLimits limits; // the full two minutes: only cancelling ends the hang early
     ConversionWorker cancelled(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
     ConversionWorker other(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
-    ConversionResult ran;
-    QThread *thread = QThread::create([&] { ran = cancelled.convert(QStringLiteral("hang")); });
-    thread->start();
+    HangingRead read(cancelled);
     QTRY_VERIFY_WITH_TIMEOUT(!bitmapFilesIn(m_temporary->path()).isEmpty(), 30000);
 
     cancelled.cancel();
-    QVERIFY(thread->wait(30000));
-    delete thread;
-    QCOMPARE(ran.outcome, ConversionResult::Outcome::Cancelled);
-    QVERIFY(ran.bitmapFiles.isEmpty());
+    QVERIFY(read.ends());
+    QCOMPARE(read.result().outcome, ConversionResult::Outcome::Cancelled);
+    QVERIFY(read.result().bitmapFiles.isEmpty());
     QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
     QCOMPARE(cancelled.convert(QStringLiteral("good")).outcome, ConversionResult::Outcome::Cancelled);
     QCOMPARE(cancelled.paint(QByteArrayLiteral("job")).outcome, ConversionResult::Outcome::Cancelled);
     QCOMPARE(cancelled.processStarts(), 1);
 
-    const ConversionResult read = other.convert(QStringLiteral("good"));
-    QVERIFY2(read.converted(), qPrintable(read.error.description));
-    QCOMPARE(read.pageRanges.size(), 1);
+    const ConversionResult good = other.convert(QStringLiteral("good"));
+    QVERIFY2(good.converted(), qPrintable(good.error.description));
+    QCOMPARE(good.pageRanges.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(HostileFilesTest)
