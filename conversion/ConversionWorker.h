@@ -124,6 +124,8 @@ public:
     // Uses `child`, a worker already serving, for the next drawings.
     void adopt(std::unique_ptr<WorkerChild> child);
 
+    const ConversionLimits &limits() const { return m_settings.limits; }
+
     // Worker processes this instance has started: how tests see that
     // workers are reused.
     int processStarts() const { return m_starts; }

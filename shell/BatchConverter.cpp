@@ -1,5 +1,7 @@
 #include "shell/BatchConverter.h"
 
+#include "conversion/ConversionWorker.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QRunnable>
@@ -12,13 +14,29 @@ BatchConverter::BatchConverter(QObject *parent)
     : QObject(parent)
 {
     m_worker.setMaxThreadCount(1);
+    // The batch's worker process belongs to the thread that started it.
+    m_worker.setExpiryTimeout(-1);
 }
 
 BatchConverter::~BatchConverter()
 {
-    // The running job reports back to this object: let it end first.
+    // The running job reports back to this object: let it end first; the
+    // worker leaves on its own thread.
     m_worker.clear();
+    m_worker.start([this] { m_reader.reset(); });
     m_worker.waitForDone();
+}
+
+ConversionWorker &BatchConverter::reader()
+{
+    const ConversionLimits limits = batchConversionLimits();
+    if (!m_reader || m_reader->limits().wallClockMilliseconds != limits.wallClockMilliseconds
+        || m_reader->limits().memoryBytes != limits.memoryBytes) {
+        ConversionWorker::Settings settings;
+        settings.limits = limits;
+        m_reader = std::make_unique<ConversionWorker>(settings);
+    }
+    return *m_reader;
 }
 
 int BatchConverter::addRecords(const QList<BatchRecord> &records)
@@ -107,6 +125,8 @@ void BatchConverter::startNext()
     });
     if (next == m_entries.cend()) {
         m_running = -1;
+        // No process waits in the background for a batch that may never come.
+        m_worker.start([this] { m_reader.reset(); });
         emit allFinished();
         return;
     }
@@ -115,7 +135,9 @@ void BatchConverter::startNext()
 
     const BatchJobRequest request = next->request;
     m_worker.start(QRunnable::create([this, request] {
-        const BatchJobResult result = runBatchJob(request);
+        BatchJobRequest job = request;
+        job.worker = &reader();
+        const BatchJobResult result = runBatchJob(job);
         // Queued to the main thread; the destructor waits for this runnable,
         // so the object is still alive when the call is posted.
         QMetaObject::invokeMethod(

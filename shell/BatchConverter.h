@@ -9,12 +9,19 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <memory>
+
 namespace tessaly {
+
+class ConversionWorker;
 
 // Receives the batch window's records and converts them one after another
 // on one worker thread, reporting each record's status as it changes:
 // waiting, creating, done or error (with the reason). The format and output
 // folder in effect when records arrive are the ones they are written with.
+// The drawings of a batch are read and painted by one worker process that
+// lives while there is work (replaced after a drawing that crashed it or met
+// a limit, as tessaly-convert's), so a batch pays one process start.
 //
 // Lives on the main thread; every signal is emitted there. Destroying it
 // waits for the drawing being converted and drops the rest.
@@ -78,6 +85,8 @@ private:
     void startNext();
     void finishRunning(const BatchJobResult &result);
     void setStatus(int index, int status);
+    // On the job thread: the batch's worker under the limits of now.
+    ConversionWorker &reader();
 
     BatchOutputFormat m_format = BatchOutputFormat::Pdf;
     QString m_outputFolder;
@@ -88,6 +97,8 @@ private:
     OutputRun m_run;
     QList<Entry> m_entries;
     int m_running = -1;
+    // Created, used and ended on m_worker's one thread, which never expires.
+    std::unique_ptr<ConversionWorker> m_reader;
     QThreadPool m_worker;
 };
 
