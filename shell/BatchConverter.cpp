@@ -10,12 +10,23 @@
 
 namespace tessaly {
 
+namespace {
+
+// How long the batch's worker waits for more drawings once the batch is done.
+constexpr int idleReaderMilliseconds = 5000;
+
+} // namespace
+
 BatchConverter::BatchConverter(QObject *parent)
     : QObject(parent)
 {
     m_worker.setMaxThreadCount(1);
     // The batch's worker process belongs to the thread that started it.
     m_worker.setExpiryTimeout(-1);
+    m_idleReaderEnd.setSingleShot(true);
+    m_idleReaderEnd.setInterval(idleReaderMilliseconds);
+    // No process waits in the background for a batch that may never come.
+    connect(&m_idleReaderEnd, &QTimer::timeout, this, [this] { m_worker.start([this] { m_reader.reset(); }); });
 }
 
 BatchConverter::~BatchConverter()
@@ -125,12 +136,12 @@ void BatchConverter::startNext()
     });
     if (next == m_entries.cend()) {
         m_running = -1;
-        // No process waits in the background for a batch that may never come.
-        m_worker.start([this] { m_reader.reset(); });
+        m_idleReaderEnd.start();
         emit allFinished();
         return;
     }
     m_running = int(next - m_entries.cbegin());
+    m_idleReaderEnd.stop();
     setStatus(m_running, BatchStatusCreating);
 
     const BatchJobRequest request = next->request;

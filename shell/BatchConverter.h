@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -20,8 +21,10 @@ class ConversionWorker;
 // waiting, creating, done or error (with the reason). The format and output
 // folder in effect when records arrive are the ones they are written with.
 // The drawings of a batch are read and painted by one worker process that
-// lives while there is work (replaced after a drawing that crashed it or met
-// a limit, as tessaly-convert's), so a batch pays one process start.
+// lives while there is work and a few seconds after (replaced after a
+// drawing that crashed it or met a limit, as tessaly-convert's), so a batch
+// pays one process start, also when its drawings come one at a time as
+// `tessaly --convert-to` hands them over.
 //
 // Lives on the main thread; every signal is emitted there. Destroying it
 // waits for the drawing being converted and drops the rest.
@@ -99,6 +102,8 @@ private:
     int m_running = -1;
     // Created, used and ended on m_worker's one thread, which never expires.
     std::unique_ptr<ConversionWorker> m_reader;
+    // Ends it once nothing came for a while.
+    QTimer m_idleReaderEnd;
     QThreadPool m_worker;
 };
 

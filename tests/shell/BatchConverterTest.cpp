@@ -266,8 +266,9 @@ void BatchConverterTest::existingOutputIsKept()
     }
 }
 
-// Three PDFs, each read and painted: one worker process does all of it, and
-// none is left once the batch is over.
+// Three PDFs, each read and painted, the last two handed over one at a time
+// once the batch before was done, as `--convert-to` does: one worker
+// process does all of it, and none is left a while after the batch is over.
 void BatchConverterTest::aBatchIsReadByOneWorkerThatLeavesAfterIt()
 {
     QTemporaryDir dir;
@@ -286,8 +287,12 @@ void BatchConverterTest::aBatchIsReadByOneWorkerThatLeavesAfterIt()
         if (batchRecordStatus(converter.recordAt(index)) == BatchStatusDone)
             workersAtEachDrawing += childWorkers();
     });
-    QCOMPARE(converter.addRecords(records), 3);
+    QCOMPARE(converter.addRecords(records.mid(0, 1)), 1);
     QVERIFY(runToEnd(converter));
+    for (const BatchRecord &record : records.mid(1)) {
+        QCOMPARE(converter.addRecords({record}), 1);
+        QVERIFY(runToEnd(converter));
+    }
 
     QCOMPARE(converter.doneCount(), 3);
     QCOMPARE(workersAtEachDrawing.size(), 1);
