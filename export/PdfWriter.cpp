@@ -5,19 +5,33 @@
 
 namespace tessaly {
 
-bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &imageFolder, OutputFile &output,
-                      QString *errorText)
+namespace {
+
+// The renderer for a PDF of these pages, or null with the reason: no pages,
+// or no renderer to be had.
+const RenderingLibrary *renderingFor(const QList<QByteArray> &svgDocuments, const QString &outputName,
+                                     QString *errorText)
 {
     if (svgDocuments.isEmpty()) {
         *errorText = QStringLiteral("The drawing has no pages");
-        return false;
+        return nullptr;
     }
     QString error;
     const RenderingLibrary *rendering = RenderingLibrary::instance(&error);
-    if (!rendering) {
-        *errorText = QStringLiteral("Cannot write %1: %2").arg(output.path(), error);
+    if (!rendering)
+        *errorText = QStringLiteral("Cannot write %1: %2").arg(outputName, error);
+    return rendering;
+}
+
+} // namespace
+
+bool PdfWriter::write(const QList<QByteArray> &svgDocuments, const QString &imageFolder, OutputFile &output,
+                      QString *errorText)
+{
+    const RenderingLibrary *rendering = renderingFor(svgDocuments, output.path(), errorText);
+    if (!rendering)
         return false;
-    }
+    QString error;
     // The file is opened with the first byte, after every page has been
     // read: a page that cannot be read leaves no file behind. A failed
     // write has the system's reason and the file's name; the renderer only
@@ -32,16 +46,9 @@ bool PdfWriter::render(const QList<QByteArray> &svgDocuments, const QString &ima
                        QByteArray *pdf, QString *errorText)
 {
     pdf->clear();
-    if (svgDocuments.isEmpty()) {
-        *errorText = QStringLiteral("The drawing has no pages");
+    const RenderingLibrary *rendering = renderingFor(svgDocuments, outputName, errorText);
+    if (!rendering)
         return false;
-    }
-    QString error;
-    const RenderingLibrary *rendering = RenderingLibrary::instance(&error);
-    if (!rendering) {
-        *errorText = QStringLiteral("Cannot write %1: %2").arg(outputName, error);
-        return false;
-    }
     return rendering->writePdf(
         svgDocuments, imageFolder, outputName,
         [pdf](const char *data, qint64 length) {

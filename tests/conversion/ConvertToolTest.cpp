@@ -3,6 +3,7 @@
 // when the corpus is absent.
 
 #include "tests/shell/TestDrawings.h"
+#include "tests/support/ExchangeRectangleDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
 #include "tools/cdrgen/ZipWriter.h"
@@ -352,26 +353,12 @@ void ConvertToolTest::readsInForkedWorkers()
     QVERIFY(filesIn(workspace.tmp()).isEmpty());
 }
 
-// A page of 100 x 60 mm with a red rectangle, as a Corel Presentation
-// Exchange file of our own writer.
+// The red rectangle's page as a Corel Presentation Exchange file of our own
+// writer.
 QByteArray exchangeFixture()
 {
-    using namespace tessaly::cdrgen;
-    Drawing drawing;
-    Page page;
-    page.widthMm = 100;
-    page.heightMm = 60;
-    Shape rectangle;
-    rectangle.fill.kind = Fill::Kind::Solid;
-    rectangle.fill.color = Rgb{255, 0, 0};
-    rectangle.x = 10;
-    rectangle.y = 10;
-    rectangle.width = 30;
-    rectangle.height = 20;
-    page.layers.push_back(Layer{"Layer 1", {rectangle}});
-    drawing.pages.push_back(page);
     QString error;
-    return CmxWriter::toBytes(drawing, &error);
+    return tessaly::cdrgen::CmxWriter::toBytes(tessaly::test::exchangeRectangleDrawing(), &error);
 }
 
 void ConvertToolTest::convertsExchangeFiles_data()

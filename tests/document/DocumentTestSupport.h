@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QSizeF>
 #include <QTest>
 #include <QVariant>
@@ -179,6 +180,29 @@ inline bool hasSeveralColours(const QImage &image)
     return false;
 }
 
+// Pages of the given sizes, each with a green rectangle and the word on
+// it, given per page ("" for none).
+inline bool writeTextDrawing(const QString &path, const QList<QSizeF> &pagesMm, const QStringList &words)
+{
+    cdrgen::DrawingBuilder builder;
+    for (qsizetype index = 0; index < pagesMm.size(); ++index) {
+        const QSizeF page = pagesMm.at(index);
+        builder.addPage(page.width(), page.height());
+        builder.setSolidFill({20, 160, 60});
+        builder.rectangle(5, 5, page.width() / 2, page.height() / 2);
+        const QString word = words.value(index);
+        if (!word.isEmpty()) {
+            cdrgen::TextRun run;
+            run.text = word.toStdString();
+            run.sizePoints = 24;
+            builder.setSolidFill({0, 0, 0});
+            builder.text(20, page.height() / 2 + 20, {run});
+        }
+    }
+    QString error;
+    return cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
+}
+
 // What a script gives back in the page's own world, waited for; an invalid
 // value when the page did not answer in time.
 inline QVariant evaluate(QWebEnginePage *page, const QString &script)
@@ -190,6 +214,21 @@ inline QVariant evaluate(QWebEnginePage *page, const QString &script)
         done = true;
     });
     return QTest::qWaitFor([&] { return done; }, 30000) ? result : QVariant();
+}
+
+// The first sheet's rectangle in the view (CSS pixels); empty when the page
+// did not answer.
+inline QRectF firstSheet(QWebEnginePage *page)
+{
+    const QVariantList box = evaluate(page,
+                                      QStringLiteral("(function () {"
+                                                     " var r = document.querySelector('body > svg')"
+                                                     ".getBoundingClientRect();"
+                                                     " return [r.left, r.top, r.width, r.height]; })()"))
+                                 .toList();
+    return box.size() == 4
+        ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
+        : QRectF();
 }
 
 } // namespace tessaly::test

@@ -26,29 +26,6 @@ using namespace tessaly::test;
 
 namespace {
 
-// Pages of the given sizes, each with a green rectangle and the word on
-// it, given per page ("" for none).
-bool writeTextDrawing(const QString &path, const QList<QSizeF> &pagesMm, const QStringList &words)
-{
-    cdrgen::DrawingBuilder builder;
-    for (qsizetype index = 0; index < pagesMm.size(); ++index) {
-        const QSizeF page = pagesMm.at(index);
-        builder.addPage(page.width(), page.height());
-        builder.setSolidFill({20, 160, 60});
-        builder.rectangle(5, 5, page.width() / 2, page.height() / 2);
-        const QString word = words.value(index);
-        if (!word.isEmpty()) {
-            cdrgen::TextRun run;
-            run.text = word.toStdString();
-            run.sizePoints = 24;
-            builder.setSolidFill({0, 0, 0});
-            builder.text(20, page.height() / 2 + 20, {run});
-        }
-    }
-    QString error;
-    return cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
-}
-
 // "Page N size: W x H pts" of every page of a PDF, by pdfinfo.
 QList<QSizeF> pdfPageSizes(const QString &pdf)
 {

@@ -17,25 +17,6 @@ using namespace tessaly::test;
 
 namespace {
 
-// Pages of the given sizes, each with a green rectangle and its word.
-bool writeWordsDrawing(const QString &path, const QList<QSizeF> &pagesMm, const QStringList &words)
-{
-    cdrgen::DrawingBuilder builder;
-    for (qsizetype index = 0; index < pagesMm.size(); ++index) {
-        const QSizeF page = pagesMm.at(index);
-        builder.addPage(page.width(), page.height());
-        builder.setSolidFill({20, 160, 60});
-        builder.rectangle(5, 5, page.width() / 2, page.height() / 2);
-        cdrgen::TextRun run;
-        run.text = words.at(index).toStdString();
-        run.sizePoints = 24;
-        builder.setSolidFill({0, 0, 0});
-        builder.text(20, page.height() / 2 + 20, {run});
-    }
-    QString error;
-    return cdrgen::CdrWriter::writeFile(builder.takeDrawing(), path, &error);
-}
-
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -94,38 +75,54 @@ void verifyPdfPages(const QString &pdf, const QList<int> &expected)
 }
 
 // An lp that records its arguments and keeps a copy of the file it is given,
-// or fails as CUPS's lp does when the printer is unknown.
-bool writeFakeSpooler(const QString &folder, bool fails)
-{
-    QFile script(QDir(folder).filePath(QStringLiteral("lp")));
-    if (!script.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray text = "#!/bin/sh\n";
-    if (fails) {
-        text += "echo 'lp: The printer or class does not exist.' >&2\nexit 1\n";
-    } else {
-        text +=
-            "for argument; do printf '%s\\n' \"$argument\"; done > \"$(dirname \"$0\")/arguments\"\n"
-            "for last; do :; done\ncp \"$last\" \"$(dirname \"$0\")/spooled.pdf\"\n";
-    }
-    script.write(text);
-    script.close();
-    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-class PathPrepended
+// or fails as CUPS's lp does when the printer is unknown; first on PATH for
+// as long as it lives.
+class FakeSpooler
 {
 public:
-    explicit PathPrepended(const QString &folder)
-        : m_old(qgetenv("PATH"))
+    enum Behaviour { Prints, Refuses };
+
+    explicit FakeSpooler(Behaviour behaviour)
+        : m_oldPath(qgetenv("PATH"))
+        , m_ready(writeScript(behaviour))
     {
-        qputenv("PATH", QFile::encodeName(folder) + ':' + m_old);
+        qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_oldPath);
     }
-    ~PathPrepended() { qputenv("PATH", m_old); }
+    ~FakeSpooler() { qputenv("PATH", m_oldPath); }
+
+    bool isReady() const { return m_ready; }
+    QString filePath(const QString &name) const { return m_folder.filePath(name); }
 
 private:
-    QByteArray m_old;
+    bool writeScript(Behaviour behaviour)
+    {
+        QFile script(m_folder.filePath(QStringLiteral("lp")));
+        if (!m_folder.isValid() || !script.open(QIODevice::WriteOnly))
+            return false;
+        QByteArray text = "#!/bin/sh\n";
+        if (behaviour == Refuses) {
+            text += "echo 'lp: The printer or class does not exist.' >&2\nexit 1\n";
+        } else {
+            text +=
+                "for argument; do printf '%s\\n' \"$argument\"; done > \"$(dirname \"$0\")/arguments\"\n"
+                "for last; do :; done\ncp \"$last\" \"$(dirname \"$0\")/spooled.pdf\"\n";
+        }
+        script.write(text);
+        script.close();
+        return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QTemporaryDir m_folder;
+    QByteArray m_oldPath;
+    bool m_ready;
 };
+
+// The test drawing of pages and words, written into the folder and shown.
+Document *openWordsDrawing(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("print.cdr"));
+    return writeTextDrawing(path, PagesMm, Words) ? openShown(path) : nullptr;
+}
 
 } // namespace
 
@@ -304,9 +301,7 @@ void PrintTest::printingToAFileWritesTheChosenPagesAsVectors()
         QSKIP("pdfinfo and pdftotext are not installed");
     Seams seams;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("print.cdr"));
-    QVERIFY(writeWordsDrawing(path, PagesMm, Words));
-    Document *document = openShown(path);
+    Document *document = openWordsDrawing(folder);
     QVERIFY(document);
 
     // What the dialog gives for "Pages from 2 to 3", two copies, print to file.
@@ -332,13 +327,10 @@ void PrintTest::printingHandsTheChosenPagesToCups()
         QSKIP("pdfinfo and pdftotext are not installed");
     Seams seams;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("print.cdr"));
-    QVERIFY(writeWordsDrawing(path, PagesMm, Words));
-    Document *document = openShown(path);
+    Document *document = openWordsDrawing(folder);
     QVERIFY(document);
-    QTemporaryDir spooler;
-    QVERIFY(writeFakeSpooler(spooler.path(), false));
-    const PathPrepended path_(spooler.path());
+    const FakeSpooler spooler(FakeSpooler::Prints);
+    QVERIFY(spooler.isReady());
 
     PrintJob job;
     job.printerName = QStringLiteral("Office");
@@ -364,13 +356,10 @@ void PrintTest::aRefusedJobSaysWhy()
 {
     Seams seams;
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("print.cdr"));
-    QVERIFY(writeWordsDrawing(path, PagesMm, Words));
-    Document *document = openShown(path);
+    Document *document = openWordsDrawing(folder);
     QVERIFY(document);
-    QTemporaryDir spooler;
-    QVERIFY(writeFakeSpooler(spooler.path(), true));
-    const PathPrepended path_(spooler.path());
+    const FakeSpooler spooler(FakeSpooler::Refuses);
+    QVERIFY(spooler.isReady());
 
     PrintJob job;
     job.printerName = QStringLiteral("Nowhere");

@@ -27,19 +27,6 @@ QList<QSizeF> pagesOf(int count)
     return QList<QSizeF>(count, QSizeF(200, 150));
 }
 
-QRectF firstSheet(QWebEnginePage *page)
-{
-    const QVariantList box = evaluate(page,
-                                      QStringLiteral("(function () {"
-                                                     " var r = document.querySelector('body > svg')"
-                                                     ".getBoundingClientRect();"
-                                                     " return [r.left, r.top, r.width, r.height]; })()"))
-                                 .toList();
-    return box.size() == 4
-        ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
-        : QRectF();
-}
-
 // Writes beside and renames over, as most editors save.
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {

@@ -25,19 +25,6 @@ namespace {
 
 constexpr QColor Green(20, 160, 60);
 
-QRectF firstSheet(QWebEnginePage *page)
-{
-    const QVariantList box = evaluate(page,
-                                      QStringLiteral("(function () {"
-                                                     " var r = document.querySelector('body > svg')"
-                                                     ".getBoundingClientRect();"
-                                                     " return [r.left, r.top, r.width, r.height]; })()"))
-                                 .toList();
-    return box.size() == 4
-        ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
-        : QRectF();
-}
-
 // The box of the green pixels in the picture.
 QRect greenBox(const QImage &picture)
 {

@@ -24,20 +24,6 @@ using namespace tessaly::test;
 
 namespace {
 
-// The first sheet's rectangle in the view (CSS pixels) and the visible area.
-QRectF firstSheet(QWebEnginePage *page)
-{
-    const QVariantList box = evaluate(page,
-                                      QStringLiteral("(function () {"
-                                                     " var r = document.querySelector('body > svg')"
-                                                     ".getBoundingClientRect();"
-                                                     " return [r.left, r.top, r.width, r.height]; })()"))
-                                 .toList();
-    return box.size() == 4
-        ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
-        : QRectF();
-}
-
 QSizeF clientSize(QWebEnginePage *page)
 {
     const QVariantList size = evaluate(page,

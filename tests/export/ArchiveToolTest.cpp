@@ -1,7 +1,7 @@
 // tessaly-convert on a whole folder of drawings, as a user runs it: several
 // jobs, lines in the order given and a count at the end, a rerun with
 // --skip-existing that converts only what is missing, the manifest, and the
-// README's recipe for spreading an archive with GNU parallel, run here on
+// docs/converter.md's recipe for spreading an archive with GNU parallel, run here on
 // this machine alone. Drawings are made by our own writer.
 
 #include "tests/shell/TestDrawings.h"
@@ -174,7 +174,7 @@ void ArchiveToolTest::convertsInOrderThenSkipsOnRerun()
     QCOMPARE(secondStatuses, (QStringList{"converted", "failed", "skipped", "skipped", "skipped"}));
 }
 
-// The README's recipe, on one machine: GNU parallel hands the drawings out,
+// docs/converter.md's recipe, on one machine: GNU parallel hands the drawings out,
 // tessaly-convert skips what is done and appends to the manifest.
 void ArchiveToolTest::parallelRecipe()
 {
@@ -183,7 +183,7 @@ void ArchiveToolTest::parallelRecipe()
         QSKIP("GNU parallel is not installed (scripts/install-deps installs it)");
     const QStringList drawings = writeArchive();
     QVERIFY(!drawings.isEmpty());
-    // As the README runs it: --xargs packs many drawings into each call.
+    // As docs/converter.md runs it: --xargs packs many drawings into each call.
     const QStringList arguments =
         QStringList{"--will-cite",     "-j2",        "--xargs", "-n", "2",   TESSALY_CONVERT_PATH,
                     "--skip-existing", "--manifest", "m.jsonl", "-o", "out", ":::"}

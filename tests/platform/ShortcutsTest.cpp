@@ -1,5 +1,5 @@
 // The one table of the viewer's keys: the menus take their shortcuts from
-// it, and the help page, the manual page and the README's viewer section
+// it, and the help page, the manual page and the viewer's documentation page (docs/viewer.md)
 // list exactly its keys with their commands (so none promises a key that
 // does nothing, nor leaves one out).
 
@@ -60,7 +60,7 @@ private slots:
     void keysAreUniqueAndSpelledAsPeopleWriteThem();
     void theHelpPageListsTheTable();
     void theManualPageListsTheTable();
-    void theReadmeListsTheTable();
+    void theViewerPageListsTheTable();
 };
 
 void ShortcutsTest::theMenusTakeTheirKeysFromTheTable()
@@ -119,10 +119,9 @@ void ShortcutsTest::theManualPageListsTheTable()
         QVERIFY2(keys.contains(QStringLiteral("\t%1.").arg(entry.command)), qPrintable(entry.command));
 }
 
-void ShortcutsTest::theReadmeListsTheTable()
+void ShortcutsTest::theViewerPageListsTheTable()
 {
-    const QString readme = readText(QStringLiteral(TESSALY_SOURCE_DIR "/README.md"));
-    const QString viewer = section(readme, QStringLiteral("## The viewer"), QStringLiteral("\n## "));
+    const QString viewer = readText(QStringLiteral(TESSALY_SOURCE_DIR "/docs/viewer.md"));
     const QString table = section(viewer, QStringLiteral("| Command | Keys |"), QStringLiteral("\n\n"));
     QVERIFY(!table.isEmpty());
     QCOMPARE(matches(table, QStringLiteral("`([^`]+)`")), tableKeys());

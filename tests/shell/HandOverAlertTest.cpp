@@ -8,6 +8,7 @@
 // take the focus from it.
 #include "shell/SingleInstance.h"
 #include "tests/shell/ManagedDisplay.h"
+#include "tests/shell/ViewerHome.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 
 using namespace tessaly;
 using tessaly::test::ManagedDisplay;
+using tessaly::test::ViewerHome;
 
 namespace {
 
@@ -41,7 +43,7 @@ private slots:
     void viewerSurvivesTheAlertForAHandedOverMissingFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ViewerHome> m_home;
     QProcessEnvironment m_environment;
     ManagedDisplay m_display;
     QProcess m_viewer;
@@ -51,15 +53,9 @@ void HandOverAlertTest::init()
 {
     if (const QString missing = ManagedDisplay::missingProgram(); !missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(missing)));
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<ViewerHome>();
     QVERIFY(m_home->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
-    QVERIFY(QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    m_environment = QProcessEnvironment::systemEnvironment();
-    m_environment.insert(QStringLiteral("HOME"), m_home->path());
-    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
-    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+    m_environment = m_home->environment();
     m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
 }
 

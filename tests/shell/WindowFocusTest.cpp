@@ -5,6 +5,7 @@
 // openbox, so focus and stacking are the window manager's, as on a
 // desktop; the test waits for them, it never sleeps.
 #include "tests/shell/ManagedDisplay.h"
+#include "tests/shell/ViewerHome.h"
 #include "tests/shell/TestDrawings.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 
 using namespace tessaly;
 using tessaly::test::ManagedDisplay;
+using tessaly::test::ViewerHome;
 
 namespace {
 
@@ -52,7 +54,7 @@ private:
     // The window that has the keyboard is `window`, and it lies above `below`.
     bool isActiveAbove(const QString &window, const QString &below) const;
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<ViewerHome> m_home;
     ManagedDisplay m_display;
     QProcess m_viewer;
 };
@@ -61,15 +63,9 @@ void WindowFocusTest::init()
 {
     if (const QString missing = ManagedDisplay::missingProgram(); !missing.isEmpty())
         QSKIP(qPrintable(QStringLiteral("%1 is not installed (scripts/install-deps)").arg(missing)));
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<ViewerHome>();
     QVERIFY(m_home->isValid());
-    QVERIFY(QDir(m_home->path()).mkpath(QStringLiteral("runtime")));
-    QVERIFY(QFile::setPermissions(m_home->filePath(QStringLiteral("runtime")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("HOME"), m_home->path());
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home->filePath(QStringLiteral("runtime")));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home->filePath(QStringLiteral("config")));
+    const QProcessEnvironment environment = m_home->environment();
     const QString problem = m_display.start(environment);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     m_viewer.setProcessEnvironment(m_display.environment());

@@ -2,6 +2,7 @@
 
 #include "conversion/ProcessFolder.h"
 #include "conversion/TMPManager.h"
+#include "tests/support/ExchangeRectangleDrawing.h"
 #include "tests/thumbnails/GeneratedDrawings.h"
 #include "tools/cdrgen/CmxWriter.h"
 
@@ -248,19 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusThumbnails,
 TEST(ExchangeFiles, OurOwnShowsItsRectangleWhereItWasPut)
 {
     using namespace tessaly::cdrgen;
-    Drawing drawing;
-    Page page;
-    page.widthMm = 100;
-    page.heightMm = 60;
-    Shape rectangle;
-    rectangle.fill.kind = Fill::Kind::Solid;
-    rectangle.fill.color = Rgb{255, 0, 0};
-    rectangle.x = 10;
-    rectangle.y = 10;
-    rectangle.width = 30;
-    rectangle.height = 20;
-    page.layers.push_back(Layer{"Layer 1", {rectangle}});
-    drawing.pages.push_back(page);
+    const Drawing drawing = tessaly::test::exchangeRectangleDrawing();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("exchange.cmx"));

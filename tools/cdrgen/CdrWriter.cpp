@@ -1,10 +1,10 @@
 #include "tools/cdrgen/CdrWriter.h"
 
 #include "tools/cdrgen/ByteWriter.h"
+#include "tools/cdrgen/DrawingFile.h"
 #include "tools/cdrgen/RiffWriter.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 #include <QThread>
 
@@ -939,19 +939,7 @@ QByteArray CdrWriter::toBytes(const Drawing &drawing, QString *error)
 
 bool CdrWriter::writeFile(const Drawing &drawing, const QString &path, QString *error)
 {
-    const QByteArray bytes = toBytes(drawing, error);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    // Unbuffered: a full disk must show as a short write, not as a commit()
-    // that succeeds with a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return DrawingFile::write(toBytes(drawing, error), path, error);
 }
 
 } // namespace tessaly::cdrgen

@@ -1,8 +1,7 @@
 #include "tools/cdrgen/CmxWriter.h"
 
 #include "tools/cdrgen/ByteWriter.h"
-
-#include <QSaveFile>
+#include "tools/cdrgen/DrawingFile.h"
 
 #include <cmath>
 #include <cstdint>
@@ -236,19 +235,7 @@ QByteArray CmxWriter::toBytes(const Drawing &drawing, QString *error)
 
 bool CmxWriter::writeFile(const Drawing &drawing, const QString &path, QString *error)
 {
-    const QByteArray bytes = toBytes(drawing, error);
-    if (bytes.isEmpty())
-        return false;
-    QSaveFile file(path);
-    // Unbuffered: a full disk must show as a short write, not as a commit()
-    // that succeeds with a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return DrawingFile::write(toBytes(drawing, error), path, error);
 }
 
 } // namespace tessaly::cdrgen

@@ -3,9 +3,8 @@
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/CmxWriter.h"
 #include "tools/cdrgen/DrawingDescriptionParser.h"
+#include "tools/cdrgen/DrawingFile.h"
 #include "tools/cdrgen/ZipWriter.h"
-
-#include <QSaveFile>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -106,12 +105,7 @@ int main(int argc, char *argv[])
     }
     if (!bytes.isEmpty() && !pictures.isEmpty())
         bytes = ZipWriter::drawing(bytes, pictures);
-    QSaveFile file(arguments[1]);
-    const bool written =
-        !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && error.isEmpty())
-        error = QStringLiteral("cannot write %1: %2").arg(arguments[1], file.errorString());
-    if (!written) {
+    if (!DrawingFile::write(bytes, arguments[1], &error)) {
         err << "tessaly-cdrgen: " << error << "\n";
         return 1;
     }
