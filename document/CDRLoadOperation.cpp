@@ -1,6 +1,6 @@
 #include "document/CDRLoadOperation.h"
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "document/Document.h"
 
 #include <QMetaObject>

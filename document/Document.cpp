@@ -1,7 +1,7 @@
 #include "document/Document.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/CDRWebViewContainer.h"

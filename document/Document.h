@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/ConversionError.h"
-#include "conversion/ConversionResult.h"
+#include "worker/ConversionResult.h"
 #include "document/ReloadSchedule.h"
 #include "export/ConversionOptions.h"
 

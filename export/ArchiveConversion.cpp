@@ -1,7 +1,7 @@
 #include "export/ArchiveConversion.h"
 
 #include "conversion/LocalFileName.h"
-#include "conversion/WorkerService.h"
+#include "worker/WorkerService.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
 #include "export/PagePainting.h"

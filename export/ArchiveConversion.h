@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/ConversionPool.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionPool.h"
+#include "worker/ConversionWorker.h"
 #include "export/FileConverter.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "export/DrawingInfo.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "conversion/DrawingFacts.h"
 
 #include <QFileInfo>

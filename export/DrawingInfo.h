@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/ConversionResult.h"
+#include "worker/ConversionResult.h"
 #include "export/FontMatcher.h"
 
 #include <QJsonObject>

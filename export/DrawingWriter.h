@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/CDR2SVG.h"
-#include "conversion/ConversionResult.h"
+#include "worker/ConversionResult.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 #include "export/PageList.h"

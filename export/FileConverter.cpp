@@ -1,7 +1,7 @@
 #include "export/FileConverter.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "export/DrawingWriter.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/ConversionResult.h"
+#include "worker/ConversionResult.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 #include "export/PageList.h"

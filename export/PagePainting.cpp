@@ -1,6 +1,6 @@
 #include "export/PagePainting.h"
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "export/PdfWriter.h"
 #include "export/PngWriter.h"
 

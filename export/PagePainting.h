@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/ConversionResult.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ConversionResult.h"
+#include "worker/WorkerProtocol.h"
 #include "export/ConversionOptions.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "conversion/ConversionError.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"

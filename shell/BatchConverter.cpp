@@ -1,6 +1,6 @@
 #include "shell/BatchConverter.h"
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include <QMetaObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "export/OutputFile.h"
 #include "shell/BatchOutput.h"
-#include "conversion/ConversionLimits.h"
+#include "worker/ConversionLimits.h"
 
 #include <QString>
 

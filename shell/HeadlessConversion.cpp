@@ -1,6 +1,6 @@
 #include "shell/HeadlessConversion.h"
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "shell/BatchConverter.h"
 #include "export/ConversionOptions.h"
 #include "export/InterruptionWatcher.h"

@@ -4,8 +4,8 @@
 
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // text the final XHTML holds for it, while the final result stays whole.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ConversionWorker.h"
+#include "worker/WorkerProtocol.h"
 #include "tests/support/TemporaryDirectoryOverride.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"

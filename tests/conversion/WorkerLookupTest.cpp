@@ -1,4 +1,4 @@
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // after another: the reader must find each drawing's bitmaps, pages and
 // result exactly when their last byte is in, and distrust anything broken.
 
-#include "conversion/WorkerReportReader.h"
+#include "worker/WorkerReportReader.h"
 
 #include <QtTest>
 

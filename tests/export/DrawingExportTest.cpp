@@ -7,7 +7,7 @@
 // and a failure anywhere leaves nothing. Drawings are made by tessaly_cdrgen.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "export/BitmapPng.h"
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"

@@ -7,7 +7,7 @@
 
 #include "export/FileConverter.h"
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "tests/support/RepeatedBitmapsDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"

@@ -7,7 +7,7 @@
 // (FakeWorker.cpp) fails on demand; the real one reads drawings of our
 // own writer.
 
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 #include "export/ArchiveConversion.h"
 #include "conversion/LocalFileName.h"
 #include "export/RunManifest.h"

@@ -16,7 +16,7 @@
 // "painthang" never answers, "paintcrash" dies.
 
 #include "conversion/TMPManager.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -10,8 +10,8 @@
 // every order.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ConversionWorker.h"
+#include "worker/ProcessLimits.h"
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
 #include "export/OutputTransaction.h"

@@ -3,7 +3,7 @@
 #include "PdfInfo.h"
 #include "TestDrawings.h"
 
-#include "conversion/ConversionLimits.h"
+#include "worker/ConversionLimits.h"
 #include "conversion/TMPManager.h"
 #include "shell/BatchConverter.h"
 #include "shell/BatchJob.h"

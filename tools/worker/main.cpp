@@ -9,8 +9,8 @@
 // Not meant to be run by people.
 
 #include "conversion/ProcessFolder.h"
-#include "conversion/WorkerProtocol.h"
-#include "conversion/WorkerService.h"
+#include "worker/WorkerProtocol.h"
+#include "worker/WorkerService.h"
 #include "export/PagePainting.h"
 
 #include <QCoreApplication>

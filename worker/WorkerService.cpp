@@ -1,10 +1,10 @@
-#include "conversion/WorkerService.h"
+#include "worker/WorkerService.h"
 
-#include "conversion/AllocationFailureWatch.h"
+#include "worker/AllocationFailureWatch.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/TMPManager.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QObject>
 

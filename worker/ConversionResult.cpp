@@ -1,7 +1,7 @@
-#include "conversion/ConversionResult.h"
+#include "worker/ConversionResult.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 
 #include <utility>
 

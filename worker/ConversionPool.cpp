@@ -1,7 +1,7 @@
-#include "conversion/ConversionPool.h"
+#include "worker/ConversionPool.h"
 
-#include "conversion/ForkedWorkerChild.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ForkedWorkerChild.h"
+#include "worker/ProcessLimits.h"
 
 #include <QThread>
 

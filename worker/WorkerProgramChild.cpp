@@ -1,8 +1,8 @@
-#include "conversion/WorkerProgramChild.h"
+#include "worker/WorkerProgramChild.h"
 
 #include "conversion/ProcessFolder.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QProcessEnvironment>
 

@@ -1,4 +1,4 @@
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include "conversion/LocalFileName.h"
 

@@ -2,9 +2,9 @@
 
 #include "conversion/CDR2SVG.h"
 #include "conversion/ConversionError.h"
-#include "conversion/ConversionLimits.h"
+#include "worker/ConversionLimits.h"
 #include "conversion/DrawingFacts.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conversion/ConversionLimits.h"
-#include "conversion/ConversionResult.h"
-#include "conversion/WorkerChild.h"
-#include "conversion/WorkerReportReader.h"
+#include "worker/ConversionLimits.h"
+#include "worker/ConversionResult.h"
+#include "worker/WorkerChild.h"
+#include "worker/WorkerReportReader.h"
 
 #include <QDeadlineTimer>
 #include <QString>

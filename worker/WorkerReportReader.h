@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QByteArray>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include <QList>
 

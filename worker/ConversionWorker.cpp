@@ -1,8 +1,8 @@
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProgramChild.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProgramChild.h"
 
 #include <QCoreApplication>
 #include <QDir>
