@@ -19,11 +19,11 @@ namespace tessaly {
 // so that a drawing on which libcdr crashes, hangs or eats all memory costs
 // only that process, and the caller gets a ConversionResult that says which
 // limit stopped it. The viewer keeps one per reading and hears each page as
-// it is written; the batch window, `tessaly --convert-to` and `tessaly-convert
-// --info` one per drawing, which reads and then paints it; tessaly-convert
-// one per thread, long-lived, reading drawing after drawing, so a run of
-// many drawings pays for a process start once per worker rather than once
-// per drawing:
+// it is written; `tessaly-convert --info` one per drawing; the batch window
+// and `tessaly --convert-to` one per batch (BatchConverter), tessaly-convert
+// one per thread, long-lived, reading and painting drawing after drawing, so
+// a run of many drawings pays for a process start once per worker rather
+// than once per drawing:
 //
 //   ConversionWorker worker;
 //   const ConversionResult result = worker.convert(path);
