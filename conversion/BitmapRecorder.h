@@ -26,7 +26,7 @@ namespace tessaly {
 // the export's PNG, the viewer's folder) sees one file for it.
 //
 // A conversion run in the worker process hands back its files itself
-// (IsolatedConversion::bitmapFiles()); the worker records each drawing's
+// (ConversionResult::bitmapFiles); the worker records each drawing's
 // bitmaps in a recorder of its own. Not thread-safe: one recorder serves
 // one conversion on one thread.
 class BitmapRecorder : public BitmapStore

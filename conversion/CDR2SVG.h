@@ -38,7 +38,7 @@ public:
     static constexpr int CannotWriteBitmapsCode = 12;
     // The path names no readable regular file (DrawingFileCheck says why).
     static constexpr int NotADrawingFileCode = 13;
-    // The isolated reader was stopped at one of its limits (IsolatedConversion).
+    // The isolated reader was stopped at one of its limits (ConversionWorker).
     static constexpr int TooLargeCode = 14;
     static constexpr int TookTooLongCode = 15;
     static constexpr int ReaderStoppedCode = 16;

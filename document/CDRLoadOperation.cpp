@@ -1,15 +1,16 @@
 #include "document/CDRLoadOperation.h"
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 #include "document/Document.h"
 
 #include <QMetaObject>
 
 namespace tessaly {
 
-CDRLoadOperation::CDRLoadOperation(std::shared_ptr<Document> document, IsolatedConversion *convertor)
+CDRLoadOperation::CDRLoadOperation(std::shared_ptr<Document> document, ConversionWorker *worker, QString drawingPath)
     : m_document(std::move(document))
-    , m_convertor(convertor)
+    , m_worker(worker)
+    , m_drawingPath(std::move(drawingPath))
 {
 }
 
@@ -22,14 +23,11 @@ void CDRLoadOperation::run()
         target, [document = m_document] { document->cdrLoadOperationWillStart(); }, Qt::QueuedConnection);
 
     // Each page reaches the document as it is read, before the result.
-    m_convertor->setPageHandler([this, target](const WorkerProtocol::Page &page) {
+    ConversionResult result = m_worker->convert(m_drawingPath, [this, target](const WorkerProtocol::Page &page) {
         QMetaObject::invokeMethod(
             target, [document = m_document, page] { document->cdrLoadOperationDidReadPage(page); },
             Qt::QueuedConnection);
     });
-    IsolatedConversion::Result result = m_convertor->run();
-    // The handler must not outlive this operation inside the conversion.
-    m_convertor->setPageHandler({});
 
     QMetaObject::invokeMethod(
         target,

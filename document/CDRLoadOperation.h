@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QRunnable>
+#include <QString>
 
 #include <memory>
 
 namespace tessaly {
 
 class Document;
-class IsolatedConversion;
+class ConversionWorker;
 
 // Converts one document's drawing on the conversion queue's worker thread
 // (in a child process, which that thread waits for) and reports to the
@@ -19,14 +20,15 @@ class IsolatedConversion;
 class CDRLoadOperation : public QRunnable
 {
 public:
-    CDRLoadOperation(std::shared_ptr<Document> document, IsolatedConversion *convertor);
+    CDRLoadOperation(std::shared_ptr<Document> document, ConversionWorker *worker, QString drawingPath);
     ~CDRLoadOperation() override;
 
     void run() override;
 
 private:
     std::shared_ptr<Document> m_document;
-    IsolatedConversion *m_convertor;
+    ConversionWorker *m_worker;
+    QString m_drawingPath;
 };
 
 } // namespace tessaly

@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "worker/ConversionWorker.h"
 #include "document/CDRLoadOperation.h"
 #include "document/ConversionQueue.h"
 #include "document/DrawingFileWatch.h"
@@ -18,9 +19,9 @@ namespace tessaly {
 namespace {
 
 // Read and written on the main thread only, where conversions are queued.
-IsolatedConversion::Limits &sharedConversionLimits()
+ConversionLimits &sharedConversionLimits()
 {
-    static IsolatedConversion::Limits limits;
+    static ConversionLimits limits;
     return limits;
 }
 
@@ -43,12 +44,12 @@ QThreadPool *Document::convertOperationQueue()
     return ConversionQueue::shared();
 }
 
-IsolatedConversion::Limits Document::conversionLimits()
+ConversionLimits Document::conversionLimits()
 {
     return sharedConversionLimits();
 }
 
-void Document::setConversionLimits(const IsolatedConversion::Limits &limits)
+void Document::setConversionLimits(const ConversionLimits &limits)
 {
     sharedConversionLimits() = limits;
 }
@@ -63,9 +64,14 @@ void Document::readFromURL(const QUrl &url)
 
 void Document::startReading()
 {
-    m_convertor = std::make_unique<IsolatedConversion>(m_fileURL.toLocalFile(), conversionLimits(),
-                                                       IsolatedConversion::defaultWorkerProgram());
-    convertOperationQueue()->start(new CDRLoadOperation(shared_from_this(), m_convertor.get()));
+    ConversionWorker::Settings settings;
+    settings.limits = conversionLimits();
+    // One drawing per worker: its process ends within the reading, on the
+    // queue's thread that started it.
+    settings.drawingsPerWorker = 1;
+    m_convertor = std::make_unique<ConversionWorker>(settings);
+    convertOperationQueue()->start(
+        new CDRLoadOperation(shared_from_this(), m_convertor.get(), m_fileURL.toLocalFile()));
 }
 
 QString Document::displayName() const
@@ -122,7 +128,7 @@ void Document::cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page)
     setState(State::PartlyShown);
 }
 
-bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
+bool Document::showsPagesOf(const ConversionResult &result) const
 {
     if (m_shownPages.size() != result.pageRanges.size())
         return false;
@@ -134,13 +140,13 @@ bool Document::showsPagesOf(const IsolatedConversion::Result &result) const
     return true;
 }
 
-void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &read)
+void Document::cdrLoadOperationDidFinish(const ConversionResult &read)
 {
     // Pages read blank while CorelDRAW's own pictures of them show a
     // drawing: the pictures instead, under the notice.
     const std::optional<StoredPicturePages::Shown> stored =
         m_state == State::Closed ? std::nullopt : StoredPicturePages::fromBlankPages(m_fileURL.toLocalFile(), read);
-    const IsolatedConversion::Result &result = stored ? stored->pages : read;
+    const ConversionResult &result = stored ? stored->pages : read;
     if (m_reloads.isReading()) {
         m_storedPictureNotice = stored ? stored->notice : QString();
         reloadDidFinish(result);
@@ -168,7 +174,7 @@ void Document::cdrLoadOperationDidFinish(const IsolatedConversion::Result &read)
     watchFile();
 }
 
-void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result)
+void Document::cdrLoadOperationDidFailWithError(const ConversionResult &result)
 {
     if (m_reloads.isReading()) {
         reloadDidFail(result);
@@ -191,7 +197,7 @@ void Document::cdrLoadOperationDidFailWithError(const IsolatedConversion::Result
     close();
 }
 
-bool Document::showStoredPictures(const IsolatedConversion::Result &refused)
+bool Document::showStoredPictures(const ConversionResult &refused)
 {
     std::optional<StoredPicturePages::Shown> stored = StoredPicturePages::fromRefusal(m_fileURL.toLocalFile(), refused);
     if (!stored)
@@ -262,7 +268,7 @@ void Document::reload()
     startReading();
 }
 
-void Document::reloadDidFinish(const IsolatedConversion::Result &result)
+void Document::reloadDidFinish(const ConversionResult &result)
 {
     if (m_state == State::Closed) {
         for (const QUrl &url : result.bitmapFiles)
@@ -278,7 +284,7 @@ void Document::reloadDidFinish(const IsolatedConversion::Result &result)
     reloadEnded(true);
 }
 
-void Document::reloadDidFail(const IsolatedConversion::Result &result)
+void Document::reloadDidFail(const ConversionResult &result)
 {
     for (const QUrl &url : result.bitmapFiles)
         QFile::remove(url.toLocalFile());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/ConversionError.h"
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionResult.h"
 #include "document/ReloadSchedule.h"
 #include "export/DrawingWriter.h"
 
@@ -18,6 +18,7 @@ class QThreadPool;
 
 namespace tessaly {
 
+class ConversionWorker;
 class DrawingFileWatch;
 
 // One open CorelDRAW file: its URL, its state, the result of its conversion
@@ -80,7 +81,6 @@ public:
     QString displayName() const;
     QString windowTitle() const { return m_display; }
     State state() const { return m_state; }
-    IsolatedConversion *convertor() const { return m_convertor.get(); }
     // The converted XHTML text; empty until the whole drawing is shown.
     const QByteArray &svgData() const { return m_svgData; }
     // Where each page lies in svgData(); empty until shown.
@@ -92,8 +92,8 @@ public:
     // The serial queue on which every document's conversion runs.
     static QThreadPool *convertOperationQueue();
     // The child process's limits for the conversions queued from now on.
-    static IsolatedConversion::Limits conversionLimits();
-    static void setConversionLimits(const IsolatedConversion::Limits &limits);
+    static ConversionLimits conversionLimits();
+    static void setConversionLimits(const ConversionLimits &limits);
 
     // Queued to the main thread by the load operation: it started, each page
     // as it was read, then its result. Both results take the bitmaps, which
@@ -101,8 +101,8 @@ public:
     // meanwhile).
     void cdrLoadOperationWillStart();
     void cdrLoadOperationDidReadPage(const WorkerProtocol::Page &page);
-    void cdrLoadOperationDidFinish(const IsolatedConversion::Result &read);
-    void cdrLoadOperationDidFailWithError(const IsolatedConversion::Result &result);
+    void cdrLoadOperationDidFinish(const ConversionResult &read);
+    void cdrLoadOperationDidFailWithError(const ConversionResult &result);
 
     // What shows the document tells it that the drawing finished loading
     // into its view (ok false on failure): the bitmaps of a version read
@@ -141,13 +141,13 @@ private:
     void removeTemporaryFiles();
     // For a refused drawing with stored page pictures: shows them under the
     // notice; false when there are none to show.
-    bool showStoredPictures(const IsolatedConversion::Result &refused);
+    bool showStoredPictures(const ConversionResult &refused);
     void watchFile();
     void startReading();
-    void reloadDidFinish(const IsolatedConversion::Result &result);
-    void reloadDidFail(const IsolatedConversion::Result &result);
+    void reloadDidFinish(const ConversionResult &result);
+    void reloadDidFail(const ConversionResult &result);
     void reloadEnded(bool read);
-    bool showsPagesOf(const IsolatedConversion::Result &result) const;
+    bool showsPagesOf(const ConversionResult &result) const;
 
     QUrl m_fileURL;
     DrawingFacts m_facts;
@@ -155,7 +155,7 @@ private:
     bool m_showsOnlyStoredPictures = false;
     QString m_display;
     State m_state = State::Read;
-    std::unique_ptr<IsolatedConversion> m_convertor;
+    std::unique_ptr<ConversionWorker> m_convertor;
     QByteArray m_svgData;
     QList<CDR2SVG::PageRange> m_pageRanges;
     // The pages shown while the drawing is read, until its result comes.
@@ -165,7 +165,7 @@ private:
     // until the queue has let go of it (the next reading starts).
     std::unique_ptr<DrawingFileWatch> m_fileWatch;
     ReloadSchedule m_reloads;
-    std::unique_ptr<IsolatedConversion> m_previousConvertor;
+    std::unique_ptr<ConversionWorker> m_previousConvertor;
     // The bitmaps of the version replaced, removed once the new one shows.
     QList<QUrl> m_replacedBitmaps;
     // Keeps the application running from reading to closing, even when no

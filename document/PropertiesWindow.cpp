@@ -16,8 +16,8 @@ namespace {
 
 QJsonObject infoOf(const Document &document)
 {
-    IsolatedConversion::Result read;
-    read.outcome = IsolatedConversion::Outcome::Converted;
+    ConversionResult read;
+    read.outcome = ConversionResult::Outcome::Converted;
     read.facts = document.facts();
     const QString path = document.fileURL().toLocalFile();
     const QFileInfo file(path);

@@ -1,7 +1,7 @@
 #include "export/ArchiveConversion.h"
 
 #include "conversion/LocalFileName.h"
-#include "conversion/WorkerService.h"
+#include "worker/WorkerService.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
 #include "export/PagePainting.h"
@@ -120,7 +120,7 @@ ArchiveConversion::ArchiveConversion(Options options)
 ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
                                                   const std::function<void(const DrawingResult &)> &report)
 {
-    const quint64 cancellationRound = IsolatedConversion::currentCancellationRound();
+    const quint64 cancellationRound = ConversionWorker::currentCancellationRound();
     OutputRun outputRun;
     for (const QString &drawing : drawings)
         outputRun.addInput(drawing);
@@ -179,7 +179,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         drawing.milliseconds = clock.elapsed();
         drawing.status = drawing.result.converted ? Status::Converted : Status::Failed;
         // A drawing stopped by the interruption did not finish: no record.
-        if (drawing.result.converted || !IsolatedConversion::cancelledSince(cancellationRound))
+        if (drawing.result.converted || !ConversionWorker::cancelledSince(cancellationRound))
             record(drawing);
     };
 
@@ -187,7 +187,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
     bool reporting = true;
     auto finished = [&](int index) {
         const DrawingResult &drawing = results[std::size_t(index)];
-        const bool cancelled = IsolatedConversion::cancelledSince(cancellationRound);
+        const bool cancelled = ConversionWorker::cancelledSince(cancellationRound);
         if (cancelled && drawing.status == Status::Failed)
             reporting = false;
         if (!reporting)
@@ -207,7 +207,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
     };
 
     m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped), expectedCosts(drawings, skipped));
-    summary.cancelled = IsolatedConversion::cancelledSince(cancellationRound);
+    summary.cancelled = ConversionWorker::cancelledSince(cancellationRound);
     summary.manifestError = manifestError;
     return summary;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/ConversionPool.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionPool.h"
+#include "worker/ConversionWorker.h"
 #include "export/FileConverter.h"
 
 #include <QString>
@@ -29,7 +29,7 @@ class RunManifest;
 //   started last; the lines stay in the order given.
 // - Each finished drawing goes into the manifest when there is one, in the
 //   order they finish.
-// - After IsolatedConversion::cancelAll() no drawing starts; the ones under
+// - After ConversionWorker::cancelAll() no drawing starts; the ones under
 //   way fail and leave nothing (FileConverter), and reporting stops at the
 //   first drawing that did not finish.
 class ArchiveConversion

@@ -1,6 +1,7 @@
 #include "export/DrawingInfo.h"
 
 #include "conversion/BitmapRecorder.h"
+#include "worker/ConversionWorker.h"
 #include "conversion/DrawingFacts.h"
 
 #include <QFileInfo>
@@ -46,7 +47,7 @@ QJsonObject DrawingInfo::fontEntry(const QString &family, const FontMatcher::Mat
     };
 }
 
-QJsonObject DrawingInfo::describe(const QString &path, qint64 fileSize, const IsolatedConversion::Result &result,
+QJsonObject DrawingInfo::describe(const QString &path, qint64 fileSize, const ConversionResult &result,
                                   const FontResolver &fonts)
 {
     const DrawingFacts &facts = result.facts;
@@ -82,8 +83,7 @@ QJsonObject DrawingInfo::describe(const QString &path, qint64 fileSize, const Is
 
 QJsonObject DrawingInfo::read(const QString &path, const FontResolver &fonts)
 {
-    IsolatedConversion conversion(path);
-    const IsolatedConversion::Result result = conversion.run();
+    const ConversionResult result = ConversionWorker().convert(path);
     BitmapRecorder::removeFiles(result.bitmapFiles);
     const QFileInfo file(path);
     return describe(path, file.isFile() ? file.size() : -1, result, fonts);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionResult.h"
 #include "export/FontMatcher.h"
 
 #include <QJsonObject>
@@ -15,7 +15,7 @@ namespace tessaly {
 // page's size in millimetres and points, its bitmaps, the page pictures
 // CorelDRAW stored in it, the metadata libcdr reports, and each font family
 // it names with the face this machine draws it in. The drawing is read by
-// the worker, like a conversion (IsolatedConversion: the same limits, the
+// the worker, like a conversion (ConversionWorker: the same limits, the
 // same messages); a drawing that cannot be read still gets what its header
 // tells, with "error" set. Decided without a display; any thread.
 class DrawingInfo
@@ -28,7 +28,7 @@ public:
     static QJsonObject read(const QString &path, const FontResolver &fonts = FontMatcher::match);
 
     // The object for a worker's result; fileSize is -1 when unknown.
-    static QJsonObject describe(const QString &path, qint64 fileSize, const IsolatedConversion::Result &result,
+    static QJsonObject describe(const QString &path, qint64 fileSize, const ConversionResult &result,
                                 const FontResolver &fonts = FontMatcher::match);
 
     // One font entry: {"family", "face", "match"} with match one of

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/CDR2SVG.h"
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionResult.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 #include "export/PageList.h"
@@ -64,7 +64,7 @@ public:
         // calling thread, or null for a worker of the export's own, under
         // `limits`.
         ConversionWorker *painter = nullptr;
-        IsolatedConversion::Limits limits;
+        ConversionLimits limits;
         // The pages to write (not for xhtml, which holds every page); page
         // files keep the drawing's page numbers (NAME-3.svg), bitmaps only
         // those the pages use, under their numbers in the whole drawing.

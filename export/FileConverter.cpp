@@ -1,7 +1,7 @@
 #include "export/FileConverter.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "export/DrawingWriter.h"
 #include "export/OutputNames.h"
 #include "export/OutputRun.h"
@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 namespace tessaly {
 
@@ -48,17 +49,16 @@ bool makeFolder(const QString &folder, QString *error)
     return false;
 }
 
-IsolatedConversion::Result read(const FileConverter::Request &request)
+// The caller's worker, or one of the conversion's own under the request's
+// limits, which reads the drawing and then paints its pages.
+ConversionWorker &workerFor(const FileConverter::Request &request, std::unique_ptr<ConversionWorker> *own)
 {
-    // SVG and XHTML only need the bitmaps' bytes: a worker on a socket
-    // hands them over in memory, never through a temporary file. The
-    // painters of PNG and PDF pages read files.
     if (request.worker)
-        return request.worker->convert(request.drawingPath,
-                                       OutputNames::hasBitmapFiles(request.format) ? WorkerProtocol::Bitmaps::Shared
-                                                                                   : WorkerProtocol::Bitmaps::Files);
-    IsolatedConversion conversion(request.drawingPath, request.limits, IsolatedConversion::defaultWorkerProgram());
-    return conversion.run();
+        return *request.worker;
+    ConversionWorker::Settings settings;
+    settings.limits = request.limits;
+    *own = std::make_unique<ConversionWorker>(settings);
+    return **own;
 }
 
 } // namespace
@@ -93,7 +93,14 @@ FileConverter::Result FileConverter::convert(const Request &request)
         && !makeFolder(QFileInfo(request.outputPath).absolutePath(), &result.error))
         return result;
 
-    const IsolatedConversion::Result converted = read(request);
+    std::unique_ptr<ConversionWorker> ownWorker;
+    ConversionWorker &worker = workerFor(request, &ownWorker);
+    // SVG and XHTML only need the bitmaps' bytes: a worker on a socket
+    // hands them over in memory, never through a temporary file. The
+    // painters of PNG and PDF pages read files.
+    const ConversionResult converted = worker.convert(
+        request.drawingPath, OutputNames::hasBitmapFiles(request.format) ? WorkerProtocol::Bitmaps::Shared
+                                                                         : WorkerProtocol::Bitmaps::Files);
     const TemporaryBitmaps bitmaps(converted.bitmapFiles);
     result.facts = converted.facts;
     if (!converted.converted()) {
@@ -114,7 +121,7 @@ FileConverter::Result FileConverter::convert(const Request &request)
     target.existing = request.existing;
     target.raster = request.raster;
     // Pages are painted where the drawing was read, under its limits.
-    target.painter = request.worker;
+    target.painter = &worker;
     target.limits = request.limits;
     target.pages = request.pages;
     const DrawingWriter::Result written = DrawingWriter::write(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionResult.h"
 #include "export/ConversionOptions.h"
 #include "export/OutputFile.h"
 #include "export/PageList.h"
@@ -31,7 +31,7 @@ class OutputRun;
 // Reads the drawing in a child process, so one that crashes or hangs the
 // reader fails like any unreadable drawing, and paints PNG and PDF pages in
 // one under the same limits (the request's worker, or one of its own); the calling thread waits for it
-// (IsolatedConversion::cancelAll() stops it). Several threads may convert
+// (ConversionWorker::cancelAll() stops it). Several threads may convert
 // different files at once.
 class FileConverter
 {
@@ -44,7 +44,7 @@ public:
         ExistingOutput existing = ExistingOutput::Refuse;
         RasterOptions raster; // for PNG
         PageList pages;       // which pages (--pages); every page unless given
-        IsolatedConversion::Limits limits;
+        ConversionLimits limits;
         // The run this conversion is part of: its drawings and outputs are
         // never replaced. May be null.
         OutputRun *run = nullptr;

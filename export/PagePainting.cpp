@@ -1,6 +1,6 @@
 #include "export/PagePainting.h"
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 #include "export/PdfWriter.h"
 #include "export/PngWriter.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_6_0;
 
-using Outcome = IsolatedConversion::Outcome;
+using Outcome = ConversionResult::Outcome;
 
 QByteArray encodeResult(const PagePainting::Result &result)
 {
@@ -123,8 +123,7 @@ WorkerProtocol::Painted PagePainting::answer(const QByteArray &jobBytes)
     return painted;
 }
 
-PagePainting::Result PagePainting::paint(const Job &job, ConversionWorker *worker,
-                                         const IsolatedConversion::Limits &limits)
+PagePainting::Result PagePainting::paint(const Job &job, ConversionWorker *worker, const ConversionLimits &limits)
 {
     std::unique_ptr<ConversionWorker> own;
     if (!worker) {
@@ -139,7 +138,7 @@ PagePainting::Result PagePainting::paint(const Job &job, ConversionWorker *worke
     Result result;
     if (!decodeResult(painting.answer, &result) || result.painted != (painting.outcome == Outcome::Converted)
         || (result.painted && result.files.size() != (job.format == ExportFormat::Pdf ? 1 : job.pages.size())))
-        return failed(IsolatedConversion::failure(Outcome::Crashed, limits).error.description);
+        return failed(ConversionResult::failure(Outcome::Crashed, limits).error.description);
     return result;
 }
 

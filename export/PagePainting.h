@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ConversionResult.h"
+#include "worker/WorkerProtocol.h"
 #include "export/ConversionOptions.h"
 
 #include <QByteArray>
@@ -54,7 +54,7 @@ public:
 
     // Paints in `worker`, or, when it is null, in a worker of its own under
     // `limits` that ends with the painting. Blocking.
-    static Result paint(const Job &job, ConversionWorker *worker, const IsolatedConversion::Limits &limits);
+    static Result paint(const Job &job, ConversionWorker *worker, const ConversionLimits &limits);
 
     // In the worker: the job painted here (WorkerService::Painter).
     static WorkerProtocol::Painted answer(const QByteArray &job);

@@ -88,7 +88,7 @@ QString StoredPicturePages::notice(const QSize &pixels)
 }
 
 std::optional<StoredPicturePages::Shown> StoredPicturePages::fromRefusal(const QString &drawingPath,
-                                                                         const IsolatedConversion::Result &refused)
+                                                                         const ConversionResult &refused)
 {
     if (refused.error.code != CDR2SVG::UnreadableDrawingCode || CDR2SVG::storedPagePictureCount(refused.facts) == 0)
         return std::nullopt;
@@ -109,7 +109,7 @@ std::optional<StoredPicturePages::Shown> StoredPicturePages::fromRefusal(const Q
     if (pages.isEmpty())
         return std::nullopt;
     CDR2SVG::XHTMLText xhtml = CDR2SVG::wrapPageTexts(pages);
-    shown.pages.outcome = IsolatedConversion::Outcome::Converted;
+    shown.pages.outcome = ConversionResult::Outcome::Converted;
     shown.pages.xhtml = std::move(xhtml.bytes);
     shown.pages.pageRanges = std::move(xhtml.pageRanges);
     shown.pages.facts = refused.facts;
@@ -119,7 +119,7 @@ std::optional<StoredPicturePages::Shown> StoredPicturePages::fromRefusal(const Q
 }
 
 std::optional<StoredPicturePages::Shown> StoredPicturePages::fromBlankPages(const QString &drawingPath,
-                                                                            const IsolatedConversion::Result &read)
+                                                                            const ConversionResult &read)
 {
     const QList<StoredPreview::Picture> drawn = drawnPicturesOfBlankPages(drawingPath, read.facts);
     if (drawn.isEmpty() || !read.converted())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionResult.h"
 
 #include <QList>
 #include <QSize>
@@ -25,17 +25,17 @@ class StoredPicturePages
 public:
     struct Shown
     {
-        IsolatedConversion::Result pages; // Converted, with the pictures among bitmapFiles
+        ConversionResult pages; // Converted, with the pictures among bitmapFiles
         QString notice;
     };
 
     // Empty unless `refused` is the reader's refusal of a CorelDRAW file
     // (CDR2SVG::UnreadableDrawingCode) whose stored page pictures can be read.
-    static std::optional<Shown> fromRefusal(const QString &drawingPath, const IsolatedConversion::Result &refused);
+    static std::optional<Shown> fromRefusal(const QString &drawingPath, const ConversionResult &refused);
 
     // For a drawing that was read: `read` with its blank pages that have a
     // drawn picture replaced by it; empty when it has no such page.
-    static std::optional<Shown> fromBlankPages(const QString &drawingPath, const IsolatedConversion::Result &read);
+    static std::optional<Shown> fromBlankPages(const QString &drawingPath, const ConversionResult &read);
 
     // Those pages, from 1, in order: the pages the reader read blank whose
     // stored picture shows a drawing. Costs nothing for a drawing without

@@ -1,7 +1,7 @@
 #include "shell/AppDelegate.h"
 
 #include "conversion/ConversionError.h"
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 #include "document/Document.h"
 #include "platform/AlertPresenter.h"
 #include "platform/Bundle.h"
@@ -134,7 +134,7 @@ void AppDelegate::applicationWillTerminate()
 
     QThreadPool *queue = ConversionQueue::shared();
     queue->clear();
-    IsolatedConversion::cancelAll();
+    ConversionWorker::cancelAll();
     // Gone before events are served again, so that it cannot start its
     // next file; the one it is converting stops with the cancellation.
     m_batchController.reset();

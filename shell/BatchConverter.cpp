@@ -1,5 +1,7 @@
 #include "shell/BatchConverter.h"
 
+#include "worker/ConversionWorker.h"
+
 #include <QMetaObject>
 #include <QPointer>
 #include <QRunnable>
@@ -8,17 +10,44 @@
 
 namespace tessaly {
 
+namespace {
+
+// How long the batch's worker waits for more drawings once the batch is done.
+constexpr int idleReaderMilliseconds = 5000;
+
+} // namespace
+
 BatchConverter::BatchConverter(QObject *parent)
     : QObject(parent)
 {
     m_worker.setMaxThreadCount(1);
+    // The batch's worker process belongs to the thread that started it.
+    m_worker.setExpiryTimeout(-1);
+    m_idleReaderEnd.setSingleShot(true);
+    m_idleReaderEnd.setInterval(idleReaderMilliseconds);
+    // No process waits in the background for a batch that may never come.
+    connect(&m_idleReaderEnd, &QTimer::timeout, this, [this] { m_worker.start([this] { m_reader.reset(); }); });
 }
 
 BatchConverter::~BatchConverter()
 {
-    // The running job reports back to this object: let it end first.
+    // The running job reports back to this object: let it end first; the
+    // worker leaves on its own thread.
     m_worker.clear();
+    m_worker.start([this] { m_reader.reset(); });
     m_worker.waitForDone();
+}
+
+ConversionWorker &BatchConverter::reader()
+{
+    const ConversionLimits limits = batchConversionLimits();
+    if (!m_reader || m_reader->limits().wallClockMilliseconds != limits.wallClockMilliseconds
+        || m_reader->limits().memoryBytes != limits.memoryBytes) {
+        ConversionWorker::Settings settings;
+        settings.limits = limits;
+        m_reader = std::make_unique<ConversionWorker>(settings);
+    }
+    return *m_reader;
 }
 
 int BatchConverter::addRecords(const QList<BatchRecord> &records)
@@ -107,15 +136,19 @@ void BatchConverter::startNext()
     });
     if (next == m_entries.cend()) {
         m_running = -1;
+        m_idleReaderEnd.start();
         emit allFinished();
         return;
     }
     m_running = int(next - m_entries.cbegin());
+    m_idleReaderEnd.stop();
     setStatus(m_running, BatchStatusCreating);
 
     const BatchJobRequest request = next->request;
     m_worker.start(QRunnable::create([this, request] {
-        const BatchJobResult result = runBatchJob(request);
+        BatchJobRequest job = request;
+        job.worker = &reader();
+        const BatchJobResult result = runBatchJob(job);
         // Queued to the main thread; the destructor waits for this runnable,
         // so the object is still alive when the call is posted.
         QMetaObject::invokeMethod(

@@ -8,13 +8,23 @@
 #include <QList>
 #include <QObject>
 #include <QThreadPool>
+#include <QTimer>
+
+#include <memory>
 
 namespace tessaly {
+
+class ConversionWorker;
 
 // Receives the batch window's records and converts them one after another
 // on one worker thread, reporting each record's status as it changes:
 // waiting, creating, done or error (with the reason). The format and output
 // folder in effect when records arrive are the ones they are written with.
+// The drawings of a batch are read and painted by one worker process that
+// lives while there is work and a few seconds after (replaced after a
+// drawing that crashed it or met a limit, as tessaly-convert's), so a batch
+// pays one process start, also when its drawings come one at a time as
+// `tessaly --convert-to` hands them over.
 //
 // Lives on the main thread; every signal is emitted there. Destroying it
 // waits for the drawing being converted and drops the rest.
@@ -78,6 +88,8 @@ private:
     void startNext();
     void finishRunning(const BatchJobResult &result);
     void setStatus(int index, int status);
+    // On the job thread: the batch's worker under the limits of now.
+    ConversionWorker &reader();
 
     BatchOutputFormat m_format = ExportFormats::defaultAt(ExportFormats::Batch);
     QString m_outputFolder;
@@ -88,6 +100,10 @@ private:
     OutputRun m_run;
     QList<Entry> m_entries;
     int m_running = -1;
+    // Created, used and ended on m_worker's one thread, which never expires.
+    std::unique_ptr<ConversionWorker> m_reader;
+    // Ends it once nothing came for a while.
+    QTimer m_idleReaderEnd;
     QThreadPool m_worker;
 };
 

@@ -1,7 +1,6 @@
 #include "shell/BatchJob.h"
 
 #include "conversion/DrawingFileCheck.h"
-#include "conversion/IsolatedConversion.h"
 #include "conversion/LocalFileName.h"
 #include "export/FileConverter.h"
 
@@ -14,13 +13,20 @@ namespace tessaly {
 namespace {
 
 // Written by the main thread before a batch starts, read by its workers.
-std::atomic<int> batchWallClockMilliseconds{IsolatedConversion::Limits().wallClockMilliseconds};
+std::atomic<int> batchWallClockMilliseconds{ConversionLimits().wallClockMilliseconds};
 
 } // namespace
 
 void setBatchConversionWallClockLimit(int milliseconds)
 {
     batchWallClockMilliseconds = milliseconds;
+}
+
+ConversionLimits batchConversionLimits()
+{
+    ConversionLimits limits;
+    limits.wallClockMilliseconds = batchWallClockMilliseconds;
+    return limits;
 }
 
 BatchJobResult runBatchJob(const BatchJobRequest &request)
@@ -36,7 +42,8 @@ BatchJobResult runBatchJob(const BatchJobRequest &request)
     conversion.outputPath = FileConverter::outputPathFor(conversion.drawingPath, request.outputFolder, request.format);
     conversion.format = request.format;
     conversion.existing = request.existing;
-    conversion.limits.wallClockMilliseconds = batchWallClockMilliseconds;
+    conversion.limits = batchConversionLimits();
+    conversion.worker = request.worker;
     conversion.run = request.run;
     conversion.raster = request.raster;
     conversion.pages = request.pages;

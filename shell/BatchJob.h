@@ -2,11 +2,13 @@
 
 #include "export/OutputFile.h"
 #include "shell/BatchOutput.h"
+#include "worker/ConversionLimits.h"
 
 #include <QString>
 
 namespace tessaly {
 
+class ConversionWorker;
 class OutputRun;
 
 // One drawing of a batch: what to convert and where the result goes.
@@ -21,6 +23,10 @@ struct BatchJobRequest
     OutputRun *run = nullptr; // the batch's drawings and outputs, never replaced
     RasterOptions raster;     // for PNG
     PageList pages;           // every page unless given ("--convert-to --pages")
+    // The batch's worker, kept from drawing to drawing by the thread that
+    // runs the jobs, under batchConversionLimits(); null: one of the
+    // drawing's own.
+    ConversionWorker *worker = nullptr;
 };
 
 // What came of it: the file written, or why nothing was.
@@ -44,5 +50,7 @@ BatchJobResult runBatchJob(const BatchJobRequest &request);
 
 // How long the child process may take over one drawing from now on.
 void setBatchConversionWallClockLimit(int milliseconds);
+// The limits a batch's drawings are read and painted under now.
+ConversionLimits batchConversionLimits();
 
 } // namespace tessaly

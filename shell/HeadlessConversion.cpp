@@ -1,6 +1,6 @@
 #include "shell/HeadlessConversion.h"
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 #include "shell/BatchConverter.h"
 #include "export/ConversionOptions.h"
 #include "export/InterruptionWatcher.h"
@@ -126,7 +126,7 @@ int runHeadlessConversion(const HeadlessOptions &options, QTextStream &out)
     UnixSignalWatcher termination({SIGTERM, SIGINT, SIGHUP});
     QObject::connect(&termination, &UnixSignalWatcher::received, &termination, [&interruptingSignal](int signalNumber) {
         interruptingSignal = signalNumber;
-        IsolatedConversion::cancelAll();
+        ConversionWorker::cancelAll();
     });
 
     // Every file gets its line, also one named twice: run each name as its own

@@ -4,8 +4,8 @@
 
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/LocalFileName.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -126,6 +126,8 @@ void DrawingFilesTest::workerArgumentCarriesAnyName_data()
     QTest::newRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9.cdr");
     QTest::newRow("Latin-1") << QByteArray("/tmp/caf\xe9.cdr");
     QTest::newRow("byte 0xff") << QByteArray("/tmp/\xff\xfe.cdr");
+    QTest::newRow("named like the request word") << QByteArray("pages .cdr");
+    QTest::newRow("named like both request words") << QByteArray("pages shared .cdr");
 }
 
 void DrawingFilesTest::workerArgumentCarriesAnyName()
@@ -138,6 +140,18 @@ void DrawingFilesTest::workerArgumentCarriesAnyName()
     for (QChar character : argument)
         QVERIFY2(character.unicode() > 0x20 && character.unicode() < 0x7f, qPrintable(argument));
     QCOMPARE(LocalFileName::encode(WorkerProtocol::pathFromArgument(argument)), bytes);
+    // A request line carries the name whether the pages are asked for or
+    // not, and the bitmaps in files or in memory, in any combination.
+    for (const WorkerProtocol::Pages pages : {WorkerProtocol::Pages::Kept, WorkerProtocol::Pages::Sent}) {
+        for (const WorkerProtocol::Bitmaps bitmaps : {WorkerProtocol::Bitmaps::Files, WorkerProtocol::Bitmaps::Shared}) {
+            const QByteArray line = WorkerProtocol::requestLine(path, pages, bitmaps);
+            QVERIFY(line.endsWith('\n'));
+            const WorkerProtocol::DrawingRequest request = WorkerProtocol::drawingRequest(line.chopped(1));
+            QCOMPARE(LocalFileName::encode(request.path), bytes);
+            QVERIFY(request.pages == pages);
+            QVERIFY(request.bitmaps == bitmaps);
+        }
+    }
 }
 
 void DrawingFilesTest::checkSaysWhatThePathIs_data()

@@ -3,8 +3,8 @@
 // text the final XHTML holds for it, while the final result stays whole.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/IsolatedConversion.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ConversionWorker.h"
+#include "worker/WorkerProtocol.h"
 #include "tests/support/TemporaryDirectoryOverride.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
@@ -68,6 +68,7 @@ private slots:
     void pagesComeInOrderAndMatchTheResult();
     void bitmapsAreAnnouncedBeforeTheirPage();
     void aRefusedDrawingHasNoPages();
+    void aServingWorkerSendsPagesOfTheDrawingsAskedFor();
 
 private:
     QString m_folder;
@@ -99,10 +100,10 @@ void PageByPageTest::pagesComeInOrderAndMatchTheResult()
     const QString path = QDir(m_folder).filePath(QStringLiteral("pages.cdr"));
     QVERIFY(writeMultiPageDrawing(path));
 
-    IsolatedConversion conversion(path);
+    ConversionWorker worker;
     QList<WorkerProtocol::Page> heard;
-    conversion.setPageHandler([&heard](const WorkerProtocol::Page &page) { heard.append(page); });
-    const IsolatedConversion::Result result = conversion.run();
+    const ConversionResult result =
+        worker.convert(path, [&heard](const WorkerProtocol::Page &page) { heard.append(page); });
     BitmapRecorder::removeFiles(result.bitmapFiles);
 
     QVERIFY(result.converted());
@@ -129,8 +130,10 @@ void PageByPageTest::bitmapsAreAnnouncedBeforeTheirPage()
     QVERIFY(writeMultiPageDrawing(path));
 
     QProcess worker;
-    worker.setStandardInputFile(QProcess::nullDevice());
-    worker.start(IsolatedConversion::defaultWorkerProgram(), {WorkerProtocol::pathArgument(path)});
+    worker.start(ConversionWorker::defaultProgram(), {WorkerProtocol::serveArgument()});
+    QVERIFY(worker.waitForStarted());
+    worker.write(WorkerProtocol::requestLine(path, WorkerProtocol::Pages::Sent));
+    worker.closeWriteChannel();
     QVERIFY(worker.waitForFinished(120000));
     const QByteArray output = worker.readAllStandardOutput();
 
@@ -170,12 +173,38 @@ void PageByPageTest::aRefusedDrawingHasNoPages()
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("RIFF but nothing more") > 0);
     file.close();
 
-    IsolatedConversion conversion(path);
+    ConversionWorker worker;
     int heard = 0;
-    conversion.setPageHandler([&heard](const WorkerProtocol::Page &) { ++heard; });
-    const IsolatedConversion::Result result = conversion.run();
-    QCOMPARE(result.outcome, IsolatedConversion::Outcome::Refused);
+    const ConversionResult result = worker.convert(path, [&heard](const WorkerProtocol::Page &) { ++heard; });
+    QCOMPARE(result.outcome, ConversionResult::Outcome::Refused);
     QCOMPARE(heard, 0);
+}
+
+// One worker, one process, drawing after drawing: the pages are heard for
+// each drawing asked for with a handler, counted from the first page again
+// and equal to that drawing's result, and a drawing asked for without one
+// reads as well in between.
+void PageByPageTest::aServingWorkerSendsPagesOfTheDrawingsAskedFor()
+{
+    const QString path = QDir(m_folder).filePath(QStringLiteral("pages.cdr"));
+    QVERIFY(writeMultiPageDrawing(path));
+
+    ConversionWorker worker;
+    for (const bool withPages : {true, false, true}) {
+        QList<WorkerProtocol::Page> heard;
+        const auto handler = [&heard](const WorkerProtocol::Page &page) { heard.append(page); };
+        const ConversionResult result = withPages ? worker.convert(path, handler) : worker.convert(path);
+        BitmapRecorder::removeFiles(result.bitmapFiles);
+        QVERIFY2(result.converted(), qPrintable(result.error.description));
+        QCOMPARE(result.pageRanges.size(), PageCount);
+        QCOMPARE(heard.size(), withPages ? PageCount : 0);
+        for (int index = 0; index < heard.size(); ++index) {
+            QCOMPARE(heard.at(index).index, index);
+            const CDR2SVG::PageRange range = result.pageRanges.at(index);
+            QCOMPARE(heard.at(index).text, result.xhtml.mid(range.offset, range.length));
+        }
+    }
+    QCOMPARE(worker.processStarts(), 1);
 }
 
 QTEST_GUILESS_MAIN(PageByPageTest)

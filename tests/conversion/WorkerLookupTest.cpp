@@ -1,4 +1,4 @@
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using tessaly::IsolatedConversion;
+using tessaly::ConversionWorker;
 
 namespace {
 
@@ -72,7 +72,7 @@ void WorkerLookupTest::findsTheWorkerOfTheLayout()
     QVERIFY(make(root.filePath(QStringLiteral("libexec/tessaly/tessaly-convert-worker")), installed));
     QVERIFY(make(root.filePath(QStringLiteral("bin/tessaly-convert-worker")), beside));
 
-    QCOMPARE(IsolatedConversion::workerProgramFor(root.filePath(QStringLiteral("bin"))),
+    QCOMPARE(ConversionWorker::programFor(root.filePath(QStringLiteral("bin"))),
              QDir::cleanPath(root.filePath(expected)));
 }
 

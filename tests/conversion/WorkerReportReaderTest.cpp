@@ -3,7 +3,7 @@
 // result exactly when their last byte is in, and distrust anything broken.
 
 #include "conversion/SharedBitmapStore.h"
-#include "conversion/WorkerReportReader.h"
+#include "worker/WorkerReportReader.h"
 
 #include <QTemporaryFile>
 #include <QtTest>
@@ -144,7 +144,7 @@ private slots:
     void readsDrawingAfterDrawing();
     void distrustsBrokenRecords_data();
     void distrustsBrokenRecords();
-    void readsWhatTheOneShotWorkerWrites();
+    void readsAWholeReportInOnePiece();
     void handsOutPagesAsTheyArrive_data();
     void handsOutPagesAsTheyArrive();
     void readsPaintingsBetweenDrawings();
@@ -246,8 +246,8 @@ void WorkerReportReaderTest::distrustsBrokenRecords()
     QCOMPARE(reader.hasResult(), extra);
 }
 
-// The one-shot worker's output is the same records, read in one piece.
-void WorkerReportReaderTest::readsWhatTheOneShotWorkerWrites()
+// A whole report read in one piece gives the same records.
+void WorkerReportReaderTest::readsAWholeReportInOnePiece()
 {
     const QByteArray output =
         WorkerProtocol::bitmapRecord(bitmap(7)) + WorkerProtocol::resultRecord(converted("<svg/>", 1));
@@ -265,9 +265,9 @@ void WorkerReportReaderTest::handsOutPagesAsTheyArrive_data()
         QTest::newRow(qPrintable(QStringLiteral("pieces of %1 bytes").arg(size))) << size;
 }
 
-// The one-shot worker's order: a page's bitmaps, the page, the next page's,
-// then the whole result. Each page is handed out once, as soon as it is in,
-// and the result still holds the whole drawing.
+// The order of a drawing asked for with its pages: a page's bitmaps, the
+// page, the next page's, then the whole result. Each page is handed out
+// once, as soon as it is in, and the result still holds the whole drawing.
 void WorkerReportReaderTest::handsOutPagesAsTheyArrive()
 {
     QFETCH(int, pieceSize);

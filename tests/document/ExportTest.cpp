@@ -1,8 +1,8 @@
 #include "DocumentTestGroups.h"
 #include "DocumentTestSupport.h"
 
-#include "conversion/IsolatedConversion.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ConversionResult.h"
+#include "worker/ProcessLimits.h"
 #include "document/CDRWebViewContainer.h"
 #include "document/DocumentWebPage.h"
 #include "document/PngExportDialog.h"

@@ -165,8 +165,8 @@ void LifetimeTest::cancelStopsTheReaderAndLeavesNothing()
     QVERIFY(writeDrawing(nextPath, DrawingRecipe{{QSizeF(80, 60)}, 1}));
 
     // A limit far beyond any wait below: only the cancellation can end the reader.
-    const IsolatedConversion::Limits previousLimits = Document::conversionLimits();
-    IsolatedConversion::Limits longLimits = previousLimits;
+    const ConversionLimits previousLimits = Document::conversionLimits();
+    ConversionLimits longLimits = previousLimits;
     longLimits.wallClockMilliseconds = 30 * 60 * 1000;
     Document::setConversionLimits(longLimits);
     QPointer<Document> stalling = open(stallingPath);

@@ -4,12 +4,12 @@
 // ones, still go to gdk-pixbuf, with its answer and its error.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/IsolatedConversion.h"
 #include "export/BitmapPng.h"
 #include "export/RenderingLibrary.h"
 #include "export/UncompressedBmp.h"
 #include "tests/support/RepeatedBitmapsDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
+#include "worker/ConversionWorker.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,8 +120,8 @@ void BitmapPngTest::takesTheReadersOwnBitmaps()
     QString error;
     QVERIFY2(tessaly::cdrgen::CdrWriter::writeFile(tessaly::test::repeatedBitmapsDrawing(layout), drawing, &error),
              qPrintable(error));
-    tessaly::IsolatedConversion conversion(drawing);
-    const tessaly::IsolatedConversion::Result read = conversion.run();
+    tessaly::ConversionWorker worker;
+    const tessaly::ConversionResult read = worker.convert(drawing);
     QVERIFY(read.converted());
     QCOMPARE(read.bitmapFiles.size(), layout.uses.size());
     const RenderingLibrary *rendering = RenderingLibrary::instance(&error);

@@ -7,6 +7,7 @@
 // and a failure anywhere leaves nothing. Drawings are made by tessaly_cdrgen.
 
 #include "conversion/BitmapRecorder.h"
+#include "worker/ConversionWorker.h"
 #include "export/BitmapPng.h"
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
@@ -564,8 +565,7 @@ void DrawingExportTest::fullDiskLeavesNothing()
     QVERIFY(writeDrawing(drawing, threePages));
     const QString out = folder.filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
-    tessaly::IsolatedConversion conversion(drawing);
-    const tessaly::IsolatedConversion::Result converted = conversion.run();
+    const tessaly::ConversionResult converted = tessaly::ConversionWorker().convert(drawing);
     QVERIFY(converted.converted());
 
     tessaly::DrawingWriter::Target target;

@@ -347,8 +347,8 @@ void DrawingInfoTest::storedPicturesOfAnUnreadableDrawingAreListed()
 // ones, each saying what it is drawn in; then the file and its pages.
 void DrawingInfoTest::propertiesListMissingFontsFirst()
 {
-    IsolatedConversion::Result read;
-    read.outcome = IsolatedConversion::Outcome::Converted;
+    ConversionResult read;
+    read.outcome = ConversionResult::Outcome::Converted;
     read.facts.formType = QStringLiteral("CDRH");
     read.facts.pageSizesInches = {QSizeF(210 / 25.4, 297 / 25.4)};
     read.facts.fontFamilies = {QStringLiteral("DejaVu Sans"), QStringLiteral("Arial"), QStringLiteral("Myriad Pro")};

@@ -7,7 +7,7 @@
 
 #include "export/FileConverter.h"
 #include "conversion/BitmapRecorder.h"
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 #include "tests/support/RepeatedBitmapsDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
@@ -20,8 +20,8 @@
 
 #include <sys/stat.h>
 
+using tessaly::ConversionResult;
 using tessaly::FileConverter;
-using tessaly::IsolatedConversion;
 
 namespace {
 
@@ -175,8 +175,7 @@ void FileConverterTest::writesEachRepeatedBitmapOnce()
                                                        folder.filePath(QStringLiteral("%1.cdr").arg(name)), &error),
                  qPrintable(error));
 
-    tessaly::IsolatedConversion isolated(folder.filePath(QStringLiteral("repeated.cdr")));
-    const IsolatedConversion::Result read = isolated.run();
+    const ConversionResult read = tessaly::ConversionWorker().convert(folder.filePath(QStringLiteral("repeated.cdr")));
     QVERIFY(read.converted());
     QCOMPARE(read.bitmapFiles.size(), repeated.uses.size());
     const QList<QUrl> temporary = read.bitmapFiles;

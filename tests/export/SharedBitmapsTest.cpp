@@ -4,13 +4,12 @@
 // export is byte for byte what the same export writes through files. A
 // worker program on pipes is asked the same and makes files, as before.
 
-#include "conversion/ConversionWorker.h"
-#include "conversion/ForkedWorkerChild.h"
-#include "conversion/IsolatedConversion.h"
 #include "conversion/ProcessFolder.h"
 #include "export/FileConverter.h"
 #include "tests/support/RepeatedBitmapsDrawing.h"
 #include "tools/cdrgen/CdrWriter.h"
+#include "worker/ConversionWorker.h"
+#include "worker/ForkedWorkerChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,7 @@
 
 using tessaly::ConversionWorker;
 using tessaly::FileConverter;
-using tessaly::IsolatedConversion;
+using tessaly::ConversionResult;
 using tessaly::WorkerProtocol;
 
 namespace {
@@ -77,7 +76,7 @@ void SharedBitmapsTest::handsBitmapsOverInMemory_data()
 void SharedBitmapsTest::handsBitmapsOverInMemory()
 {
     QFETCH(tessaly::ExportFormat, format);
-    const IsolatedConversion::Result read = m_forked.convert(m_drawing, WorkerProtocol::Bitmaps::Shared);
+    const ConversionResult read = m_forked.convert(m_drawing, WorkerProtocol::Bitmaps::Shared);
     QVERIFY(read.converted());
     QCOMPARE(read.bitmapFiles.size(), m_layout.uses.size());
     QCOMPARE(read.sharedBitmaps.size(), m_layout.uses.size());
@@ -120,7 +119,7 @@ void SharedBitmapsTest::handsOverManyBitmaps()
     QString error;
     QVERIFY2(tessaly::cdrgen::CdrWriter::writeFile(tessaly::test::repeatedBitmapsDrawing(many), drawing, &error),
              qPrintable(error));
-    const IsolatedConversion::Result read = m_forked.convert(drawing, WorkerProtocol::Bitmaps::Shared);
+    const ConversionResult read = m_forked.convert(drawing, WorkerProtocol::Bitmaps::Shared);
     QVERIFY(read.converted());
     QCOMPARE(read.sharedBitmaps.size(), many.uses.size());
     for (const QUrl &url : read.bitmapFiles)
@@ -132,7 +131,7 @@ void SharedBitmapsTest::handsOverManyBitmaps()
 void SharedBitmapsTest::workerOnPipesMakesFiles()
 {
     ConversionWorker program;
-    const IsolatedConversion::Result read = program.convert(m_drawing, WorkerProtocol::Bitmaps::Shared);
+    const ConversionResult read = program.convert(m_drawing, WorkerProtocol::Bitmaps::Shared);
     QVERIFY(read.converted());
     QVERIFY(read.sharedBitmaps.isEmpty());
     QCOMPARE(read.bitmapFiles.size(), m_layout.uses.size());

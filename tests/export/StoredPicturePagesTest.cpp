@@ -4,7 +4,6 @@
 // of such a drawing fails (FileConverter), leaving nothing behind.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/IsolatedConversion.h"
 #include "export/FileConverter.h"
 #include "export/PageSvg.h"
 #include "export/PictureInk.h"
@@ -14,6 +13,7 @@
 #include "tests/support/TemporaryDirectoryOverride.h"
 #include "tests/support/TemporaryLeftovers.h"
 #include "tools/cdrgen/PagePicturePng.h"
+#include "worker/ConversionWorker.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,8 @@
 
 #include <memory>
 
-using tessaly::IsolatedConversion;
+using tessaly::ConversionResult;
+using tessaly::ConversionWorker;
 using tessaly::PictureInk;
 using tessaly::StoredPicturePages;
 using tessaly::test::BlankReadingDrawing;
@@ -37,10 +38,10 @@ QByteArray pixels(std::initializer_list<std::array<unsigned char, 4>> rgba)
     return bytes;
 }
 
-IsolatedConversion::Result read(const QString &path)
+ConversionResult read(const QString &path)
 {
-    IsolatedConversion conversion(path, IsolatedConversion::Limits(), IsolatedConversion::defaultWorkerProgram());
-    return conversion.run();
+    ConversionWorker worker;
+    return worker.convert(path);
 }
 
 } // namespace
@@ -136,7 +137,7 @@ void StoredPicturePagesTest::showsTheStoredPictureOfABlankReadingPage()
     const QDir folder(m_drawings.path());
     const QString path = folder.filePath(QStringLiteral("blank.cdr"));
     QVERIFY(BlankReadingDrawing::write(path));
-    const IsolatedConversion::Result result = read(path);
+    const ConversionResult result = read(path);
     QVERIFY2(result.converted(), qPrintable(result.error.description));
     QCOMPARE(result.facts.pagesWithoutInk, (QList<int>{1, 3}));
     QCOMPARE(StoredPicturePages::blankPagesWithDrawnPictures(path, result.facts), QList<int>{1});
@@ -175,7 +176,7 @@ void StoredPicturePagesTest::leavesPagesBlankForCorelDrawToo()
     const QDir folder(m_drawings.path());
     const QString path = folder.filePath(QStringLiteral("empty.cdr"));
     QVERIFY(BlankReadingDrawing::write(path, false));
-    const IsolatedConversion::Result result = read(path);
+    const ConversionResult result = read(path);
     QVERIFY2(result.converted(), qPrintable(result.error.description));
     QVERIFY(StoredPicturePages::blankPagesWithDrawnPictures(path, result.facts).isEmpty());
     QVERIFY(!StoredPicturePages::fromBlankPages(path, result));

@@ -7,7 +7,7 @@
 // (FakeWorker.cpp) fails on demand; the real one reads drawings of our
 // own writer.
 
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 #include "export/ArchiveConversion.h"
 #include "conversion/LocalFileName.h"
 #include "export/RunManifest.h"
@@ -63,9 +63,9 @@ QString expectedError(const QString &mode, int seconds)
 // Only a run with a hanging worker needs the time limit to run out; the
 // others get plenty, so a loaded machine does not turn a crash or a memory
 // limit into a timeout.
-IsolatedConversion::Limits limitsFor(const QStringList &modes)
+ConversionLimits limitsFor(const QStringList &modes)
 {
-    return IsolatedConversion::Limits{modes.contains(QStringLiteral("hang")) ? 3000 : 120000, MemoryLimit};
+    return ConversionLimits{modes.contains(QStringLiteral("hang")) ? 3000 : 120000, MemoryLimit};
 }
 
 bool succeeds(const QString &mode)
@@ -259,7 +259,7 @@ void ArchiveConversionTest::realDrawingsPastLimitsFailAlone()
     ArchiveConversion::Options options;
     options.jobs = 2;
     options.worker.program = QStringLiteral(TESSALY_WORKER_PATH);
-    options.worker.limits = IsolatedConversion::Limits{timeLimit ? 3000 : 120000, qint64(200) << 20};
+    options.worker.limits = ConversionLimits{timeLimit ? 3000 : 120000, qint64(200) << 20};
     const QStringList drawings{first, pastLimit, second, notADrawing, third};
     const Run run = convert(drawings, options);
 

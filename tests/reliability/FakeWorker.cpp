@@ -1,12 +1,11 @@
-// reliability_fake_worker MODE: stands in for tessaly-convert-worker and
-// fails the way MODE says, after writing and announcing one bitmap file the
-// way the real worker does. Lets the tests check what IsolatedConversion
-// does with a child that crashes, hangs, runs out of memory or talks
-// nonsense, without needing a drawing that makes libcdr do so.
-//
-// reliability_fake_worker --serve: serves drawings in turn like the real
-// worker (ConversionWorker); each drawing's file name up to its first "-"
-// is its MODE ("good-2.cdr" is "good"). Besides the failures above it
+// reliability_fake_worker --serve: stands in for tessaly-convert-worker,
+// serving drawings in turn like the real worker (ConversionWorker); each
+// drawing's file name up to its first "-" is its MODE ("good-2.cdr" is
+// "good"). Lets the tests check what ConversionWorker does with a child that
+// crashes, hangs, runs out of memory or talks nonsense, without needing a
+// drawing that makes libcdr do so: "exit", "garbage", "abort", "segfault",
+// "cut", "hang" and "allocate" fail that way, after writing and announcing
+// one bitmap file the way the real worker does (but the first two). It also
 // knows "good" (one page whose text names this process's id, so a test sees
 // which worker read it), "slow" (the same after 1.5 s), "refuse" (not a
 // drawing) and "toolarge" (out of memory, reported, then the worker leaves).
@@ -17,7 +16,7 @@
 // "painthang" never answers, "paintcrash" dies.
 
 #include "conversion/TMPManager.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -138,7 +137,7 @@ int serve(QFile &out)
                 return 0;
             continue;
         }
-        const QString path = WorkerProtocol::pathFromArgument(QString::fromLatin1(line.trimmed()));
+        const QString path = WorkerProtocol::drawingRequest(line.trimmed()).path;
         QString mode = QFileInfo(path).fileName().section(QLatin1Char('-'), 0, 0);
         lastMode = mode;
         if (mode.startsWith(QLatin1String("paint")))
@@ -167,11 +166,10 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QFile out;
-    if (app.arguments().size() != 2 || !out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (app.arguments().size() != 2 || app.arguments().at(1) != WorkerProtocol::serveArgument()
+        || !out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered))
         return 2;
-    if (app.arguments().at(1) == WorkerProtocol::serveArgument())
-        return serve(out);
-    return failAs(out, app.arguments().at(1));
+    return serve(out);
 }
 
 namespace {

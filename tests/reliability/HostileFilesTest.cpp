@@ -9,9 +9,9 @@
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/DrawingFileCheck.h"
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionWorker.h"
 #include "conversion/LocalFileName.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 #include "export/SVGExporter.h"
 #include "conversion/TMPManager.h"
 #include "tests/reliability/ReliabilityTestSupport.h"
@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <memory>
 
 using namespace tessaly;
 using namespace tessaly::reliability;
@@ -239,6 +240,7 @@ private slots:
     void drawingPastALimitNamesIt_data();
     void drawingPastALimitNamesIt();
     void cancelledConversionsLeaveNothing();
+    void cancellingOneWorkerStopsOnlyIt();
 
 private:
     QString prepare();
@@ -291,6 +293,42 @@ void HostileFilesTest::inProcessConversion()
     checkResult(Expect(expect), problem, converted, error, conversion.svgData());
 }
 
+namespace {
+
+// A worker of `program` under `limits`, as every program reads drawings.
+ConversionWorker::Settings workerOf(const char *program, ConversionLimits limits = ConversionLimits())
+{
+    ConversionWorker::Settings settings;
+    settings.program = QString::fromLocal8Bit(program);
+    settings.limits = limits;
+    return settings;
+}
+
+// The fake worker's drawing that hangs, read by `worker` on a thread of its
+// own, so that the test can stop the worker meanwhile. A test that fails
+// before it does waits for the worker's time limit.
+class HangingRead
+{
+public:
+    explicit HangingRead(ConversionWorker &worker)
+        : m_thread(QThread::create([this, &worker] { m_result = worker.convert(QStringLiteral("hang")); }))
+    {
+        m_thread->start();
+    }
+    ~HangingRead() { m_thread->wait(); }
+    HangingRead(const HangingRead &) = delete;
+    HangingRead &operator=(const HangingRead &) = delete;
+
+    bool ends() { return m_thread->wait(30000); }
+    const ConversionResult &result() const { return m_result; }
+
+private:
+    ConversionResult m_result;
+    std::unique_ptr<QThread> m_thread;
+};
+
+} // namespace
+
 void HostileFilesTest::isolatedConversion()
 {
     QFETCH(int, expect);
@@ -299,31 +337,30 @@ void HostileFilesTest::isolatedConversion()
     const QString path = prepare();
     QVERIFY(!path.isEmpty());
 
-    IsolatedConversion::Limits limits;
+    ConversionLimits limits;
     // Long enough for any of the small drawings here even on a loaded
     // machine; the blocking inputs need it to run out.
     limits.wallClockMilliseconds = blocksInProcess ? 3000 : 120000;
-    IsolatedConversion conversion(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
-    ConversionError error;
-    const bool converted = conversion.convertToSVG(&error);
-    QCOMPARE(BitmapRecorder::removeFiles(conversion.bitmapFiles()), 0);
+    ConversionWorker worker(workerOf(TESSALY_WORKER_PATH, limits));
+    const ConversionResult result = worker.convert(path);
+    QCOMPARE(BitmapRecorder::removeFiles(result.bitmapFiles), 0);
     if (blocksInProcess) {
-        QVERIFY(!converted);
-        QCOMPARE(conversion.outcome(), IsolatedConversion::Outcome::TimedOut);
-        QCOMPARE(error.code, CDR2SVG::TookTooLongCode);
-        QCOMPARE(error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
+        QVERIFY(!result.converted());
+        QCOMPARE(result.outcome, ConversionResult::Outcome::TimedOut);
+        QCOMPARE(result.error.code, CDR2SVG::TookTooLongCode);
+        QCOMPARE(result.error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
         return;
     }
-    checkResult(Expect(expect), problem, converted, error, conversion.svgData());
-    QVERIFY(conversion.outcome() == IsolatedConversion::Outcome::Converted
-            || conversion.outcome() == IsolatedConversion::Outcome::Refused);
+    checkResult(Expect(expect), problem, result.converted(), result.error, result.xhtml);
+    QVERIFY(result.outcome == ConversionResult::Outcome::Converted
+            || result.outcome == ConversionResult::Outcome::Refused);
 }
 
 void HostileFilesTest::isolatedBitmapsComeBackWithTheResult()
 {
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
-    IsolatedConversion conversion(path, IsolatedConversion::Limits(), QStringLiteral(TESSALY_WORKER_PATH));
-    const IsolatedConversion::Result result = conversion.run();
+    ConversionWorker worker(workerOf(TESSALY_WORKER_PATH));
+    const ConversionResult result = worker.convert(path);
     QVERIFY2(result.converted(), qPrintable(result.error.description));
 
     QVERIFY(!result.bitmapFiles.isEmpty());
@@ -343,29 +380,30 @@ void HostileFilesTest::failingWorkerLeavesNothing_data()
     QTest::addColumn<int>("outcome");
     // Only the hanging worker needs the time limit to run out; the others
     // get plenty, so a slow machine does not turn their crash into a timeout.
-    QTest::newRow("exits without a report") << "exit" << int(IsolatedConversion::Outcome::Crashed);
-    QTest::newRow("aborts after a bitmap") << "abort" << int(IsolatedConversion::Outcome::Crashed);
-    QTest::newRow("segfaults after a bitmap") << "segfault" << int(IsolatedConversion::Outcome::Crashed);
-    QTest::newRow("report cut short") << "cut" << int(IsolatedConversion::Outcome::Crashed);
-    QTest::newRow("garbage instead of a report") << "garbage" << int(IsolatedConversion::Outcome::Crashed);
-    QTest::newRow("hangs after a bitmap") << "hang" << int(IsolatedConversion::Outcome::TimedOut);
-    QTest::newRow("runs out of memory") << "allocate" << int(IsolatedConversion::Outcome::Crashed);
+    QTest::newRow("exits without a report") << "exit" << int(ConversionResult::Outcome::Crashed);
+    QTest::newRow("aborts after a bitmap") << "abort" << int(ConversionResult::Outcome::Crashed);
+    QTest::newRow("segfaults after a bitmap") << "segfault" << int(ConversionResult::Outcome::Crashed);
+    QTest::newRow("report cut short") << "cut" << int(ConversionResult::Outcome::Crashed);
+    QTest::newRow("garbage instead of a report") << "garbage" << int(ConversionResult::Outcome::Crashed);
+    QTest::newRow("hangs after a bitmap") << "hang" << int(ConversionResult::Outcome::TimedOut);
+    QTest::newRow("runs out of memory") << "allocate" << int(ConversionResult::Outcome::Crashed);
 }
 
 void HostileFilesTest::failingWorkerLeavesNothing()
 {
     QFETCH(QString, failure);
     QFETCH(int, outcome);
-    IsolatedConversion::Limits limits;
-    limits.wallClockMilliseconds = outcome == int(IsolatedConversion::Outcome::TimedOut) ? 3000 : 120000;
+    ConversionLimits limits;
+    limits.wallClockMilliseconds = outcome == int(ConversionResult::Outcome::TimedOut) ? 3000 : 120000;
     limits.memoryBytes = qint64(256) << 20;
-    IsolatedConversion conversion(failure, limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
-    ConversionError error;
-    QVERIFY(!conversion.convertToSVG(&error));
+    ConversionWorker worker(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
+    const ConversionResult result = worker.convert(failure);
+    QVERIFY(!result.converted());
+    const ConversionError &error = result.error;
 
     // Not "Unsupported file format!": the drawing was not refused, the
     // reader was stopped, and the user learns by which limit.
-    if (outcome == int(IsolatedConversion::Outcome::TimedOut)) {
+    if (outcome == int(ConversionResult::Outcome::TimedOut)) {
         QCOMPARE(error.code, CDR2SVG::TookTooLongCode);
         QCOMPARE(error.description, QStringLiteral("The drawing took too long to read: more than 3 s"));
     } else {
@@ -376,10 +414,10 @@ void HostileFilesTest::failingWorkerLeavesNothing()
                      : QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
                                       "(the limit is 256 MB)"));
     }
-    QVERIFY(conversion.svgData().isNull());
-    QVERIFY(conversion.bitmapFiles().isEmpty());
+    QVERIFY(result.xhtml.isNull());
+    QVERIFY(result.bitmapFiles.isEmpty());
     QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
-    QCOMPARE(int(conversion.outcome()), outcome);
+    QCOMPARE(int(result.outcome), outcome);
 }
 
 // The real worker on a drawing that needs more than the lowered limit on any
@@ -404,13 +442,13 @@ void HostileFilesTest::drawingPastALimitNamesIt_data()
                    return drawingAt(folder, QStringLiteral("deep.cdr"), nestedGroupsBytes(6000));
                })
             << 120000 << (qint64(200) << 20)
-            << QList<int>{int(IsolatedConversion::Outcome::OutOfMemory), int(IsolatedConversion::Outcome::Crashed)}
+            << QList<int>{int(ConversionResult::Outcome::OutOfMemory), int(ConversionResult::Outcome::Crashed)}
             << QStringList{QStringLiteral("The drawing is too large to read: it needed more than 200 MB of memory"),
                            QStringLiteral("Reading the drawing stopped: the reader crashed or ran out of memory "
                                           "(the limit is 200 MB)")};
     }
     QTest::newRow("time") << drawingWithSparseTail(qint64(8) << 30) << 1000 << (qint64(4) << 30)
-                          << QList<int>{int(IsolatedConversion::Outcome::TimedOut)}
+                          << QList<int>{int(ConversionResult::Outcome::TimedOut)}
                           << QStringList{QStringLiteral("The drawing took too long to read: more than 1 s")};
 }
 
@@ -423,15 +461,14 @@ void HostileFilesTest::drawingPastALimitNamesIt()
     QFETCH(QStringList, descriptions);
     const QString path = make(QDir(m_inputs->path()));
     QVERIFY(!path.isEmpty());
-    IsolatedConversion conversion(path, IsolatedConversion::Limits{wallClockMilliseconds, memoryBytes},
-                                  QStringLiteral(TESSALY_WORKER_PATH));
-    const IsolatedConversion::Result result = conversion.run();
+    ConversionWorker worker(workerOf(TESSALY_WORKER_PATH, ConversionLimits{wallClockMilliseconds, memoryBytes}));
+    const ConversionResult result = worker.convert(path);
     const qsizetype which = outcomes.indexOf(int(result.outcome));
     QVERIFY2(which >= 0, qPrintable(result.error.description));
     QCOMPARE(result.error.description, descriptions.at(which));
-    const int expectedCode = result.outcome == IsolatedConversion::Outcome::OutOfMemory ? CDR2SVG::TooLargeCode
-        : result.outcome == IsolatedConversion::Outcome::Crashed                        ? CDR2SVG::ReaderStoppedCode
-                                                                                        : CDR2SVG::TookTooLongCode;
+    const int expectedCode = result.outcome == ConversionResult::Outcome::OutOfMemory ? CDR2SVG::TooLargeCode
+        : result.outcome == ConversionResult::Outcome::Crashed                        ? CDR2SVG::ReaderStoppedCode
+                                                                                      : CDR2SVG::TookTooLongCode;
     QCOMPARE(result.error.code, expectedCode);
     QVERIFY(result.xhtml.isNull());
     QVERIFY(result.bitmapFiles.isEmpty());
@@ -442,31 +479,52 @@ void HostileFilesTest::drawingPastALimitNamesIt()
 // made after the cancellation are not affected.
 void HostileFilesTest::cancelledConversionsLeaveNothing()
 {
-    IsolatedConversion::Limits limits; // the full two minutes: only cancelling ends the hang early
-    IsolatedConversion running(QStringLiteral("hang"), limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
-    IsolatedConversion waiting(QStringLiteral("exit"), limits, QStringLiteral(TESSALY_FAKE_WORKER_PATH));
-    bool runningConverted = true;
-    QThread *thread = QThread::create([&] { runningConverted = running.convertToSVG(nullptr); });
-    thread->start();
+    ConversionLimits limits; // the full two minutes: only cancelling ends the hang early
+    ConversionWorker running(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
+    ConversionWorker waiting(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
+    HangingRead read(running);
     QTRY_VERIFY_WITH_TIMEOUT(!bitmapFilesIn(m_temporary->path()).isEmpty(), 30000);
 
-    IsolatedConversion::cancelAll();
-    QVERIFY(thread->wait(30000));
-    delete thread;
-    QVERIFY(!runningConverted);
-    QCOMPARE(running.outcome(), IsolatedConversion::Outcome::Cancelled);
+    ConversionWorker::cancelAll();
+    QVERIFY(read.ends());
+    QCOMPARE(read.result().outcome, ConversionResult::Outcome::Cancelled);
     QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
 
-    ConversionError error;
-    QVERIFY(!waiting.convertToSVG(&error));
-    QCOMPARE(waiting.outcome(), IsolatedConversion::Outcome::Cancelled);
-    QVERIFY2(isUnsupportedFormat(error), qPrintable(error.description));
+    const ConversionResult waited = waiting.convert(QStringLiteral("exit"));
+    QCOMPARE(waited.outcome, ConversionResult::Outcome::Cancelled);
+    QVERIFY2(isUnsupportedFormat(waited.error), qPrintable(waited.error.description));
 
     const QString path = drawingAt(QDir(m_inputs->path()), QStringLiteral("bitmaps.cdr"), drawingBytes("bitmaps"));
-    IsolatedConversion later(path, limits, QStringLiteral(TESSALY_WORKER_PATH));
-    QVERIFY2(later.convertToSVG(&error), qPrintable(error.description));
-    QVERIFY(!later.bitmapFiles().isEmpty());
-    QCOMPARE(BitmapRecorder::removeFiles(later.bitmapFiles()), 0);
+    ConversionWorker later(workerOf(TESSALY_WORKER_PATH, limits));
+    const ConversionResult laterRead = later.convert(path);
+    QVERIFY2(laterRead.converted(), qPrintable(laterRead.error.description));
+    QVERIFY(!laterRead.bitmapFiles.isEmpty());
+    QCOMPARE(BitmapRecorder::removeFiles(laterRead.bitmapFiles), 0);
+}
+
+// What the viewer's Cancel relies on: cancelling one worker from another
+// thread ends the drawing it reads at once (its bitmap goes) and whatever it
+// is asked afterwards, and no other worker.
+void HostileFilesTest::cancellingOneWorkerStopsOnlyIt()
+{
+    const ConversionLimits limits; // the full two minutes: only cancelling ends the hang early
+    ConversionWorker cancelled(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
+    ConversionWorker other(workerOf(TESSALY_FAKE_WORKER_PATH, limits));
+    HangingRead read(cancelled);
+    QTRY_VERIFY_WITH_TIMEOUT(!bitmapFilesIn(m_temporary->path()).isEmpty(), 30000);
+
+    cancelled.cancel();
+    QVERIFY(read.ends());
+    QCOMPARE(read.result().outcome, ConversionResult::Outcome::Cancelled);
+    QVERIFY(read.result().bitmapFiles.isEmpty());
+    QCOMPARE(bitmapFilesIn(m_temporary->path()), QStringList());
+    QCOMPARE(cancelled.convert(QStringLiteral("good")).outcome, ConversionResult::Outcome::Cancelled);
+    QCOMPARE(cancelled.paint(QByteArrayLiteral("job")).outcome, ConversionResult::Outcome::Cancelled);
+    QCOMPARE(cancelled.processStarts(), 1);
+
+    const ConversionResult good = other.convert(QStringLiteral("good"));
+    QVERIFY2(good.converted(), qPrintable(good.error.description));
+    QCOMPARE(good.pageRanges.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(HostileFilesTest)

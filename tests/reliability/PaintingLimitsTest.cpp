@@ -10,8 +10,8 @@
 // every order.
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ConversionWorker.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ConversionWorker.h"
+#include "worker/ProcessLimits.h"
 #include "export/DrawingWriter.h"
 #include "export/FileConverter.h"
 #include "export/OutputTransaction.h"
@@ -29,9 +29,9 @@
 
 using namespace tessaly;
 using namespace tessaly::reliability;
-using Outcome = IsolatedConversion::Outcome;
+using Outcome = ConversionResult::Outcome;
 
-Q_DECLARE_METATYPE(tessaly::IsolatedConversion::Outcome)
+Q_DECLARE_METATYPE(tessaly::ConversionResult::Outcome)
 
 namespace {
 
@@ -134,7 +134,7 @@ void PaintingLimitsTest::workerPaintsUnderItsLimits()
     ConversionWorker::Settings settings;
     settings.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
     // Only the hanging painter needs the clock to run out.
-    settings.limits = IsolatedConversion::Limits{mode == QLatin1String("painthang") ? 1000 : 120000, MemoryLimit};
+    settings.limits = ConversionLimits{mode == QLatin1String("painthang") ? 1000 : 120000, MemoryLimit};
     ConversionWorker worker(settings);
 
     QVERIFY(worker.convert(path(QStringLiteral("in/%1-1.cdr").arg(mode))).converted());
@@ -173,7 +173,7 @@ void PaintingLimitsTest::pictureLargerThanTheMemoryLimitFails()
     const QString small = path(QStringLiteral("in/small.cdr"));
     QVERIFY(test::writeDrawing(huge, {QSizeF(5000, 5000)}, true));
     QVERIFY(test::writeDrawing(small, {QSizeF(80, 60)}, true));
-    const IsolatedConversion::Limits limits{120000, PictureMemoryLimit};
+    const ConversionLimits limits{120000, PictureMemoryLimit};
     const QString tooLarge =
         QStringLiteral("The drawing is too large to read: it needed more than 1 GB of memory");
     const QString output = path(QStringLiteral("out/huge.png"));
@@ -183,8 +183,8 @@ void PaintingLimitsTest::pictureLargerThanTheMemoryLimitFails()
     ConversionWorker worker(settings);
     QString error;
     if (throughTheWriter) {
-        IsolatedConversion conversion(huge, limits, IsolatedConversion::defaultWorkerProgram());
-        const IsolatedConversion::Result read = conversion.run();
+        // Read in a worker of its own: the writer paints in another.
+        const ConversionResult read = ConversionWorker(settings).convert(huge);
         QVERIFY(read.converted());
         DrawingWriter::Target target;
         target.format = ExportFormat::Png;

@@ -3,17 +3,20 @@
 #include "PdfInfo.h"
 #include "TestDrawings.h"
 
-#include "conversion/IsolatedConversion.h"
+#include "worker/ConversionLimits.h"
 #include "conversion/TMPManager.h"
 #include "shell/BatchConverter.h"
 #include "shell/BatchJob.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace tessaly;
 
@@ -29,6 +32,7 @@ private slots:
     void brokenFileDoesNotStopTheBatch();
     void drawingThatStallsTheReaderIsAnErrorOfItsOwn();
     void existingOutputIsKept();
+    void aBatchIsReadByOneWorkerThatLeavesAfterIt();
     void waitingFileIsQueuedOnce();
     void corpusDrawingsToPdf();
 
@@ -45,6 +49,26 @@ bool BatchConverterTest::runToEnd(BatchConverter &converter)
 }
 
 namespace {
+
+// The worker processes this test program has started and not yet reaped.
+QSet<qint64> childWorkers()
+{
+    QSet<qint64> found;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : processes) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        QFile command(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly) || !command.open(QIODevice::ReadOnly))
+            continue;
+        // "PID (NAME) STATE PPID ...": the name may hold spaces, not ')'.
+        const QByteArray fields = stat.readAll();
+        const QList<QByteArray> afterName = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+        if (afterName.size() > 1 && afterName.at(1).toLongLong() == ::getpid()
+            && command.readAll().contains("tessaly-convert-worker"))
+            found.insert(entry.toLongLong());
+    }
+    return found;
+}
 
 QSet<QString> existingTemporaryBitmaps()
 {
@@ -205,7 +229,7 @@ void BatchConverterTest::drawingThatStallsTheReaderIsAnErrorOfItsOwn()
     setBatchConversionWallClockLimit(2000);
     struct RestoreLimit
     {
-        ~RestoreLimit() { setBatchConversionWallClockLimit(IsolatedConversion::Limits().wallClockMilliseconds); }
+        ~RestoreLimit() { setBatchConversionWallClockLimit(ConversionLimits().wallClockMilliseconds); }
     } restoreLimit;
     BatchConverter converter;
     QCOMPARE(converter.addRecords({makeBatchRecord(stalling), makeBatchRecord(next)}), 2);
@@ -240,6 +264,39 @@ void BatchConverterTest::existingOutputIsKept()
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), earlier);
     }
+}
+
+// Three PDFs, each read and painted, the last two handed over one at a time
+// once the batch before was done, as `--convert-to` does: one worker
+// process does all of it, and none is left a while after the batch is over.
+void BatchConverterTest::aBatchIsReadByOneWorkerThatLeavesAfterIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QList<BatchRecord> records;
+    for (const QString &name : {QStringLiteral("a.cdr"), QStringLiteral("b.cdr"), QStringLiteral("c.cdr")}) {
+        QVERIFY(test::writeDrawing(dir.filePath(name), {{60, 40}}));
+        records.append(makeBatchRecord(dir.filePath(name)));
+    }
+    QCOMPARE(childWorkers(), QSet<qint64>());
+
+    BatchConverter converter;
+    QSet<qint64> workersAtEachDrawing;
+    connect(&converter, &BatchConverter::recordChanged, this, [&](int index) {
+        // The worker waits, idle, for the next drawing when one is done.
+        if (batchRecordStatus(converter.recordAt(index)) == BatchStatusDone)
+            workersAtEachDrawing += childWorkers();
+    });
+    QCOMPARE(converter.addRecords(records.mid(0, 1)), 1);
+    QVERIFY(runToEnd(converter));
+    for (const BatchRecord &record : records.mid(1)) {
+        QCOMPARE(converter.addRecords({record}), 1);
+        QVERIFY(runToEnd(converter));
+    }
+
+    QCOMPARE(converter.doneCount(), 3);
+    QCOMPARE(workersAtEachDrawing.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(childWorkers(), QSet<qint64>(), 30000);
 }
 
 void BatchConverterTest::waitingFileIsQueuedOnce()

@@ -3,7 +3,7 @@
 // Finding the conversion workers a test started, by their command line.
 // Header-only, for the tests of every area.
 
-#include "conversion/ForkedWorkerChild.h"
+#include "worker/ForkedWorkerChild.h"
 
 #include <QDir>
 #include <QFile>

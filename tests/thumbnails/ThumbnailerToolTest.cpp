@@ -4,7 +4,7 @@
 
 #include "conversion/DrawingFileCheck.h"
 #include "conversion/ProcessFolder.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 

@@ -64,7 +64,7 @@ int convert(const ConverterCommandLine &commandLine)
     // they had written; no other drawing starts.
     const tessaly::InterruptionWatcher interruption([](int signalNumber) {
         interruptingSignal = signalNumber;
-        tessaly::IsolatedConversion::cancelAll();
+        tessaly::ConversionWorker::cancelAll();
     });
 
     const ArchiveConversion::Summary summary =

@@ -1,7 +1,7 @@
 #include "tools/thumbnailer/ThumbnailerLimits.h"
 
-#include "conversion/AllocationFailureWatch.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/AllocationFailureWatch.h"
+#include "worker/ProcessLimits.h"
 #include "tools/thumbnailer/ThumbnailerScratchFolder.h"
 
 #include <QByteArray>

@@ -1,17 +1,16 @@
 // tessaly-convert-worker: converts CorelDRAW drawings in a process of its
-// own and reports on standard output (see WorkerProtocol), page by page. The viewer and
-// the batch converter start it through IsolatedConversion for one drawing
-// (its path is the argument); tessaly-convert keeps it for many through
-// ConversionWorker ("--serve": one path a line on standard input). A drawing
-// that crashes, hangs or exhausts the parser takes only this process down.
-// A serving worker also paints the PNG and PDF pages of the drawings it
+// own and reports on standard output (see WorkerProtocol). Every program that
+// reads drawings starts it through ConversionWorker ("--serve": one path a
+// line on standard input; the viewer asks for the pages one by one as they
+// are written), for one drawing or for many. A drawing that crashes, hangs
+// or exhausts the parser takes only this process down. It also paints the PNG and PDF pages of the drawings it
 // read (PagePainting), with the renderer loaded from tessaly-rendering.so
 // on the first page, so a worker that only reads never maps it.
 // Not meant to be run by people.
 
 #include "conversion/ProcessFolder.h"
-#include "conversion/WorkerProtocol.h"
-#include "conversion/WorkerService.h"
+#include "worker/WorkerProtocol.h"
+#include "worker/WorkerService.h"
 #include "export/PagePainting.h"
 
 #include <QCoreApplication>
@@ -26,9 +25,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 2) {
-        QTextStream(stderr) << "usage: tessaly-convert-worker FILE.cdr (the path's bytes percent-encoded)\n"
-                               "       tessaly-convert-worker --serve (one such path a line on standard input)\n";
+    if (arguments.size() != 2 || arguments[1] != WorkerProtocol::serveArgument()) {
+        QTextStream(stderr) << "usage: tessaly-convert-worker --serve (one drawing's path a line on standard input,\n"
+                               "       its bytes percent-encoded)\n";
         return WorkerService::Usage;
     }
 
@@ -38,9 +37,5 @@ int main(int argc, char *argv[])
     WorkerService service;
     if (!service.start(STDOUT_FILENO))
         return WorkerService::CannotReport;
-    if (arguments[1] == WorkerProtocol::serveArgument())
-        return service.serve(STDIN_FILENO);
-    const QString path = WorkerProtocol::pathFromArgument(arguments[1]);
-    return service.convertAndReport(path, WorkerService::Pages::Sent) ? WorkerService::Reported
-                                                                      : WorkerService::CannotReport;
+    return service.serve(STDIN_FILENO);
 }

@@ -1,6 +1,6 @@
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
-#include "conversion/DescriptorQueue.h"
+#include "worker/DescriptorQueue.h"
 #include "conversion/LocalFileName.h"
 
 #include <QDataStream>
@@ -82,20 +82,39 @@ QString WorkerProtocol::pathFromArgument(const QString &argument)
 namespace {
 const QByteArray paintWord = QByteArrayLiteral("paint ");
 // A path argument is percent-encoded and never holds a space.
+const QByteArray pagesWord = QByteArrayLiteral("pages ");
 const QByteArray sharedWord = QByteArrayLiteral("shared ");
+
+// Whether `line` starts with `word`, which it then loses.
+bool takeWord(QByteArray *line, const QByteArray &word)
+{
+    if (!line->startsWith(word))
+        return false;
+    *line = line->mid(word.size());
+    return true;
+}
 } // namespace
 
-QByteArray WorkerProtocol::requestLine(const QString &path, Bitmaps bitmaps)
+QByteArray WorkerProtocol::requestLine(const QString &path, Pages pages, Bitmaps bitmaps)
 {
-    const QByteArray line = pathArgument(path).toLatin1() + '\n';
-    return bitmaps == Bitmaps::Shared ? sharedWord + line : line;
+    QByteArray line;
+    if (pages == Pages::Sent)
+        line += pagesWord;
+    if (bitmaps == Bitmaps::Shared)
+        line += sharedWord;
+    return line + pathArgument(path).toLatin1() + '\n';
 }
 
-QString WorkerProtocol::requestedPath(const QByteArray &line, Bitmaps *bitmaps)
+WorkerProtocol::DrawingRequest WorkerProtocol::drawingRequest(const QByteArray &line)
 {
-    const bool shared = line.startsWith(sharedWord);
-    *bitmaps = shared ? Bitmaps::Shared : Bitmaps::Files;
-    return pathFromArgument(QString::fromLatin1(shared ? line.mid(sharedWord.size()) : line));
+    DrawingRequest request;
+    QByteArray argument = line;
+    if (takeWord(&argument, pagesWord))
+        request.pages = Pages::Sent;
+    if (takeWord(&argument, sharedWord))
+        request.bitmaps = Bitmaps::Shared;
+    request.path = pathFromArgument(QString::fromLatin1(argument));
+    return request;
 }
 
 QByteArray WorkerProtocol::paintRequest(const QByteArray &job)

@@ -1,4 +1,4 @@
-#include "conversion/AllocationFailureWatch.h"
+#include "worker/AllocationFailureWatch.h"
 
 #include <atomic>
 #include <new>

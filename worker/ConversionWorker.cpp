@@ -1,8 +1,12 @@
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include "conversion/BitmapRecorder.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProgramChild.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProgramChild.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -11,7 +15,11 @@ namespace tessaly {
 
 namespace {
 
-using Outcome = IsolatedConversion::Outcome;
+using Outcome = ConversionResult::Outcome;
+
+// Raised by cancelAll(); each worker remembers the value it was created
+// under and stops once it changes.
+std::atomic<quint64> cancellationRound{0};
 
 // How often a waiting conversion looks for cancelAll().
 constexpr int cancellationPollMilliseconds = 50;
@@ -27,8 +35,46 @@ ConversionWorker::ConversionWorker()
 
 ConversionWorker::ConversionWorker(Settings settings)
     : m_settings(std::move(settings))
-    , m_cancellationRound(IsolatedConversion::currentCancellationRound())
+    , m_cancellationRound(currentCancellationRound())
 {
+}
+
+QString ConversionWorker::defaultProgram()
+{
+    return programFor(QCoreApplication::applicationDirPath());
+}
+
+QString ConversionWorker::programFor(const QString &programDirectory)
+{
+    const QString name = QStringLiteral("tessaly-convert-worker");
+    const QDir programs(programDirectory);
+    // Installed, the worker is kept out of the users' commands in bin/.
+    const QString installed =
+        QDir::cleanPath(programs.filePath(QStringLiteral(TESSALY_WORKER_FROM_PROGRAMS "/") + name));
+    const QFileInfo installedFile(installed);
+    if (installedFile.isFile() && installedFile.isExecutable())
+        return installed;
+    return programs.filePath(name);
+}
+
+void ConversionWorker::cancelAll()
+{
+    ++cancellationRound;
+}
+
+quint64 ConversionWorker::currentCancellationRound()
+{
+    return cancellationRound.load();
+}
+
+void ConversionWorker::cancel()
+{
+    m_cancelled = true;
+}
+
+bool ConversionWorker::isCancelled() const
+{
+    return m_cancelled || cancelledSince(m_cancellationRound);
 }
 
 ConversionWorker::~ConversionWorker()
@@ -36,22 +82,29 @@ ConversionWorker::~ConversionWorker()
     finishIdle();
 }
 
-IsolatedConversion::Result ConversionWorker::convert(const QString &filePath, WorkerProtocol::Bitmaps bitmaps)
+ConversionResult ConversionWorker::convert(const QString &filePath, const PageHandler &onPage)
 {
-    if (IsolatedConversion::cancelledSince(m_cancellationRound)) {
+    return convert(filePath, WorkerProtocol::Bitmaps::Files, onPage);
+}
+
+ConversionResult ConversionWorker::convert(const QString &filePath, WorkerProtocol::Bitmaps bitmaps,
+                                           const PageHandler &onPage)
+{
+    if (isCancelled()) {
         stop();
-        return IsolatedConversion::failure(Outcome::Cancelled, m_settings.limits);
+        return ConversionResult::failure(Outcome::Cancelled, m_settings.limits);
     }
     if (!ensureRunning())
-        return IsolatedConversion::failure(Outcome::WorkerMissing, m_settings.limits);
+        return ConversionResult::failure(Outcome::WorkerMissing, m_settings.limits);
 
     // The drawing's own time starts now, however many came before it.
     const QDeadlineTimer deadline(m_settings.limits.wallClockMilliseconds);
     const QByteArray request =
-        WorkerProtocol::requestLine(filePath, m_child->passesDescriptors() ? bitmaps : WorkerProtocol::Bitmaps::Files);
+        WorkerProtocol::requestLine(filePath, onPage ? WorkerProtocol::Pages::Sent : WorkerProtocol::Pages::Kept,
+                                    m_child->passesDescriptors() ? bitmaps : WorkerProtocol::Bitmaps::Files);
     if (!m_child->write(request))
         return failAndStop(Outcome::Crashed);
-    const Wait wait = waitForReport(deadline);
+    const Wait wait = waitForReport(deadline, Expecting::Result, onPage);
     if (wait != Wait::Reported) {
         return failAndStop(wait == Wait::TimedOut        ? Outcome::TimedOut
                                : wait == Wait::Cancelled ? Outcome::Cancelled
@@ -64,7 +117,7 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath, Wo
     WorkerProtocol::Report report = m_reader.takeReport();
     ++m_servedByProcess;
     const bool ranOutOfMemory = !report.result.converted && report.result.error.code == CDR2SVG::TooLargeCode;
-    IsolatedConversion::Result result = IsolatedConversion::fromReport(std::move(report), m_settings.limits);
+    ConversionResult result = ConversionResult::fromReport(std::move(report), m_settings.limits);
     if (extraBytes)
         stop();
     else if (ranOutOfMemory || m_servedByProcess >= m_settings.drawingsPerWorker)
@@ -72,17 +125,17 @@ IsolatedConversion::Result ConversionWorker::convert(const QString &filePath, Wo
     return result;
 }
 
-ConversionWorker::Painting ConversionWorker::stopped(Outcome outcome, const IsolatedConversion::Limits &limits)
+ConversionWorker::Painting ConversionWorker::stopped(Outcome outcome, const ConversionLimits &limits)
 {
     Painting painting;
     painting.outcome = outcome;
-    painting.error = IsolatedConversion::failure(outcome, limits).error;
+    painting.error = ConversionResult::failure(outcome, limits).error;
     return painting;
 }
 
 ConversionWorker::Painting ConversionWorker::paint(const QByteArray &job)
 {
-    if (IsolatedConversion::cancelledSince(m_cancellationRound)) {
+    if (isCancelled()) {
         stop();
         return stopped(Outcome::Cancelled, m_settings.limits);
     }
@@ -157,19 +210,26 @@ bool ConversionWorker::ensureRunning()
     return true;
 }
 
-ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &deadline, Expecting expecting)
+ConversionWorker::Wait ConversionWorker::waitForReport(const QDeadlineTimer &deadline, Expecting expecting,
+                                                       const PageHandler &onPage)
 {
     // Reading while waiting keeps a large drawing from blocking the worker
-    // on a full pipe; short slices let a cancellation be seen promptly.
+    // on a full pipe and passes each page on once complete; short slices
+    // let a cancellation be seen promptly.
     for (;;) {
         readAvailable();
+        const QList<WorkerProtocol::Page> pages = m_reader.takePages();
+        if (onPage) {
+            for (const WorkerProtocol::Page &page : pages)
+                onPage(page);
+        }
         if (expecting == Expecting::Result ? m_reader.hasResult() : m_reader.hasPainted())
             return Wait::Reported;
         if (m_reader.hasResult() || m_reader.hasPainted())
             return Wait::Stopped; // an answer to something not asked
         if (m_reader.isBroken() || !m_child->isRunning())
             return Wait::Stopped;
-        if (IsolatedConversion::cancelledSince(m_cancellationRound))
+        if (isCancelled())
             return Wait::Cancelled;
         if (deadline.hasExpired())
             return Wait::TimedOut;
@@ -188,10 +248,10 @@ void ConversionWorker::readAvailable()
         m_reader.append(bytes, std::move(descriptors));
 }
 
-IsolatedConversion::Result ConversionWorker::failAndStop(Outcome outcome)
+ConversionResult ConversionWorker::failAndStop(Outcome outcome)
 {
     stop();
-    return IsolatedConversion::failure(outcome, m_settings.limits);
+    return ConversionResult::failure(outcome, m_settings.limits);
 }
 
 void ConversionWorker::stop()

@@ -1,4 +1,4 @@
-#include "conversion/WorkerReportReader.h"
+#include "worker/WorkerReportReader.h"
 
 #include <QtEndian>
 

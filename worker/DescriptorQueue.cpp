@@ -1,4 +1,4 @@
-#include "conversion/DescriptorQueue.h"
+#include "worker/DescriptorQueue.h"
 
 #include <unistd.h>
 

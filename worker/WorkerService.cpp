@@ -1,11 +1,11 @@
-#include "conversion/WorkerService.h"
+#include "worker/WorkerService.h"
 
-#include "conversion/AllocationFailureWatch.h"
+#include "worker/AllocationFailureWatch.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/SharedBitmapStore.h"
 #include "conversion/TMPManager.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QObject>
 
@@ -122,9 +122,8 @@ int WorkerService::serve(int inputDescriptor)
                 return Reported;
             continue;
         }
-        WorkerProtocol::Bitmaps bitmaps = WorkerProtocol::Bitmaps::Files;
-        const QString path = WorkerProtocol::requestedPath(line.trimmed(), &bitmaps);
-        if (!convertAndReport(path, Pages::Kept, bitmaps))
+        const WorkerProtocol::DrawingRequest request = WorkerProtocol::drawingRequest(line.trimmed());
+        if (!convertAndReport(request.path, request.pages, request.bitmaps))
             return CannotReport;
         if (AllocationFailureWatch::hasFailed())
             return Reported;

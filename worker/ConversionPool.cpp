@@ -1,7 +1,7 @@
-#include "conversion/ConversionPool.h"
+#include "worker/ConversionPool.h"
 
-#include "conversion/ForkedWorkerChild.h"
-#include "conversion/ProcessLimits.h"
+#include "worker/ForkedWorkerChild.h"
+#include "worker/ProcessLimits.h"
 
 #include <QThread>
 
@@ -90,7 +90,7 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
                         const std::function<void(int)> &finished, const QList<int> &runsAfter,
                         const QList<qint64> &expectedCost)
 {
-    const quint64 cancellationRound = IsolatedConversion::currentCancellationRound();
+    const quint64 cancellationRound = ConversionWorker::currentCancellationRound();
     m_lastStarts.clear();
     RunState state;
     state.done.assign(std::size_t(std::max(count, 0)), 0);
@@ -118,7 +118,7 @@ int ConversionPool::run(int count, const std::function<void(int, ConversionWorke
             int index = -1;
             {
                 std::unique_lock<std::mutex> lock(state.mutex);
-                if (state.startedCount >= count || IsolatedConversion::cancelledSince(cancellationRound))
+                if (state.startedCount >= count || ConversionWorker::cancelledSince(cancellationRound))
                     break;
                 index = takeNext(state, runsAfter);
                 if (index < 0)
@@ -173,7 +173,7 @@ int ConversionPool::runHere(int count, std::unique_ptr<WorkerChild> firstWorker,
     if (firstWorker)
         worker.adopt(std::move(firstWorker));
     int reported = 0;
-    for (; reported < count && !IsolatedConversion::cancelledSince(cancellationRound); ++reported) {
+    for (; reported < count && !ConversionWorker::cancelledSince(cancellationRound); ++reported) {
         m_lastStarts.append(reported);
         work(reported, worker);
         finished(reported);

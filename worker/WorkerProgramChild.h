@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/WorkerChild.h"
+#include "worker/WorkerChild.h"
 
 #include <QProcess>
 #include <QString>

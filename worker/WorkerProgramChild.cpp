@@ -1,8 +1,8 @@
-#include "conversion/WorkerProgramChild.h"
+#include "worker/WorkerProgramChild.h"
 
 #include "conversion/ProcessFolder.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QProcessEnvironment>
 
@@ -12,9 +12,12 @@ bool WorkerProgramChild::start(const QString &program, qint64 addressSpace)
 {
     m_process.setProgram(program);
     m_process.setArguments({WorkerProtocol::serveArgument()});
-    // Its bitmaps go into this process's folder, and outlive the worker. The
-    // environment is a copy, as IsolatedConversion gives its worker: the
-    // process's own array may be replaced by another thread under the exec.
+    // Its bitmaps go into this process's folder, and outlive the worker. It
+    // gets its own copy of the environment, not the process's environ: Qt
+    // starts the child in this process's memory until it execs, and a thread
+    // that sets a variable meanwhile (the web engine starting in the viewer)
+    // can free the array under the exec, which then fails with "Bad address"
+    // (3 of 48 document test runs under load; none of 96 with the copy).
     m_process.setProcessEnvironment(ProcessFolder::childEnvironment());
     // The child's diagnostics (a sanitizer's or libcdr's) stay visible.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -19,7 +19,7 @@ namespace tessaly {
 class DescriptorQueue;
 
 // What tessaly-convert-worker tells the process that started it, on its
-// standard output, as a sequence of records, each a QDataStream byte array
+// standard output, for each drawing it is asked for, as a sequence of records, each a QDataStream byte array
 // (its length, then its bytes), so that a reader can tell a record that is
 // still arriving from a complete one without parsing it again:
 //
@@ -37,9 +37,9 @@ class DescriptorQueue;
 //   Page    - one per page, in page order, as soon as the page writer has
 //             finished it (after the bitmaps it refers to): its index and
 //             its text as it will stand in the Result's XHTML, so that a
-//             viewer can show it while later pages are read. Only the
-//             one-shot worker sends them; a reader that has no use for them
-//             still reads them;
+//             viewer can show it while later pages are read. Only sent for
+//             a drawing asked for with Pages::Sent; a reader that has no use
+//             for them still reads them;
 //   Result  - once, at the end: the outcome, the error, the XHTML text,
 //             where each page stands in it and the drawing's facts. A drawing that ran the worker
 //             out of memory is reported with CDR2SVG::TooLargeCode.
@@ -48,16 +48,17 @@ class DescriptorQueue;
 // whose page count differs from the pages sent, or no Result at all means
 // the worker did not finish, whatever its exit status says.
 //
-// A worker started with serveArgument() reads many drawings in turn: the
-// parent writes requestLine() on the worker's standard input (the path,
-// or "shared PATH" for the bitmaps in memory), reads the
+// The worker, started with serveArgument(), reads drawings in turn: the
+// parent writes requestLine() on the worker's standard input, reads the
 // records up to that drawing's Result (WorkerReportReader), and only then
-// writes the next line. Closing the worker's input ends it.
+// writes the next line. Closing the worker's input ends it. A line with the
+// pages asked for is "pages PATH", with the bitmaps in memory "shared PATH",
+// with both "pages shared PATH"; a path's line is percent-encoded and never
+// holds a space.
 //
 // A serving worker also paints (WorkerService::setPainter): the parent
 // writes paintRequest(), a line "paint LENGTH" and LENGTH bytes of a job
-// whose contents only the painter knows (a path's line is percent-encoded
-// and never holds a space), and reads one record:
+// whose contents only the painter knows, and reads one record:
 //
 //   Painted - the painter's status and its answer (the painted files, or
 //             why not).
@@ -74,6 +75,19 @@ public:
     // or in memory (for a converter that writes SVG or XHTML and only
     // needs the bytes; a worker on a socket only, WorkerChild).
     enum class Bitmaps { Files, Shared };
+
+    // Whether the worker sends each page as soon as it is written (for the
+    // viewer, which shows pages as they come) or only the Result (for those
+    // that write whole drawings).
+    enum class Pages { Sent, Kept };
+
+    // What one request line asks the worker to read.
+    struct DrawingRequest
+    {
+        QString path;
+        Pages pages = Pages::Kept;
+        Bitmaps bitmaps = Bitmaps::Files;
+    };
 
     enum class PaintStatus : quint8 {
         Painted = 0,
@@ -132,11 +146,13 @@ public:
 
     // The worker's one argument when it serves many drawings.
     static QString serveArgument() { return QStringLiteral("--serve"); }
-    // The next drawing for a serving worker: pathArgument() and a newline.
-    static QByteArray requestLine(const QString &path, Bitmaps bitmaps = Bitmaps::Files);
-    // The drawing a request line (without its newline) asks for, and how
-    // its bitmaps are to come.
-    static QString requestedPath(const QByteArray &line, Bitmaps *bitmaps);
+    // The next drawing for a serving worker: pathArgument(), after "pages "
+    // when its pages are to be sent and "shared " when its bitmaps are to
+    // come in memory, and a newline.
+    static QByteArray requestLine(const QString &path, Pages pages = Pages::Kept,
+                                  Bitmaps bitmaps = Bitmaps::Files);
+    // What a request line (without its newline) asks for.
+    static DrawingRequest drawingRequest(const QByteArray &line);
     // A job for a serving worker's painter.
     static QByteArray paintRequest(const QByteArray &job);
     // The job's length when `line` (without its newline) asks for a

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conversion/DescriptorQueue.h"
-#include "conversion/WorkerProtocol.h"
+#include "worker/DescriptorQueue.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QByteArray>
 

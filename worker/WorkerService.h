@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/WorkerProtocol.h"
+#include "worker/WorkerProtocol.h"
 
 #include <QFile>
 #include <QString>
@@ -19,10 +19,7 @@ class WorkerService
 {
 public:
     enum ExitCode { Reported = 0, Usage = 2, CannotReport = 3 };
-    // The viewer shows pages as they come, so a one-shot worker sends them;
-    // the batch converter only writes whole drawings, so a serving worker
-    // keeps them to the Result.
-    enum class Pages { Sent, Kept };
+    using Pages = WorkerProtocol::Pages;
 
     // Paints a job (WorkerProtocol::paintRequest) in this process. The
     // conversion layer only carries the bytes; the programs that paint set
@@ -40,7 +37,8 @@ public:
     bool convertAndReport(const QString &path, Pages pages,
                           WorkerProtocol::Bitmaps bitmaps = WorkerProtocol::Bitmaps::Files);
 
-    // Drawing after drawing, one request line each (WorkerProtocol) read
+    // Drawing after drawing, one request line each (WorkerProtocol), its
+    // pages sent or kept as the line asks, read
     // from inputDescriptor, until the input ends; the process's exit code.
     // After a drawing that ran out of memory the service ends: the heap may
     // be in any state. Paint requests are answered the same way, and after

@@ -1,4 +1,4 @@
-#include "conversion/ProcessLimits.h"
+#include "worker/ProcessLimits.h"
 
 #include <QCoreApplication>
 

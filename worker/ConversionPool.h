@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/ConversionWorker.h"
+#include "worker/ConversionWorker.h"
 
 #include <QList>
 
@@ -28,7 +28,7 @@ namespace tessaly {
 //            [&](int index, ConversionWorker &worker) { results[index] = convert(index, worker); },
 //            [&](int index) { print(results[index]); });
 //
-// After IsolatedConversion::cancelAll() no drawing starts any more; those
+// After ConversionWorker::cancelAll() no drawing starts any more; those
 // under way stop (their conversions fail as cancelled) and run() returns
 // once every thread has ended.
 class ConversionPool

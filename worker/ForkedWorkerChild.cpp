@@ -1,8 +1,8 @@
-#include "conversion/ForkedWorkerChild.h"
+#include "worker/ForkedWorkerChild.h"
 
 #include "conversion/ProcessFolder.h"
-#include "conversion/ProcessLimits.h"
-#include "conversion/WorkerService.h"
+#include "worker/ProcessLimits.h"
+#include "worker/WorkerService.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

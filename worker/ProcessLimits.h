@@ -6,8 +6,8 @@
 namespace tessaly {
 
 // The memory and processor-time limits under which drawings from strangers
-// are read, and the words for a drawing that met one. The isolated worker
-// gets them from IsolatedConversion; the thumbnailer, which file managers run
+// are read, and the words for a drawing that met one. The worker gets them
+// from ConversionWorker; the thumbnailer, which file managers run
 // unattended on every drawing, puts them on itself before it reads.
 //
 // Memory is limited as address space (RLIMIT_AS): an allocation past it fails

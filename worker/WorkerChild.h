@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conversion/DescriptorQueue.h"
+#include "worker/DescriptorQueue.h"
 
 #include <QByteArray>
 
