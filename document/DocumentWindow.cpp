@@ -755,7 +755,7 @@ void DocumentWindow::fitOnFirstLoad(bool ok)
 
 void DocumentWindow::installStoredPictureCommand()
 {
-    m_storedPictureAction = new QAction(tr("Stored &Picture"), m_window.get());
+    m_storedPictureAction = new QAction(tr("&Stored Picture"), m_window.get());
     m_storedPictureAction->setObjectName(QStringLiteral("actionStoredPicture"));
     m_storedPictureAction->setCheckable(true);
     m_storedPictureAction->setEnabled(false);
@@ -779,6 +779,7 @@ void DocumentWindow::showStoredPicture(bool shown)
 {
     if (shown && !m_storedPicturePanel) {
         // Made when first asked for: until then the view has the window to itself.
+        const int width = std::max(2, m_ui->webViewContainer->width());
         auto *splitter = new QSplitter(Qt::Horizontal, m_ui->centralWidget);
         splitter->setObjectName(QStringLiteral("storedPictureSplitter"));
         splitter->setChildrenCollapsible(false);
@@ -787,7 +788,11 @@ void DocumentWindow::showStoredPicture(bool shown)
         m_storedPicturePanel = new StoredPicturePanel(splitter);
         m_storedPicturePanel->setDrawing(m_document->fileURL().toLocalFile());
         splitter->addWidget(m_storedPicturePanel);
-        splitter->setSizes({1, 1});
+        // Half the drawing's room each, in pixels: proportions given before
+        // the splitter is laid out let the picture's side take nearly all.
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 1);
+        splitter->setSizes({width / 2, width - width / 2});
     }
     if (!m_storedPicturePanel)
         return;

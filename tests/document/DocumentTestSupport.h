@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -258,6 +260,16 @@ inline QRectF firstSheet(QWebEnginePage *page)
     return box.size() == 4
         ? QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble())
         : QRectF();
+}
+
+// The notice above pictures stored in the file is the document's, and its
+// window shows it.
+inline bool showsStoredPictureNotice(Document *document, const QString &notice)
+{
+    if (document->storedPictureNotice() != notice)
+        return false;
+    auto *label = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("storedPictureNotice"));
+    return label && QTest::qWaitFor([label] { return label->isVisible(); }, 30000) && label->text() == notice;
 }
 
 } // namespace tessaly::test

@@ -225,11 +225,7 @@ void ReloadTest::versionReadBlankShowsItsStoredPictureUntilReadableAgain()
     QCOMPARE(document->pageRanges().size(), 3);
     const QString notice = QStringLiteral(
         "This drawing could not be read in full. Showing the picture stored in the file (160 × 240 pixels).");
-    QCOMPARE(document->storedPictureNotice(), notice);
-    auto *label = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("storedPictureNotice"));
-    QVERIFY(label);
-    QTRY_VERIFY(label->isVisible());
-    QCOMPARE(label->text(), notice);
+    QVERIFY(showsStoredPictureNotice(document, notice));
     windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionSaveAsSVG"))->trigger();
     QCOMPARE(seams.alerts.alerts().size(), 1);
     QCOMPARE(seams.alerts.alerts().first().informative, notice);
@@ -240,7 +236,8 @@ void ReloadTest::versionReadBlankShowsItsStoredPictureUntilReadableAgain()
     QVERIFY(reloaded.wait(ConversionTimeoutMs));
     QCOMPARE(document->pageRanges().size(), 4);
     QVERIFY(document->storedPictureNotice().isEmpty());
-    QTRY_VERIFY(!label->isVisible());
+    const auto *label = windowFor(document)->window()->findChild<QLabel *>(QStringLiteral("storedPictureNotice"));
+    QTRY_VERIFY(label && !label->isVisible());
     windowFor(document)->window()->findChild<QAction *>(QStringLiteral("actionSaveAsSVG"))->trigger();
     QVERIFY(seams.alerts.alerts().isEmpty());
     QCOMPARE(seams.savePanel.requests().size(), 1);

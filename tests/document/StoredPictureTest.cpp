@@ -160,12 +160,19 @@ void StoredPictureTest::showsThePictureOfThePageInViewBesideTheDrawing()
     // Beside the drawing, not over it: both have room.
     QTRY_VERIFY(!panel->shownPicture().isNull());
     QVERIFY(windowFor(document)->webViewContainer()->isVisible());
-    QVERIFY(windowFor(document)->webViewContainer()->width() > 0);
+    // Each side has a fair share of the room, whatever the picture's size.
+    const QWidget *view = windowFor(document)->webViewContainer();
+    QTRY_VERIFY(view->width() >= panel->width() / 2 && panel->width() >= view->width() / 2);
     QVERIFY(panel->geometry().left() >= windowFor(document)->webViewContainer()->geometry().right());
     const QImage picture = panel->shownPicture().toImage();
     QVERIFY(containsColour(picture, Qt::white));
     QVERIFY(!containsColour(picture, QColor(200, 30, 30))); // page 1's picture is white
 
+    // At 100 % both small pages may fit in the view's half of the window,
+    // with nothing to scroll: larger, going to page 2 moves the view.
+    windowFor(document)->actualSize();
+    for (int step = 0; step < 4; ++step)
+        windowFor(document)->zoomIn();
     windowFor(document)->goToPage(1);
     QTRY_COMPARE(windowFor(document)->pageText(), QStringLiteral("Page 2 of 2"));
     QTRY_COMPARE(panel->caption(), QStringLiteral("CorelDRAW's own picture of page 2 (90 × 60 pixels)"));
