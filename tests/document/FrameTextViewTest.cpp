@@ -43,9 +43,21 @@ struct ViewFrame
 const std::vector<ViewFrame> &viewFrames()
 {
     static const std::vector<ViewFrame> frames = {
-        {"left", 20, 15, 120, 30, Alignment::Left, {"Settings:\nWidth 20 mm", "Height 30 mm"},
+        {"left",
+         20,
+         15,
+         120,
+         30,
+         Alignment::Left,
+         {"Settings:\nWidth 20 mm", "Height 30 mm"},
          {"Settings:", "Width 20 mm", "Height 30 mm"}},
-        {"centred", 20, 55, 120, 30, Alignment::Centre, {"one\ntwo words\nthree words here"},
+        {"centred",
+         20,
+         55,
+         120,
+         30,
+         Alignment::Centre,
+         {"one\ntwo words\nthree words here"},
          {"one", "two words", "three words here"}},
         {"right", 20, 95, 120, 25, Alignment::Right, {"to the right\nedge"}, {"to the right", "edge"}},
         {"wrapped", 150, 15, 40, 100, Alignment::Left, {"alpha beta gamma delta epsilon zeta eta theta"}, {}},
@@ -105,9 +117,9 @@ std::vector<std::vector<ShownLine>> shownFrames(QWebEnginePage *page, QRectF *sh
         for (const QVariant &entry : answer[i].toList()) {
             const QVariantList fields = entry.toList();
             if (fields.size() == 5)
-                lines.push_back(ShownLine{fields[0].toString(),
-                                          QRectF(fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(),
-                                                 fields[4].toDouble())});
+                lines.push_back(ShownLine{
+                    fields[0].toString(),
+                    QRectF(fields[1].toDouble(), fields[2].toDouble(), fields[3].toDouble(), fields[4].toDouble())});
         }
         frames.push_back(lines);
     }

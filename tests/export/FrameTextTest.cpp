@@ -404,8 +404,7 @@ void FrameTextTest::pdfLines()
     const Alignment alignment = row.paragraphs.front().alignment;
     const double slack = 1.5; // pdftotext rounds each word to a column
     for (size_t i = 1; i < columns.size(); ++i) {
-        const QByteArray where = QByteArray("line ") + QByteArray::number(int(i + 1)) + ": "
-            + shown[int(i)].toUtf8();
+        const QByteArray where = QByteArray("line ") + QByteArray::number(int(i + 1)) + ": " + shown[int(i)].toUtf8();
         const Columns &first = columns.front();
         const Columns &line = columns[i];
         switch (alignment) {
