@@ -2,7 +2,9 @@
 // laid out by the page writer, as tessaly-convert writes them: in SVG each
 // line is one tspan with its own x, y and anchor, stacked by the line height
 // and wrapped at the frame's width; in PNG (librsvg) each line is a band of
-// ink of its own at its baseline, on the side of the frame it is aligned to.
+// ink of its own at its baseline, on the side of the frame it is aligned to;
+// in PDF (librsvg too, read back by pdftotext -layout) each line is a line of
+// the page's text, in order, indented as its alignment places it.
 #include "tools/cdrgen/CdrWriter.h"
 #include "tools/cdrgen/DrawingBuilder.h"
 
@@ -10,11 +12,13 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -185,6 +189,39 @@ std::vector<InkBand> inkBandsOf(const QImage &image)
     return bands;
 }
 
+// The page's text as pdftotext lays it out in columns: its lines that hold
+// text, their leading spaces kept; empty when pdftotext failed.
+QStringList pdfTextLines(const QString &pdftotext, const QString &pdf, int page)
+{
+    QProcess process;
+    process.start(pdftotext,
+                  {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                   QString::number(page), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line;
+    }
+    return lines;
+}
+
+// Where a line of pdftotext's columns starts, ends and has its middle.
+struct Columns
+{
+    double start = 0;
+    double end = 0;
+    double middle() const { return (start + end) / 2; }
+};
+
+Columns columnsOf(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    const qsizetype start = line.indexOf(trimmed);
+    return Columns{double(start), double(start + trimmed.size())};
+}
+
 double pixelsOfMm(double mm)
 {
     return mm * PointsPerMm * PixelsPerPoint;
@@ -201,6 +238,8 @@ private slots:
     void svgLines();
     void pngLines_data();
     void pngLines();
+    void pdfLines_data();
+    void pdfLines();
 
 private:
     void addRows();
@@ -216,6 +255,7 @@ void FrameTextTest::initTestCase()
     QVERIFY(writeDrawing(drawing));
     QVERIFY(convert(drawing, QStringLiteral("svg"), m_folder.path()));
     QVERIFY(convert(drawing, QStringLiteral("png"), m_folder.path()));
+    QVERIFY(convert(drawing, QStringLiteral("pdf"), m_folder.path()));
 }
 
 void FrameTextTest::addRows()
@@ -326,6 +366,62 @@ void FrameTextTest::pngLines()
             QVERIFY2(band.right > frameRight + slack, where.constData());
         else
             QVERIFY2(band.right < frameRight + slack, where.constData());
+    }
+}
+
+void FrameTextTest::pdfLines_data()
+{
+    addRows();
+}
+
+void FrameTextTest::pdfLines()
+{
+    QFETCH(int, index);
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    const FrameCase &row = frameCases()[size_t(index)];
+    const std::vector<SvgLine> lines = linesOfRow(index);
+    QVERIFY(!lines.empty());
+    const QStringList shown = pdfTextLines(pdftotext, m_folder.filePath(QStringLiteral("frames.pdf")), index + 1);
+
+    // One line of text per laid-out line, in order, each word whole (the
+    // long word on a line of its own).
+    QStringList expected;
+    for (const SvgLine &line : lines)
+        expected << line.text.simplified();
+    QStringList texts;
+    for (const QString &line : shown)
+        texts << line.simplified();
+    QCOMPARE(texts, expected);
+
+    // The alignment shows in the columns: flush lines share their start or
+    // their end, centred lines their middle, and a shorter line stands
+    // further in than a longer one unless the lines are set flush left.
+    std::vector<Columns> columns;
+    for (const QString &line : shown)
+        columns.push_back(columnsOf(line));
+    const Alignment alignment = row.paragraphs.front().alignment;
+    const double slack = 1.5; // pdftotext rounds each word to a column
+    for (size_t i = 1; i < columns.size(); ++i) {
+        const QByteArray where = QByteArray("line ") + QByteArray::number(int(i + 1)) + ": " + shown[int(i)].toUtf8();
+        const Columns &first = columns.front();
+        const Columns &line = columns[i];
+        switch (alignment) {
+        case Alignment::Left:
+        case Alignment::Justify:
+            QVERIFY2(line.start == first.start, where.constData());
+            break;
+        case Alignment::Centre:
+            QVERIFY2(std::abs(line.middle() - first.middle()) <= slack, where.constData());
+            break;
+        case Alignment::Right:
+            QVERIFY2(std::abs(line.end - first.end) <= slack, where.constData());
+            break;
+        }
+        const double lengthDifference = (line.end - line.start) - (first.end - first.start);
+        if (alignment != Alignment::Left && alignment != Alignment::Justify && std::abs(lengthDifference) > 2 * slack)
+            QVERIFY2((line.start > first.start) == (lengthDifference < 0), where.constData());
     }
 }
 
