@@ -19,8 +19,8 @@
 #include "document/DocumentWindow.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
-#include "document/ThumbnailSidebar.h"
 #include "document/SceneGraphChoice.h"
+#include "document/ThumbnailSidebar.h"
 #include "document/WebEngineProcesses.h"
 
 #include <QApplication>
@@ -324,8 +324,8 @@ ThumbnailsRun thumbnailsRun(const QString &path, StallWatch &watch)
     QObject::connect(document, &tessaly::Document::drawingLoaded, &receiver, [&](bool ok) { loaded = ok; });
     if (!waitUntil([&] { return loaded; }, PaintTimeoutMilliseconds))
         return run;
-    QWebEnginePage *page = document->webViewContainer()->webView()->page();
-    tessaly::ThumbnailSidebar *sidebar = document->windowController()->thumbnailSidebar();
+    QWebEnginePage *page = shownBy(document)->webViewContainer()->webView()->page();
+    tessaly::ThumbnailSidebar *sidebar = shownBy(document)->thumbnailSidebar();
     waitForPaint(page);
     QElapsedTimer clock;
     clock.start();
