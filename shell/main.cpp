@@ -2,6 +2,7 @@
 #include "conversion/ProcessFolder.h"
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
+#include "document/SceneGraphChoice.h"
 #include "document/WebEngineProcesses.h"
 #include "platform/Bundle.h"
 #include "shell/AppDelegate.h"
@@ -82,6 +83,7 @@ int main(int argc, char *argv[])
     // The web engine needs its schemes before the application exists.
     tessaly::DocumentScheme::registerScheme();
     tessaly::WebEngineProcesses::configure();
+    tessaly::SceneGraphChoice::configure();
     QApplication app(argc, argv);
     // Also where QSettings keeps what the viewer remembers:
     // ~/.config/tessaly/Tessaly.conf, beside links.conf.

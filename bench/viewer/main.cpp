@@ -20,6 +20,7 @@
 #include "document/DocumentScheme.h"
 #include "document/DocumentController.h"
 #include "document/ThumbnailSidebar.h"
+#include "document/SceneGraphChoice.h"
 #include "document/WebEngineProcesses.h"
 
 #include <QApplication>
@@ -397,6 +398,7 @@ int main(int argc, char *argv[])
 {
     tessaly::DocumentScheme::registerScheme();
     tessaly::WebEngineProcesses::configure();
+    tessaly::SceneGraphChoice::configure();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaly"));

@@ -6,6 +6,7 @@
 #include "DocumentTestGroups.h"
 
 #include "document/DocumentScheme.h"
+#include "document/SceneGraphChoice.h"
 #include "document/WebEngineProcesses.h"
 #include "tests/support/SettingsSandbox.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char *argv[])
     tessaly::DocumentScheme::registerScheme();
     // The viewer's own process model, so every document test runs in it.
     tessaly::WebEngineProcesses::configure();
+    tessaly::SceneGraphChoice::configure();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     // Nothing the documents remember reaches the user's own settings.

@@ -5,6 +5,7 @@
 #include "document/DocumentScheme.h"
 #include "document/DocumentWebPage.h"
 #include "document/LocalOnlyRequestInterceptor.h"
+#include "document/SceneGraphChoice.h"
 #include "document/WebEngineProcesses.h"
 
 #include <QContextMenuEvent>
@@ -88,6 +89,9 @@ private slots:
     void rightClickShowsNoMenu();
     void processFlagsKeepTheGivenOnes_data();
     void processFlagsKeepTheGivenOnes();
+    void softwareSceneOnlyWithoutAGpuOrAChoice_data();
+    void softwareSceneOnlyWithoutAGpuOrAChoice();
+    void gpuDevicesAreFoundByName();
     void webEngineStartsOneZygote();
     void navigationStaysOnTheDocument_data();
     void navigationStaysOnTheDocument();
@@ -297,6 +301,41 @@ void ViewTest::processFlagsKeepTheGivenOnes()
     QFETCH(QByteArray, given);
     QFETCH(QByteArray, flags);
     QCOMPARE(WebEngineProcesses::flagsWith(given), flags);
+}
+
+void ViewTest::softwareSceneOnlyWithoutAGpuOrAChoice_data()
+{
+    QTest::addColumn<QByteArray>("quickBackend");
+    QTest::addColumn<QByteArray>("rhiBackend");
+    QTest::addColumn<bool>("gpu");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("no GPU, no choice") << QByteArray() << QByteArray() << false << true;
+    QTest::newRow("a GPU") << QByteArray() << QByteArray() << true << false;
+    QTest::newRow("the user's Quick backend") << QByteArray("opengl") << QByteArray() << false << false;
+    QTest::newRow("the user's graphics API") << QByteArray() << QByteArray("vulkan") << false << false;
+}
+
+void ViewTest::softwareSceneOnlyWithoutAGpuOrAChoice()
+{
+    QFETCH(QByteArray, quickBackend);
+    QFETCH(QByteArray, rhiBackend);
+    QFETCH(bool, gpu);
+    QFETCH(bool, software);
+    QCOMPARE(SceneGraphChoice::softwareWanted(quickBackend, rhiBackend, gpu), software);
+}
+
+void ViewTest::gpuDevicesAreFoundByName()
+{
+    QTemporaryDir dri;
+    QVERIFY(!SceneGraphChoice::hasGpuDevice(dri.filePath(QStringLiteral("missing"))));
+    QVERIFY(!SceneGraphChoice::hasGpuDevice(dri.path()));
+    QVERIFY(writeBytes(dri.filePath(QStringLiteral("by-path")), QByteArray()));
+    QVERIFY(!SceneGraphChoice::hasGpuDevice(dri.path()));
+    for (const QString &device : {QStringLiteral("card0"), QStringLiteral("renderD128")}) {
+        QTemporaryDir one;
+        QVERIFY(writeBytes(one.filePath(device), QByteArray()));
+        QVERIFY2(SceneGraphChoice::hasGpuDevice(one.path()), qPrintable(device));
+    }
 }
 
 // With a drawing shown, the web engine runs one zygote (the one renderers

@@ -6,6 +6,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentScheme.h"
+#include "document/SceneGraphChoice.h"
 #include "document/WebEngineProcesses.h"
 #include "platform/Bundle.h"
 #include "document/DocumentController.h"
@@ -841,6 +842,7 @@ int main(int argc, char *argv[])
     // The document windows' web engine needs its scheme before the application.
     DocumentScheme::registerScheme();
     tessaly::WebEngineProcesses::configure();
+    tessaly::SceneGraphChoice::configure();
     QApplication app(argc, argv);
     // Nothing the windows remember reaches the user's own settings.
     const tessaly::test::SettingsSandbox settings;
