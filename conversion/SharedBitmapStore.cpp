@@ -60,7 +60,7 @@ QString SharedBitmapStore::saveBitmap(const unsigned char *bytes, std::size_t le
             QStringLiteral("Cannot hold a bitmap in memory: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return QString();
     }
-    const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(TMPManager::newBitmapName()));
+    const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(TMPManager::newBitmapName(bytes, length)));
     const QString urlText = url.toString(QUrl::FullyEncoded);
     m_files.insert(urlText, descriptor);
     m_send(url, descriptor, length);

@@ -17,6 +17,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -74,11 +75,24 @@ QString writeAtomically(const QString &folder, const QString &name, const unsign
     return error ? systemText(error) : QString();
 }
 
+// Bytes that start, after white space, with a tag: the SVG document libcdr
+// makes of a vector pattern ("<?xml ..."), never a bitmap ("BM", PNG's and
+// JPEG's signatures).
+bool isMarkup(const unsigned char *bytes, std::size_t length)
+{
+    for (std::size_t i = 0; bytes && i < length; ++i) {
+        if (!std::isspace(bytes[i]))
+            return bytes[i] == '<';
+    }
+    return false;
+}
+
 } // namespace
 
-QString TMPManager::newBitmapName()
+QString TMPManager::newBitmapName(const unsigned char *bytes, std::size_t length)
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".bmp");
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + (isMarkup(bytes, length) ? QStringLiteral(".svg") : QStringLiteral(".bmp"));
 }
 
 TMPManager::TMPManager()
@@ -112,7 +126,7 @@ QString TMPManager::saveBitmap(const unsigned char *bytes, std::size_t length)
         recordFailure(folderFailure);
         return QString();
     }
-    const QString name = newBitmapName();
+    const QString name = newBitmapName(bytes, length);
     const QString failure = writeAtomically(folder, name, bytes, length);
     if (!failure.isEmpty()) {
         recordFailure(QStringLiteral("Cannot write temporary files in %1: %2").arg(folder, failure));

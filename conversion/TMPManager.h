@@ -13,7 +13,7 @@
 namespace tessaly {
 
 // The process-wide store of temporary bitmap files. Every bitmap of every
-// conversion is written here as <UUID>.bmp, mode 0600, in the process's
+// conversion is written here as <UUID>.bmp (.svg for SVG), mode 0600, in the process's
 // private folder (ProcessFolder, mode 0700) in the temporary directory; the
 // document that ran the conversion deletes its files when it goes away (see
 // BitmapRecorder). The store never deletes a file and never forgets a path.
@@ -30,8 +30,11 @@ public:
 
     static TMPManager *instance();
 
-    // A name no bitmap of any process has had: <UUID>.bmp.
-    static QString newBitmapName();
+    // A name no bitmap of any process has had: <UUID>.svg for an SVG
+    // document (libcdr hands a vector pattern over as one), <UUID>.bmp for
+    // everything else (libcdr's bitmaps). The renderers take a file's kind
+    // from its name: librsvg draws nothing for an SVG named .bmp.
+    static QString newBitmapName(const unsigned char *bytes, std::size_t length);
 
     // Writes the bytes atomically to a new temporary file and returns its
     // file URL text (QUrl::FullyEncoded), or a null QString when the file

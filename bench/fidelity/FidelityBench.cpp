@@ -77,6 +77,27 @@ QHash<QString, double> firstPageLongSides(const QString &convertProgram, const Q
     return sides;
 }
 
+// What a conversion of one drawing that failed said: its line on the
+// standard error without the file name ("NAME: A CorelDRAW file this reader
+// cannot read in full ..."), else how the program ended.
+QString refusalOf(QProcess &convert, const QString &drawingPath)
+{
+    const QString errors = QString::fromUtf8(convert.readAllStandardError());
+    if (convert.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("tessaly-convert crashed");
+    if (convert.exitCode() == 0)
+        return QString();
+    const QString prefix = QFileInfo(drawingPath).fileName() + QStringLiteral(": ");
+    for (const QString &line : errors.split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    const QString said = errors.simplified();
+    return QStringLiteral("tessaly-convert exited with %1%2")
+        .arg(convert.exitCode())
+        .arg(said.isEmpty() ? QString() : QStringLiteral(": ") + said);
+}
+
 } // namespace
 
 FidelityBench::FidelityBench(Options options)
@@ -95,7 +116,7 @@ std::vector<FidelityBench::Drawing> FidelityBench::drawingsWithPreviews() const
         ZipDirectory zip(&file);
         if (!zip.read())
             continue;
-        Drawing drawing{file.fileName(), {}};
+        Drawing drawing{file.fileName(), {}, {}};
         for (int page = 1; page <= MaximumPages; ++page) {
             QImage preview = previewAt(zip, page);
             if (preview.isNull())
@@ -137,6 +158,17 @@ void FidelityBench::dump(const PageScore &score, const QImage &preview, const QI
     side.save(QDir(m_options.dumpFolder).filePath(name));
 }
 
+// Drawings tessaly-convert wrote no page of are not scored (a score would
+// count the reader's refusal as a page that looks wrong, or, left out
+// silently, as none): each is named with the reason it was given.
+void FidelityBench::printRefused(const std::vector<const Drawing *> &refused)
+{
+    std::printf("refused by the reader, not scored: %zu\n", refused.size());
+    for (const Drawing *drawing : refused)
+        std::printf("  %s: refused by the reader: %s\n", qPrintable(QFileInfo(drawing->path).completeBaseName()),
+                    qPrintable(drawing->refusal));
+}
+
 double FidelityBench::dpiFor(const Drawing &drawing, const QHash<QString, double> &longSides)
 {
     const QImage &preview = drawing.previews.front();
@@ -148,7 +180,7 @@ double FidelityBench::dpiFor(const Drawing &drawing, const QHash<QString, double
 }
 
 // Each drawing at its own resolution, a few conversions at a time.
-bool FidelityBench::convertAll(const std::vector<Drawing> &drawings) const
+bool FidelityBench::convertAll(std::vector<Drawing> &drawings) const
 {
     QStringList paths;
     for (const Drawing &drawing : drawings)
@@ -159,21 +191,23 @@ bool FidelityBench::convertAll(const std::vector<Drawing> &drawings) const
         std::fprintf(stderr, "%s --info told no page size\n", qPrintable(infoProgram));
         return false;
     }
-    std::vector<std::unique_ptr<QProcess>> running;
+    // Each conversion with the drawing it converts.
+    std::vector<std::pair<std::unique_ptr<QProcess>, Drawing *>> running;
     size_t next = 0;
     while (next < drawings.size() || !running.empty()) {
         while (next < drawings.size() && running.size() < size_t(ConversionsAtOnce)) {
-            const Drawing &drawing = drawings[next++];
+            Drawing &drawing = drawings[next++];
             auto convert = std::make_unique<QProcess>();
-            convert->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             convert->setStandardOutputFile(QProcess::nullDevice());
             convert->start(m_options.convertProgram,
                            {QStringLiteral("--to"), QStringLiteral("png"), QStringLiteral("--dpi"),
                             QString::number(dpiFor(drawing, longSides), 'f', 2), QStringLiteral("--force"),
                             QStringLiteral("-o"), m_options.workFolder, drawing.path});
-            running.push_back(std::move(convert));
+            running.emplace_back(std::move(convert), &drawing);
         }
-        running.front()->waitForFinished(-1);
+        QProcess &first = *running.front().first;
+        first.waitForFinished(-1);
+        running.front().second->refusal = refusalOf(first, running.front().second->path);
         running.erase(running.begin());
     }
     return true;
@@ -181,7 +215,7 @@ bool FidelityBench::convertAll(const std::vector<Drawing> &drawings) const
 
 bool FidelityBench::run()
 {
-    const std::vector<Drawing> drawings = drawingsWithPreviews();
+    std::vector<Drawing> drawings = drawingsWithPreviews();
     if (drawings.empty()) {
         std::fprintf(stderr, "no drawing with page pictures in %s\n", qPrintable(m_options.corpus));
         return false;
@@ -192,8 +226,13 @@ bool FidelityBench::run()
         QDir().mkpath(m_options.dumpFolder);
 
     std::vector<PageScore> scores;
+    std::vector<const Drawing *> refused;
     int bordered = 0;
     for (const Drawing &drawing : drawings) {
+        if (!drawing.refusal.isEmpty()) {
+            refused.push_back(&drawing);
+            continue;
+        }
         for (size_t i = 0; i < drawing.previews.size(); ++i) {
             const int page = int(i) + 1;
             bordered += PreviewDistance::pageArea(drawing.previews[i]).size() != drawing.previews[i].size();
@@ -228,6 +267,7 @@ bool FidelityBench::run()
     std::printf("first pages at %.2f or more: %zu\n", m_options.threshold, wrong.size());
     for (const PageScore &score : wrong)
         std::printf("  %.3f  %s\n", score.score, qPrintable(QFileInfo(score.drawing).completeBaseName()));
+    printRefused(refused);
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
 
     explicit FidelityBench(Options options);
     // Prints the table, the median of the first pages and those at or above
-    // the threshold; false when nothing could be measured.
+    // the threshold, and the drawings the reader refused (not scored); false
+    // when nothing could be measured.
     bool run();
 
 private:
@@ -45,12 +46,16 @@ private:
     {
         QString path;
         std::vector<QImage> previews; // by page, index 0 is page 1; null when missing
+        // Why tessaly-convert wrote no page of it (its message); empty when
+        // it converted. A refused drawing is listed, never scored.
+        QString refusal;
     };
     std::vector<Drawing> drawingsWithPreviews() const;
     // About RenderingScale times the first picture's size.
     static double dpiFor(const Drawing &drawing, const QHash<QString, double> &longSides);
-    bool convertAll(const std::vector<Drawing> &drawings) const;
+    bool convertAll(std::vector<Drawing> &drawings) const;
     QImage oursOf(const Drawing &drawing, int page) const;
+    static void printRefused(const std::vector<const Drawing *> &refused);
     void dump(const PageScore &score, const QImage &preview, const QImage &ours) const;
 
     Options m_options;

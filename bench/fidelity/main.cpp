@@ -17,7 +17,8 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Scores our pages against the page pictures stored in the ZIP-based drawings of CORPUS:\n"
-                       "0 = the same picture, 1 = no closer than a blank page."));
+                       "0 = the same picture, 1 = no closer than a blank page. A drawing tessaly-convert refuses\n"
+                       "is listed with its message and not scored."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("CORPUS"), QStringLiteral("Folder of .cdr drawings."));
     const QCommandLineOption convert(QStringLiteral("convert"), QStringLiteral("The tessaly-convert to measure."),
