@@ -58,12 +58,13 @@ void UncompressedBmp::decodeRow(int y, unsigned char *out) const
 {
     // Bottom-up: the file's last row is the picture's first. Blue, green,
     // red and a byte that is not alpha: gdk-pixbuf makes every pixel opaque.
+    // Read as a little-endian word that is X R G B from the top byte down;
+    // reversed and shifted it is B G R, whose little-endian bytes are R G B,
+    // with 0xff put on top for the alpha.
     const unsigned char *from = m_pixels + std::size_t(m_height - 1 - y) * std::size_t(m_width) * 4;
     for (int x = 0; x < m_width; ++x, from += 4, out += 4) {
-        out[0] = from[2];
-        out[1] = from[1];
-        out[2] = from[0];
-        out[3] = 0xff;
+        const quint32 bgrx = qFromLittleEndian<quint32>(from);
+        qToLittleEndian<quint32>((qbswap(bgrx) >> 8) | 0xff000000u, out);
     }
 }
 
