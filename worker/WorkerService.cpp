@@ -1,6 +1,7 @@
 #include "worker/WorkerService.h"
 
 #include "worker/AllocationFailureWatch.h"
+#include "worker/ReaderHeap.h"
 #include "conversion/BitmapRecorder.h"
 #include "conversion/CDR2SVG.h"
 #include "conversion/SharedBitmapStore.h"
@@ -36,6 +37,7 @@ bool WorkerService::start(int outputDescriptor)
         [this](const QUrl &file) { m_announced = send(WorkerProtocol::bitmapRecord(file)) && m_announced; },
         Qt::DirectConnection);
     AllocationFailureWatch::install();
+    ReaderHeap::keepFreedMemory();
     return true;
 }
 

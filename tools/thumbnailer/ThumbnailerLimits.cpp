@@ -2,6 +2,7 @@
 
 #include "worker/AllocationFailureWatch.h"
 #include "worker/ProcessLimits.h"
+#include "worker/ReaderHeap.h"
 #include "tools/thumbnailer/ThumbnailerScratchFolder.h"
 
 #include <QByteArray>
@@ -82,6 +83,7 @@ void ThumbnailerLimits::apply(const QString &drawing, int memoryMegabytes, int p
     wallClockLimitLine = lineAbout(drawing, ProcessLimits::tookTooLongText(qint64(wallClockSeconds) * 1000));
     stoppedLine = lineAbout(drawing, ProcessLimits::readerStoppedText(memoryLimitBytes));
     AllocationFailureWatch::install();
+    ReaderHeap::keepFreedMemory();
     handle(SIGXCPU, onProcessorTimeLimit);
     // Past the soft limit, SIGXCPU is sent again every second; the hard limit
     // kills a process that ignores it.
