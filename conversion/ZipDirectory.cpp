@@ -91,6 +91,12 @@ QStringList ZipDirectory::entryNames() const
     return names;
 }
 
+qint64 ZipDirectory::uncompressedSize(const QString &name) const
+{
+    const auto entry = m_entries.constFind(name);
+    return entry == m_entries.constEnd() ? -1 : qint64(entry->uncompressedSize);
+}
+
 std::optional<QByteArray> ZipDirectory::readEntry(const QString &name, qint64 maximumSize) const
 {
     const auto found = m_entries.constFind(name);

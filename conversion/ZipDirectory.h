@@ -33,6 +33,9 @@ public:
 
     QStringList entryNames() const;
     bool contains(const QString &name) const { return m_entries.contains(name); }
+    // The entry's size once inflated, as the directory gives it (not checked
+    // against its data); -1 when there is no such entry.
+    qint64 uncompressedSize(const QString &name) const;
 
     // The entry's bytes, or nothing when it is missing, damaged, compressed
     // by a method other than store or deflate, or larger than maximumSize.

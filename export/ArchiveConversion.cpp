@@ -1,5 +1,6 @@
 #include "export/ArchiveConversion.h"
 
+#include "conversion/DrawingWeight.h"
 #include "conversion/LocalFileName.h"
 #include "worker/WorkerService.h"
 #include "export/OutputNames.h"
@@ -86,21 +87,22 @@ QList<int> earlierWritersOf(const QStringList &outputPaths, const std::vector<ch
 }
 
 // What each drawing is expected to cost, for the pool to start the longest
-// first: its size in bytes, which follows the time libcdr takes closely
-// enough to put the few long drawings of an archive ahead of the many
-// short ones. A skipped drawing costs nothing but comes first, so its line
-// is not held up behind the drawings before it; one that cannot be read
-// costs nothing and fails at once wherever it comes.
-QList<qint64> expectedCosts(const QStringList &drawings, const std::vector<char> &skipped)
+// first: its weight (DrawingWeight), which follows the time libcdr takes
+// closely enough to put the few long drawings of an archive ahead of the
+// many short ones. A skipped drawing costs nothing but comes first, so its
+// line is not held up behind the drawings before it; one that cannot be
+// read weighs nothing and fails at once wherever it comes. One job takes
+// the drawings in input order and needs no weights.
+QList<qint64> expectedCosts(const QStringList &drawings, const std::vector<char> &skipped, int jobs)
 {
     QList<qint64> costs;
+    if (jobs <= 1)
+        return costs;
     for (int index = 0; index < drawings.size(); ++index) {
-        struct stat status = {};
-        const bool readable = ::stat(LocalFileName::encode(drawings[index]).constData(), &status) == 0;
         if (skipped[std::size_t(index)])
             costs.append(std::numeric_limits<qint64>::max());
         else
-            costs.append(readable ? qint64(status.st_size) : 0);
+            costs.append(DrawingWeight::of(drawings[index]));
     }
     return costs;
 }
@@ -206,7 +208,7 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         report(drawing);
     };
 
-    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped), expectedCosts(drawings, skipped));
+    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped), expectedCosts(drawings, skipped, m_options.jobs));
     summary.cancelled = ConversionWorker::cancelledSince(cancellationRound);
     summary.manifestError = manifestError;
     return summary;

@@ -24,9 +24,10 @@ class RunManifest;
 // - Two drawings with one output name are converted one after the other,
 //   in the order given, so the first one gets the name as it would in a
 //   run of one job.
-// - With several jobs the largest files start first (and skipped drawings
-//   before them), so the run does not end waiting for a long drawing that
-//   started last; the lines stay in the order given.
+// - With several jobs the heaviest drawings (DrawingWeight) start first
+//   (and skipped drawings before them), so the run does not end waiting
+//   for a long drawing that started last; the lines stay in the order
+//   given.
 // - Each finished drawing goes into the manifest when there is one, in the
 //   order they finish.
 // - After ConversionWorker::cancelAll() no drawing starts; the ones under

@@ -20,8 +20,8 @@ namespace tessaly {
 // With several jobs the drawings expected to cost most start first: a run
 // ends when its last drawing does, so a long drawing started late keeps
 // one core busy while the others sit idle. The order is the caller's
-// guess (ArchiveConversion gives the file sizes); the lines stay in input
-// order whatever it is.
+// guess (ArchiveConversion gives the drawings' weights); the lines stay in
+// input order whatever it is.
 //
 //   ConversionPool pool(jobs, workerSettings);
 //   pool.run(count,

@@ -15,6 +15,7 @@
 #include "tests/reliability/ReliabilityTestSupport.h"
 #include "tests/shell/TestDrawings.h"
 #include "tests/support/TemporaryDirectoryOverride.h"
+#include "tools/cdrgen/ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,6 +104,7 @@ private slots:
     void workersServeManyDrawings();
     void startsTheLargestFirst_data();
     void startsTheLargestFirst();
+    void startsAZipDrawingByItsContents();
     void realWorkerServesManyDrawings();
     void skipsExistingOutputsAndKeepsAManifest();
     void manifestRefusesALink();
@@ -404,6 +406,26 @@ void ArchiveConversionTest::startsTheLargestFirst()
         QCOMPARE(reported[index].drawing, drawings[index]);
         QCOMPARE(reported[index].status, status.value(statuses[index]));
     }
+}
+
+// A zip-based drawing weighs its contents inflated: a small file holding a
+// megabyte starts before a larger file of plain bytes.
+void ArchiveConversionTest::startsAZipDrawingByItsContents()
+{
+    const QString plain = path(QStringLiteral("in/good-0.cdr"));
+    const QString zip = path(QStringLiteral("in/good-1.cdr"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("in"))));
+    QVERIFY(writeFile(plain, QByteArray(50000, 'x')));
+    QVERIFY(writeFile(zip, cdrgen::ZipWriter::toBytes(
+                               {{QStringLiteral("content/riffData.cdr"), QByteArray(1 << 20, 'r'), true}})));
+    QVERIFY(QFileInfo(zip).size() < QFileInfo(plain).size());
+    ArchiveConversion::Options options;
+    options.jobs = 2;
+    options.worker.program = QStringLiteral(TESSALY_FAKE_WORKER_PATH);
+    options.outputFolder = path(QStringLiteral("out"));
+    ArchiveConversion archive(options);
+    archive.run({plain, zip}, [](const ArchiveConversion::DrawingResult &) {});
+    QCOMPARE(archive.lastStarts(), (QList<int>{1, 0}));
 }
 
 // The real worker in its serving mode: one process reads every drawing.

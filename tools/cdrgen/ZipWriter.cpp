@@ -12,16 +12,33 @@ constexpr quint32 LocalHeader = 0x04034b50;
 constexpr quint32 CentralHeader = 0x02014b50;
 constexpr quint32 EndOfDirectory = 0x06054b50;
 
-// Both headers of an entry start alike after their signatures.
-void entryFields(ByteWriter &out, const QByteArray &name, const QByteArray &bytes)
+constexpr quint16 Stored = 0;
+constexpr quint16 Deflated = 8;
+
+// The entry's bytes as the archive holds them: a raw deflate stream is
+// zlib's without its two-byte header and four-byte checksum (and Qt's
+// four-byte length before them).
+QByteArray heldBytes(const ZipWriter::Entry &entry)
 {
-    out.u16(0);    // flags
-    out.u16(0);    // stored
+    if (!entry.deflated)
+        return entry.bytes;
+    const QByteArray zlib = qCompress(entry.bytes, 9);
+    constexpr qsizetype QtLength = 4;
+    constexpr qsizetype ZlibHeader = 2;
+    constexpr qsizetype Adler32 = 4;
+    return zlib.mid(QtLength + ZlibHeader, zlib.size() - QtLength - ZlibHeader - Adler32);
+}
+
+// Both headers of an entry start alike after their signatures.
+void entryFields(ByteWriter &out, const QByteArray &name, const ZipWriter::Entry &entry, const QByteArray &held)
+{
+    out.u16(0); // flags
+    out.u16(entry.deflated ? Deflated : Stored);
     out.u16(0);    // time
     out.u16(0x21); // date: 1980-01-01
-    out.u32(ZipWriter::crc32(bytes));
-    out.u32(quint32(bytes.size()));
-    out.u32(quint32(bytes.size()));
+    out.u32(ZipWriter::crc32(entry.bytes));
+    out.u32(quint32(held.size()));
+    out.u32(quint32(entry.bytes.size()));
     out.u16(quint16(name.size()));
     out.u16(0); // no extra field
 }
@@ -50,14 +67,16 @@ QByteArray ZipWriter::toBytes(const QList<Entry> &entries)
 {
     ByteWriter out;
     QList<quint32> offsets;
+    QList<QByteArray> held;
     for (const Entry &entry : entries) {
         const QByteArray name = entry.name.toUtf8();
+        held.append(heldBytes(entry));
         offsets.append(quint32(out.size()));
         out.u32(LocalHeader);
         out.u16(20); // version needed
-        entryFields(out, name, entry.bytes);
+        entryFields(out, name, entry, held.last());
         out.bytes(name);
-        out.bytes(entry.bytes);
+        out.bytes(held.last());
     }
     const auto directory = quint32(out.size());
     for (qsizetype index = 0; index < entries.size(); ++index) {
@@ -65,7 +84,7 @@ QByteArray ZipWriter::toBytes(const QList<Entry> &entries)
         out.u32(CentralHeader);
         out.u16(20); // made by
         out.u16(20); // version needed
-        entryFields(out, name, entries[index].bytes);
+        entryFields(out, name, entries[index], held[index]);
         out.u16(0); // comment
         out.u16(0); // disk
         out.u16(0); // internal attributes

@@ -6,7 +6,7 @@
 
 namespace tessaly::cdrgen {
 
-// Writes a zip file of stored (uncompressed) entries, as CorelDRAW X4 and
+// Writes a zip file of stored or deflated entries, as CorelDRAW X4 and
 // later keep a drawing: its records as content/riffData.cdr beside the
 // pictures CorelDRAW stores of its pages (previews/pageN.png). QtCore only;
 // stateless.
@@ -17,6 +17,7 @@ public:
     {
         QString name;
         QByteArray bytes;
+        bool deflated = false; // stored as they are otherwise
     };
 
     static QByteArray toBytes(const QList<Entry> &entries);
