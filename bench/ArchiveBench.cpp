@@ -251,12 +251,18 @@ bool repeatedBitmaps(const ArchiveBenchOptions &options, int repeats)
     }
     const int pngFiles = int(QDir(output.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size());
     const double ratio = double(median(ours)) / double(std::max<qint64>(median(bare), 1));
+    // For information: the median of each round's own ratio, which a machine
+    // that slows down or speeds up between rounds moves less.
+    QList<qint64> roundRatios;
+    for (int round = 0; round < repeats; ++round)
+        roundRatios.append(ours[round] * 1000 / std::max<qint64>(bare[round], 1));
     print(QStringLiteral("repeated bitmaps %1 to SVG (%2 PNG files): bare parse %3 ms, tessaly-convert + worker %4 ms "
-                         "(median of %5), ratio %6, target <= %7: %8")
+                         "(median of %5), ratio %6 (median of the rounds' ratios %9), target <= %7: %8")
               .arg(QFileInfo(options.repeatedBitmaps).fileName(), QString::number(pngFiles),
                    QString::number(median(bare) / 1e6, 'f', 1), QString::number(median(ours) / 1e6, 'f', 1),
                    QString::number(repeats), QString::number(ratio, 'f', 2),
-                   QString::number(RepeatedBitmapsTarget, 'f', 2), yesNo(ratio <= RepeatedBitmapsTarget)));
+                   QString::number(RepeatedBitmapsTarget, 'f', 2), yesNo(ratio <= RepeatedBitmapsTarget),
+                   QString::number(median(roundRatios) / 1000.0, 'f', 2)));
     return ratio <= RepeatedBitmapsTarget;
 }
 
