@@ -208,7 +208,8 @@ ArchiveConversion::Summary ArchiveConversion::run(const QStringList &drawings,
         report(drawing);
     };
 
-    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped), expectedCosts(drawings, skipped, m_options.jobs));
+    m_pool.run(count, work, finished, earlierWritersOf(outputPaths, skipped),
+               expectedCosts(drawings, skipped, m_options.jobs));
     summary.cancelled = ConversionWorker::cancelledSince(cancellationRound);
     summary.manifestError = manifestError;
     return summary;

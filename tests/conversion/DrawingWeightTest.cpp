@@ -43,8 +43,7 @@ private slots:
         QTest::addColumn<qint64>("weight"); // -1: the file's size
 
         QTest::newRow("RIFF drawing: its size") << QByteArray("RIFF") + QByteArray(5000, 'x') << qint64(-1);
-        QTest::newRow("zip, deflated contents: inflated")
-            << zipDrawing(true, 0) << qint64(ContentBytes + 1000);
+        QTest::newRow("zip, deflated contents: inflated") << zipDrawing(true, 0) << qint64(ContentBytes + 1000);
         QTest::newRow("zip, stored contents and a large page picture: contents only")
             << zipDrawing(false, 400000) << qint64(ContentBytes + 1000);
         QTest::newRow("zip without contents: its size")

@@ -416,8 +416,8 @@ void ArchiveConversionTest::startsAZipDrawingByItsContents()
     const QString zip = path(QStringLiteral("in/good-1.cdr"));
     QVERIFY(QDir().mkpath(path(QStringLiteral("in"))));
     QVERIFY(writeFile(plain, QByteArray(50000, 'x')));
-    QVERIFY(writeFile(zip, cdrgen::ZipWriter::toBytes(
-                               {{QStringLiteral("content/riffData.cdr"), QByteArray(1 << 20, 'r'), true}})));
+    QVERIFY(writeFile(
+        zip, cdrgen::ZipWriter::toBytes({{QStringLiteral("content/riffData.cdr"), QByteArray(1 << 20, 'r'), true}})));
     QVERIFY(QFileInfo(zip).size() < QFileInfo(plain).size());
     ArchiveConversion::Options options;
     options.jobs = 2;
