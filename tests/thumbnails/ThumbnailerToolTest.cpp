@@ -440,15 +440,12 @@ INSTANTIATE_TEST_SUITE_P(
         LimitSignalRow{"abort", SIGABRT, QStringLiteral("Reading the drawing stopped"), true}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The private folder of the thumbnailer `process` in `temporaryFolder`,
-// once it is there (the thumbnailer makes it before it reads): empty when
-// it did not come within a minute or the process ended first.
+// The private folder of the thumbnailer `process` (started: waitForStarted
+// has returned true) in `temporaryFolder`, once it is there (the thumbnailer
+// makes it before it reads): empty when it did not come within a minute or
+// the process ended first.
 QString waitForPrivateFolder(const QProcess &process, const QString &temporaryFolder)
 {
-    // The process is started once its ID is known; the folder comes after.
-    const QDeadlineTimer started(60000);
-    while (process.processId() <= 0 && process.state() != QProcess::NotRunning && !started.hasExpired())
-        QThread::msleep(5);
     const pid_t pid = pid_t(process.processId());
     quint64 startTime = 0;
     if (pid <= 0 || !tessaly::ProcessFolder::startTimeOf(pid, &startTime))
